@@ -1,0 +1,34 @@
+#include "app/startup.h"
+
+#include <string>
+
+#include "app/command_line.h"
+#include "app/modes.h"
+#include "platform/user.h"
+#include "settings/settings.h"
+
+namespace veloria {
+
+AfterMain Main(std::string_view commandLine, Settings& settings, StartupServices& services) {
+  for (const char* caption : kInstanceCaptions)
+    if (services.user.WindowTitledExists(caption)) return AfterMain::EndNow;
+
+  const std::string mode = ModeLetter(commandLine);
+  if (mode == "P") {
+    services.modes.ShowPreview(PreviewHandle(commandLine));
+    return AfterMain::RunEventLoop;
+  }
+
+  LoadSettings(settings, services.profile, services.files);
+
+  if (mode == "C") {
+    services.modes.ShowSettingsDialog(settings);
+    return AfterMain::EndNow;
+  }
+  if (!commandLine.empty() && mode != "S") return AfterMain::EndNow;
+  if (mode == "S") services.user.ShowCursor(false);
+  services.modes.LoadHostWindow(settings, mode);
+  return AfterMain::RunEventLoop;
+}
+
+}  // namespace veloria

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/clock.h"
+
+namespace veloria {
+
+class Win32Clock final : public Clock {
+ public:
+  std::uint32_t TickCount() override;
+  double SecondsSinceMidnight() override;
+};
+
+}  // namespace veloria

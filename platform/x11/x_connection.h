@@ -1,0 +1,38 @@
+// The program's one connection to the X server, opened on first use. Without a display every
+// caller sees a null Display and goes dark.
+#pragma once
+
+#include <X11/Xlib.h>
+
+namespace veloria {
+
+class XConnection {
+ public:
+  XConnection() = default;
+  XConnection(const XConnection&) = delete;
+  XConnection& operator=(const XConnection&) = delete;
+  ~XConnection();
+
+  Display* display();  // null when no X server can be reached
+
+ private:
+  Display* display_ = nullptr;
+  bool tried_ = false;
+};
+
+// Runs fn with X errors ignored (a window may vanish while we look at it), then syncs.
+template <class Fn>
+void WithXErrorsIgnored(Display* display, Fn&& fn);
+
+int IgnoreXError(Display*, XErrorEvent*);
+
+template <class Fn>
+void WithXErrorsIgnored(Display* display, Fn&& fn) {
+  XSync(display, False);
+  auto previous = XSetErrorHandler(IgnoreXError);
+  fn();
+  XSync(display, False);
+  XSetErrorHandler(previous);
+}
+
+}  // namespace veloria

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/files.h"
+
+namespace veloria::testing {
+
+class FakeFiles final : public Files {
+ public:
+  std::string programFolder = "/opt/veloria";
+  std::set<std::string> readable;             // paths that open for reading
+  std::map<std::string, std::string> written;  // path -> bytes
+  std::set<std::string> deleted;
+
+  std::string ProgramFolder() override { return programFolder; }
+  bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
+  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
+    written[path] = std::string(bytes);
+    return true;
+  }
+  bool Delete(const std::string& path) override {
+    deleted.insert(path);
+    return written.erase(path) + readable.erase(path) > 0;
+  }
+};
+
+}  // namespace veloria::testing

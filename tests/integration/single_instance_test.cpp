@@ -1,0 +1,92 @@
+// The single-instance test for real: windows on a virtual X server, the real program started.
+// GoogleTest before Xlib: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/x11/window_lookup.h"
+#include "tests/support/process.h"
+#include "tests/support/xvfb_server.h"
+
+namespace veloria {
+namespace {
+
+using namespace std::chrono_literals;
+
+class SingleInstance : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(x_.running()) << "Xvfb did not start"; }
+
+  Window MakeWindow(Window parent = None) {
+    Display* d = x_.display();
+    const Window w = XCreateSimpleWindow(d, parent == None ? DefaultRootWindow(d) : parent, 0, 0, 100, 100, 0, 0, 0);
+    XMapWindow(d, w);
+    XSync(d, False);
+    return w;
+  }
+  void SetWmName(Window w, const std::string& title) {
+    XStoreName(x_.display(), w, title.c_str());
+    XSync(x_.display(), False);
+  }
+  void SetNetWmName(Window w, const std::string& title) {
+    Display* d = x_.display();
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
+    XSync(d, False);
+  }
+
+  testing::XvfbServer x_;
+};
+
+TEST_F(SingleInstance, FindsWindowsByTheirExactTitle) {
+  Display* d = x_.display();
+  const Window dialog = MakeWindow();
+  SetWmName(dialog, "<Veloria>");
+  const Window scene = MakeWindow();
+  SetNetWmName(scene, "Veloria_Main2");
+  const Window frame = MakeWindow();  // a window manager's frame around a client
+  const Window host = MakeWindow(frame);
+  SetWmName(host, "Veloria_Main1");
+  SetWmName(MakeWindow(), "veloria_main1 ");
+
+  EXPECT_EQ(FindWindowTitled(d, "<Veloria>"), dialog);
+  EXPECT_EQ(FindWindowTitled(d, "Veloria_Main2"), scene);
+  EXPECT_EQ(FindWindowTitled(d, "Veloria_Main1"), host);
+  EXPECT_EQ(FindWindowTitled(d, "<veloria>"), static_cast<Window>(None));
+  EXPECT_EQ(FindWindowTitled(d, "Veloria"), static_cast<Window>(None));
+
+  XDestroyWindow(d, dialog);
+  XSync(d, False);
+  EXPECT_EQ(FindWindowTitled(d, "<Veloria>"), static_cast<Window>(None));
+}
+
+TEST_F(SingleInstance, EveryStartEndsAtOnceWhileAMarkedWindowExists) {
+  for (const char* caption : {"<Veloria>", "Veloria_Main1", "Veloria_Main2"}) {
+    const Window marker = MakeWindow();
+    SetWmName(marker, caption);
+    for (const auto& arguments : std::vector<std::vector<std::string>>{{"/s"}, {}, {"/c"}, {"/p", "1234"}, {"/a"}}) {
+      testing::Process program(VELORIA_PROGRAM, arguments);
+      EXPECT_EQ(program.WaitForExit(5s), 0) << caption << " with " << (arguments.empty() ? "" : arguments[0]);
+    }
+    XDestroyWindow(x_.display(), marker);
+    XSync(x_.display(), False);
+  }
+}
+
+TEST(StartWithoutDisplay, EndsQuietly) {
+  const char* saved = getenv("DISPLAY");
+  setenv("DISPLAY", ":98765", 1);
+  for (const char* mode : {"/a", "S", "/x"}) {
+    testing::Process program(VELORIA_PROGRAM, {mode});
+    EXPECT_EQ(program.WaitForExit(5s), 0) << mode;
+  }
+  if (saved) setenv("DISPLAY", saved, 1); else unsetenv("DISPLAY");
+}
+
+}  // namespace
+}  // namespace veloria

@@ -1,0 +1,59 @@
+#include "tests/support/process.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+namespace veloria::testing {
+
+Process::Process(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::string& workingDirectory) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(program.c_str()));
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+  }
+}
+
+Process::~Process() {
+  if (Running()) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+}
+
+std::optional<int> Process::WaitForExit(std::chrono::milliseconds timeout) {
+  Eventually([this] { return !Running(); }, timeout);
+  return status_;
+}
+
+bool Process::Running() {
+  if (status_ || pid_ <= 0) return false;
+  int raw = 0;
+  if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
+  status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+  return false;
+}
+
+void Process::Signal(int signal) {
+  if (Running()) kill(pid_, signal);
+}
+
+std::string CopyIntoNewFolder(const std::string& file, const std::string& folderName) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::temp_directory_path() / (folderName + "-" + std::to_string(getpid()));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  const fs::path copy = folder / fs::path(file).filename();
+  fs::copy_file(file, copy);
+  return copy.string();
+}
+
+}  // namespace veloria::testing

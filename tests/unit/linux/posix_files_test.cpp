@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "platform/posix/files_posix.h"
+#include "platform/posix/profile_file.h"
+
+namespace veloria {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PosixFilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("veloria-files-" + std::to_string(getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  std::string In(const std::string& name) const { return (folder_ / name).string(); }
+  static std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+  fs::path folder_;
+  PosixFiles files_;
+};
+
+TEST_F(PosixFilesTest, OnlyRegularFilesOpenForReading) {
+  std::ofstream(In("song.mp3")) << "x";
+  mkfifo(In("pipe").c_str(), 0600);
+  fs::create_directory(In("folder"));
+  EXPECT_TRUE(files_.CanOpenForReading(In("song.mp3")));
+  EXPECT_FALSE(files_.CanOpenForReading(In("folder")));
+  EXPECT_FALSE(files_.CanOpenForReading(In("pipe")));
+  EXPECT_FALSE(files_.CanOpenForReading(In("missing.mp3")));
+  EXPECT_FALSE(files_.CanOpenForReading(""));
+}
+
+TEST_F(PosixFilesTest, ProgramFolderIsWhereTheProgramIsNotTheCurrentDirectory) {
+  const fs::path before = fs::current_path();
+  fs::current_path(folder_);
+  EXPECT_EQ(files_.ProgramFolder(), fs::canonical("/proc/self/exe").parent_path().string());
+  fs::current_path(before);
+}
+
+TEST_F(PosixFilesTest, WritesAndDeletesWholeFiles) {
+  EXPECT_TRUE(files_.WriteWholeFile(In("a.bmp"), std::string("BM\0\x01", 4)));
+  EXPECT_EQ(Read(In("a.bmp")), std::string("BM\0\x01", 4));
+  EXPECT_TRUE(files_.Delete(In("a.bmp")));
+  EXPECT_FALSE(fs::exists(In("a.bmp")));
+  EXPECT_FALSE(files_.Delete(In("a.bmp")));
+  EXPECT_FALSE(files_.WriteWholeFile(In("no/such/folder/a.bmp"), "x"));
+}
+
+// A write that cannot finish (here: the file-size limit, as a full disk would) must leave the
+// settings file exactly as it was, and no temporary file behind.
+TEST_F(PosixFilesTest, AnInterruptedProfileWriteKeepsTheOldFile) {
+  const std::string ini = In("Veloria.ini");
+  const std::string old = "[Section]\r\nkey=old\r\n";
+  std::ofstream(ini, std::ios::binary) << old;
+
+  ProfileFile profile;
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const bool written = profile.WriteString("Section", "key", std::string(200, 'n'), ini);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous);
+
+  EXPECT_FALSE(written);
+  EXPECT_EQ(Read(ini), old);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+TEST_F(PosixFilesTest, AProfileWriteIntoAMissingFolderFailsQuietly) {
+  ProfileFile profile;
+  EXPECT_FALSE(profile.WriteString("Section", "k", "v", In("gone/Veloria.ini")));
+  EXPECT_EQ(profile.ReadString("Section", "k", In("gone/Veloria.ini")), "");
+}
+
+TEST_F(PosixFilesTest, AProfileThatIsAFolderIsNeitherReadNorReplaced) {
+  fs::create_directory(In("Veloria.ini"));
+  ProfileFile profile;
+  EXPECT_EQ(profile.ReadString("Section", "k", In("Veloria.ini")), "");
+  EXPECT_FALSE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
+  EXPECT_TRUE(fs::is_directory(In("Veloria.ini")));
+}
+
+}  // namespace
+}  // namespace veloria

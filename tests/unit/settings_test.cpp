@@ -1,0 +1,143 @@
+#include "settings/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "tests/fakes/fake_files.h"
+#include "tests/fakes/fake_profile.h"
+
+namespace veloria {
+namespace {
+
+constexpr char kFolder[] = "/opt/veloria";
+constexpr char kIni[] = "/opt/veloria/Veloria.ini";
+constexpr char kSong[] = "/music/song.mp3";
+
+struct Stored {  // the four values in the file; nothing means the key is missing
+  std::optional<std::string> kind, repeat, file, lights;
+};
+
+struct Loaded {
+  std::int16_t kind, repeat;
+  std::string file, folder;
+  std::int16_t lights;
+};
+
+struct LoadCase {
+  std::string name;
+  Stored stored;
+  Loaded loaded;
+};
+
+class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {};
+
+TEST_P(LoadSettingsTest, FillsTheRecord) {
+  testing::FakeProfile profile;
+  testing::FakeFiles files;
+  files.programFolder = kFolder;
+  files.readable = {kSong};
+  const Stored& s = GetParam().stored;
+  auto& keys = profile.files[kIni][ini::kSection];
+  if (s.kind) keys[ini::kBgmKind] = *s.kind;
+  if (s.repeat) keys[ini::kBgmRepeat] = *s.repeat;
+  if (s.file) keys[ini::kBgmFile] = *s.file;
+  if (s.lights) keys[ini::kLightCount] = *s.lights;
+
+  Settings settings;
+  LoadSettings(settings, profile, files, PathStyle::Posix);
+  const Loaded& want = GetParam().loaded;
+  EXPECT_EQ(settings.BgmKind, want.kind);
+  EXPECT_EQ(settings.BgmRepeat, want.repeat);
+  EXPECT_EQ(settings.BgmFile, want.file);
+  EXPECT_EQ(settings.BgmFolder, want.folder);
+  EXPECT_EQ(settings.LightCount, want.lights);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LoadSettingsTest,
+    ::testing::Values(
+        LoadCase{"NoFile", {}, {0, 0, "", kFolder, 2}},
+        LoadCase{"AllSet", {"2", "7", kSong, "5"}, {2, 7, kSong, "/music", 5}},
+        LoadCase{"SoundFileMissing", {"2", "0", "/music/gone.mp3", "2"}, {0, 0, "", kFolder, 2}},
+        LoadCase{"SoundKindWithoutFile", {"2", "0", "", "2"}, {0, 0, "", kFolder, 2}},
+        LoadCase{"CdKindWithoutFile", {"1", "3", "", "2"}, {1, 3, "", kFolder, 2}},
+        LoadCase{"CdKindWithMissingFile", {"1", "3", "/music/gone.mp3", "2"}, {1, 3, "", kFolder, 2}},
+        LoadCase{"LightsNotANumber", {{}, {}, {}, "abc"}, {0, 0, "", kFolder, 0}},
+        LoadCase{"LightsFraction", {{}, {}, {}, "3.9"}, {0, 0, "", kFolder, 3}},
+        LoadCase{"LightsWithBlanks", {{}, {}, {}, " 4 "}, {0, 0, "", kFolder, 4}},
+        LoadCase{"LightsNegative", {{}, {}, {}, "-1"}, {0, 0, "", kFolder, -1}},
+        LoadCase{"LightsTooLarge", {{}, {}, {}, "70000"}, {0, 0, "", kFolder, 0}},
+        LoadCase{"LightsEmpty", {{}, {}, {}, ""}, {0, 0, "", kFolder, 2}},
+        LoadCase{"LightsForty", {{}, {}, {}, "40"}, {0, 0, "", kFolder, 40}},
+        LoadCase{"KindOutOfRangeStands", {"5", "-2", {}, {}}, {5, -2, "", kFolder, 2}},
+        LoadCase{"KindNotANumber", {"x", "y", {}, {}}, {0, 0, "", kFolder, 2}}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LoadSettingsTest, ANumberThatFailsKeepsTheValueTheFieldHad) {
+  testing::FakeProfile profile;
+  testing::FakeFiles files;
+  files.programFolder = kFolder;
+  profile.files[kIni][ini::kSection][ini::kLightCount] = "abc";
+  Settings settings;
+  settings.LightCount = 6;
+  LoadSettings(settings, profile, files, PathStyle::Posix);
+  EXPECT_EQ(settings.LightCount, 6);
+}
+
+TEST(IniPathTest, IsTheProgramFolderAndTheFileName) {
+  testing::FakeFiles files;
+  files.programFolder = "C:\\Windows";
+  EXPECT_EQ(IniPath(files, PathStyle::Windows), "C:\\Windows\\Veloria.ini");
+  files.programFolder = "/usr/lib/veloria";
+  EXPECT_EQ(IniPath(files, PathStyle::Posix), "/usr/lib/veloria/Veloria.ini");
+}
+
+TEST(IniKeysTest, AreTheShiftJisBytes) {
+  EXPECT_EQ(std::string(ini::kBgmKind), "\x42\x47\x4D\x8B\xE6\x95\xAA");
+  EXPECT_EQ(std::string(ini::kBgmRepeat), "\x42\x47\x4D\xD8\xCB\xDF\xB0\xC4");
+  EXPECT_EQ(std::string(ini::kBgmFile), "\x42\x47\x4D\xCC\xA7\xB2\xD9");
+  EXPECT_EQ(std::string(ini::kLightCount), "\xD7\xB2\xC4\x82\xCC\x90\x94");
+}
+
+TEST(FolderOfTest, WindowsPaths) {
+  const struct {
+    std::string path, folder;
+  } cases[] = {{"C:\\Music\\song.mp3", "C:\\Music"},
+               {"C:\\song.mp3", "C:"},
+               {"C:song.mp3", "C:"},
+               {"song.mp3", ""},
+               {"\\\\server\\share\\song.mp3", "\\\\server\\share"},
+               {"C:\\Music\\", "C:\\Music"},
+               {"\\song.mp3", ""},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path, PathStyle::Windows), c.folder) << c.path;
+}
+
+TEST(FolderOfTest, LinuxPaths) {
+  const struct {
+    std::string path, folder;
+  } cases[] = {{"/home/mio/Music/song.mp3", "/home/mio/Music"},
+               {"/song.mp3", "/"},
+               {"song.mp3", ""},
+               {"/home/mio/Music/", "/home/mio/Music"},
+               {"C:song.mp3", ""},
+               {"music/a:b.mp3", "music"},
+               {"", ""}};
+  for (const auto& c : cases) EXPECT_EQ(FolderOf(c.path, PathStyle::Posix), c.folder) << c.path;
+}
+
+TEST(FileExistsTest, DropsOneTrailingSeparatorAndAsksThePlatform) {
+  testing::FakeFiles files;
+  files.readable = {"/music/song.mp3", "C:\\song.mp3"};
+  EXPECT_TRUE(FileExists(files, "/music/song.mp3", PathStyle::Posix));
+  EXPECT_TRUE(FileExists(files, "/music/song.mp3/", PathStyle::Posix));
+  EXPECT_FALSE(FileExists(files, "/music/song.mp3//", PathStyle::Posix));
+  EXPECT_TRUE(FileExists(files, "C:\\song.mp3\\", PathStyle::Windows));
+  EXPECT_FALSE(FileExists(files, "", PathStyle::Posix));
+  EXPECT_FALSE(FileExists(files, "/music/other.mp3", PathStyle::Posix));
+}
+
+}  // namespace
+}  // namespace veloria

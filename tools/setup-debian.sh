@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building, running and testing Veloria need.
+# Run as root (or through sudo). Safe to run again: apt-get skips what is there.
+set -euo pipefail
+
+packages=(
+  # toolchains and build
+  build-essential cmake ninja-build pkg-config git python3
+  mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
+  # Linux program: X11, GL, GTK, GStreamer, libcdio, pictures
+  libx11-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev
+  libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libgtk-3-dev libpng-dev libjpeg-dev
+  libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+  gstreamer1.0-tools gstreamer1.0-alsa gstreamer1.0-pulseaudio
+  libcdio-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho
+  # tests and benchmarks
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth x11-utils xdotool imagemagick
+  sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
+  # Windows program under Wine
+  wine wine64
+)
+
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "setup: all ${#packages[@]} packages present"
+  exit 0
+fi
+echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+as_root apt-get update -q
+as_root apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the native unit and integration tests (each integration
+# test starts its own Xvfb), the unit tests again under AddressSanitizer and UBSan, and the Windows
+# build's tests under Wine. On a fresh Debian 12 machine it first installs what it needs.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup-debian.sh
+
+for preset in linux linux-asan windows; do
+  echo "=== build: $preset"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset"
+done
+
+status=0
+for preset in linux linux-asan windows; do
+  echo "=== test: $preset"
+  ctest --preset "$preset" || status=1
+done
+exit $status
