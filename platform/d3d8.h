@@ -149,9 +149,18 @@ class VertexBuffer {
   virtual HRESULT Fill(std::uint32_t offset, std::uint32_t bytes, std::uint32_t flags, const void* data) = 0;
 };
 
+struct D3DLOCKED_RECT {
+  std::int32_t Pitch;  // bytes from one row to the next
+  void* pBits;         // the top-left texel; rows top to bottom
+};
+
 class Texture {
  public:
   virtual ~Texture() = default;
+  virtual std::uint32_t GetLevelCount() = 0;
+  // The whole level, 4 bytes a texel (A8R8G8B8: blue, green, red, alpha in memory), until UnlockRect.
+  virtual HRESULT LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, std::uint32_t flags) = 0;
+  virtual HRESULT UnlockRect(std::uint32_t level) = 0;
 };
 
 class Device {
@@ -161,6 +170,11 @@ class Device {
   virtual HRESULT SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) = 0;
   virtual HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, D3DPOOL pool,
                                      std::shared_ptr<VertexBuffer>& buffer) = 0;
+  // levels 0: the full mip chain down to 1 x 1.
+  virtual HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                                D3DFORMAT format, D3DPOOL pool, std::shared_ptr<Texture>& texture) = 0;
+  // Copies every level of a system-memory texture into a texture of the same size and format.
+  virtual HRESULT UpdateTexture(Texture& source, Texture& destination) = 0;
   virtual HRESULT Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR color, float z,
                         std::uint32_t stencil) = 0;
   virtual HRESULT BeginScene() = 0;

@@ -1,0 +1,76 @@
+// Veloria_P: the settings dialog. Chooses the background music (none, the audio CD with an
+// optional repeat track, or a sound file) and the number of lights; "設定" writes the four keys
+// of the settings file and closes, "ｷｬﾝｾﾙ" closes without writing.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "controls/command.h"
+#include "controls/property_bag.h"
+#include "platform/event_loop.h"
+#include "platform/settings_form.h"
+
+namespace veloria {
+
+class Files;
+class Profile;
+class Shell;
+struct Settings;
+
+struct DialogServices {
+  SettingsForm& form;
+  Screen& screen;
+  Shell& shell;
+  EventLoop& loop;
+  Profile& profile;
+  Files& files;
+};
+
+// The stored design of the dialog's three buttons: caption and font.
+PropertyBag ButtonDesign(DialogButton button);
+
+class Veloria_P {
+ public:
+  // Creates the form's buttons from their stored design (the toolkit's read-properties and
+  // resize of each) and the animation timer, switched on.
+  Veloria_P(Settings& settings, DialogServices services);
+
+  // Toolkit events.
+  void Form_Load();
+  void Form_Resize();
+  void Img_BGM_MouseDown(int index, int button, int shift, float x, float y);
+  void lbl_BGM_MouseDown(int index, int button, int shift, float x, float y);
+  void VS_Num_Change();
+  void lbl_URL_Click();
+  void Timer1_Timer();
+  // Unloads the dialog (the close box too): the closing zoom runs, then the form goes.
+  void Unload();
+
+  Command& Button(DialogButton button) { return *buttons_[static_cast<size_t>(button)]; }
+  std::int16_t FrameIndex() const { return FrameIndex_; }
+
+  // The link label's caption: the build's address, a name without "://" taken as a file beside
+  // the program.
+  static std::string LinkAddress(Files& files);
+  static std::string CreditText();
+
+ private:
+  void InitializeButtons();
+  void ChooseMusicKind(int index);
+  void ShowMarks(int chosen);
+  void Cmd_File_Click();
+  void Cmd_Set_Click();
+  void Cmd_Can_Click();
+  void Form_Unload();
+
+  Settings& settings_;
+  DialogServices s_;
+  std::array<std::unique_ptr<Command>, 3> buttons_;
+  std::unique_ptr<Timer> Timer1_;
+  std::int16_t FrameIndex_ = 0;
+};
+
+}  // namespace veloria

@@ -1,0 +1,90 @@
+#include "host/intro_effect.h"
+
+#include <cmath>
+#include <cstdint>
+
+#include "core/number_text.h"
+#include "core/random.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/surface.h"
+
+namespace veloria {
+namespace {
+
+constexpr int kStripRows = 2;
+
+// Positions and sizes reach the drawing calls as whole pixels, halves to the even neighbour.
+int Pixel(double value) { return RoundHalfEvenTo<std::int32_t>(value).value_or(0); }
+
+}  // namespace
+
+void StepCrack(double& x, double& Spread, double r, int StepWidth, double W) {
+  if (static_cast<int>(2 * r) != 0)
+    x -= StepWidth;
+  else
+    x += StepWidth;
+  if (x < 0) {
+    x = 0;
+    Spread = W;
+  }
+  if (x > W) {
+    x = W;
+    Spread = W;
+  }
+  if (Spread < x) Spread = x;
+  if (Spread < W - x) Spread = W - x;
+}
+
+Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock) {
+  const int H = Display.Height();
+  const double W = Display.Width();
+  Crack crack;
+  crack.CrackColumn.assign(static_cast<size_t>(H > 0 ? H : 0) + 1, 0.0);
+  double x = W / 2;
+  int penX = Pixel(x), penY = 0;
+
+  random.Seed(clock.SecondsSinceMidnight());
+  crack.StepWidth = static_cast<int>(random.Next() * 5 + 3);
+  crack.Spread = 0;
+
+  for (int y = 0; y <= H - 1; y += 2) {
+    random.Seed(clock.SecondsSinceMidnight());
+    StepCrack(x, crack.Spread, random.Next(), crack.StepWidth, W);
+    crack.CrackColumn[static_cast<size_t>(y)] = x;
+    Display.DrawLine(penX, penY, Pixel(x), y, kBlack);
+    penX = Pixel(x);
+    penY = y;
+  }
+  return crack;
+}
+
+int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop) {
+  double Offset = 0;
+  double Speed = 2;
+  int frames = 0;
+  const double passes = crack.Spread;
+  for (int pass = 1; pass <= passes; ++pass) {
+    Speed += 0.1;
+    Offset -= Speed;
+    if (std::fabs(Offset) > crack.Spread) break;
+    const double W = Display.Width();
+    const int H = Display.Height();
+    for (int y = 0; y <= H - 1 && static_cast<size_t>(y) < crack.CrackColumn.size(); y += 2) {
+      const double c = crack.CrackColumn[static_cast<size_t>(y)];
+      Display.CopyFrom(Pixel(Offset), y, Pixel(c), kStripRows, snapshot, 0, y);
+      Display.CopyFrom(Pixel(c - Offset), y, Pixel(W - c), kStripRows, snapshot, Pixel(c), y);
+      Display.CopyFrom(Pixel(c + Offset), y, Pixel(-2 * Offset), kStripRows, black, Pixel(c + Offset), y);
+    }
+    ++frames;
+    loop.DoEvents();
+  }
+  return frames;
+}
+
+void IntroEffect(Surface& Display, const Surface& snapshot, const Surface& black, Randomizer& random, Clock& clock,
+                 EventLoop& loop) {
+  SlideApart(Display, snapshot, black, DrawCrack(Display, random, clock), loop);
+}
+
+}  // namespace veloria

@@ -1,0 +1,85 @@
+#include "platform/gst/gst_multimedia.h"
+
+#include <gst/gst.h>
+
+#include "platform/gst/cd_audio_device.h"
+#include "platform/gst/mci_errors.h"
+#include "platform/gst/mci_interpreter.h"
+#include "platform/gst/mpeg_video_device.h"
+#include "platform/gst/wave_player.h"
+
+namespace veloria {
+namespace {
+
+using namespace gst;
+
+// The audio outputs GStreamer's device providers can reach (PulseAudio, PipeWire, ALSA).
+std::uint32_t CountAudioOutputs() {
+  GstDeviceMonitor* monitor = gst_device_monitor_new();
+  gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+  GList* devices = gst_device_monitor_get_devices(monitor);
+  const std::uint32_t count = g_list_length(devices);
+  g_list_free_full(devices, gst_object_unref);
+  gst_object_unref(monitor);
+  return count;
+}
+
+class GstMultimedia final : public Multimedia {
+ public:
+  explicit GstMultimedia(GstMultimediaOptions options)
+      : ownSink_(static_cast<bool>(options.audioSink)),
+        sink_(ownSink_ ? AudioSinkFactory(options.audioSink)
+                       : AudioSinkFactory([] { return gst_element_factory_make("autoaudiosink", nullptr); })),
+        cdImage_(std::move(options.cdImage)),
+        interpreter_(MciDeviceMakers{
+            [this](std::uint32_t& code) -> std::unique_ptr<MciDevice> {
+              const bool image = !cdImage_.empty();
+              return CdAudioDevice::Open(image ? cdImage_ : DefaultCdDrive(), image, sink_, code);
+            },
+            [this](const std::string& path, std::uint32_t& code) -> std::unique_ptr<MciDevice> {
+              return MpegVideoDevice::Open(path, sink_, code);
+            }}),
+        wave_(sink_) {}
+
+  MciOutcome SendMciString(const std::string& command, std::size_t replyCapacity) override {
+    std::string reply;
+    const std::uint32_t code = interpreter_.Execute(command, reply);
+    if (code != kMciOk || replyCapacity == 0) return {code, ""};
+    if (reply.size() + 1 > replyCapacity) return {kMciParamOverflow, ""};
+    return {kMciOk, reply};
+  }
+
+  std::optional<std::string> MciErrorString(std::uint32_t code, std::size_t capacity) override {
+    std::optional<std::string> text = MciErrorDescription(code);
+    if (text && capacity == 0) return std::nullopt;
+    if (text) text->resize(std::min(text->size(), capacity - 1));
+    return text;
+  }
+
+  std::uint32_t WaveOutDeviceCount() override { return ownSink_ ? 1 : CountAudioOutputs(); }
+
+  bool PlaySound(const std::optional<std::string>& name, std::uint32_t flags) override {
+    if (!name) {
+      wave_.Stop();
+      return true;
+    }
+    if (!(flags & kSndAsync)) return false;  // the program only ever plays in the background
+    return wave_.Start(*name, (flags & kSndLoop) != 0);
+  }
+
+ private:
+  bool ownSink_;
+  AudioSinkFactory sink_;
+  std::string cdImage_;
+  MciInterpreter interpreter_;
+  WavePlayer wave_;
+};
+
+}  // namespace
+
+std::unique_ptr<Multimedia> MakeGstMultimedia(GstMultimediaOptions options) {
+  gst_init(nullptr, nullptr);
+  return std::make_unique<GstMultimedia>(std::move(options));
+}
+
+}  // namespace veloria

@@ -1,0 +1,275 @@
+#include "platform/soft/soft_raster.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+
+namespace veloria::soft {
+namespace {
+
+using d3d::D3DBLEND;
+
+constexpr int kMaxClipped = 3 + 7;
+constexpr float kGuardBand = 4.0f;       // clip x and y at 4 w: far outside the frame, close enough for exact edges
+constexpr float kNearestW = 1.0e-6f;     // nothing at w <= 0 survives
+constexpr std::int64_t kSubpixels = 256;  // vertex positions are snapped to 1/256 pixel
+
+using Polygon = std::array<ClipVertex, kMaxClipped>;
+
+ClipVertex Lerp(const ClipVertex& a, const ClipVertex& b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
+          a.w + (b.w - a.w) * t, a.u + (b.u - a.u) * t, a.v + (b.v - a.v) * t};
+}
+
+// Keeps the part of the polygon where plane(vertex) >= 0.
+template <typename Plane>
+int ClipAgainst(const Polygon& in, int count, Polygon& out, Plane plane) {
+  int n = 0;
+  for (int i = 0; i < count; ++i) {
+    const ClipVertex& a = in[static_cast<size_t>(i)];
+    const ClipVertex& b = in[static_cast<size_t>((i + 1) % count)];
+    const float da = plane(a), db = plane(b);
+    if (da >= 0) out[static_cast<size_t>(n++)] = a;
+    if ((da >= 0) != (db >= 0)) out[static_cast<size_t>(n++)] = Lerp(a, b, da / (da - db));
+  }
+  return n;
+}
+
+int Clip(const ClipVertex (&triangle)[3], Polygon& result) {
+  Polygon a{}, b{};
+  std::copy(std::begin(triangle), std::end(triangle), a.begin());
+  int n = 3;
+  n = ClipAgainst(a, n, b, [](const ClipVertex& v) { return v.z; });
+  n = ClipAgainst(b, n, a, [](const ClipVertex& v) { return v.w - v.z; });
+  n = ClipAgainst(a, n, b, [](const ClipVertex& v) { return v.w - kNearestW; });
+  n = ClipAgainst(b, n, a, [](const ClipVertex& v) { return kGuardBand * v.w - v.x; });
+  n = ClipAgainst(a, n, b, [](const ClipVertex& v) { return kGuardBand * v.w + v.x; });
+  n = ClipAgainst(b, n, a, [](const ClipVertex& v) { return kGuardBand * v.w - v.y; });
+  n = ClipAgainst(a, n, result, [](const ClipVertex& v) { return kGuardBand * v.w + v.y; });
+  return n;
+}
+
+// A vertex on the frame: snapped position, and the attributes that run linearly over the frame.
+struct FrameVertex {
+  std::int64_t x, y;  // in 1/256 pixel, y downwards
+  double q, uq, vq;   // 1/w, u/w, v/w
+};
+
+FrameVertex Project(const ClipVertex& v, int width, int height) {
+  const float q = 1.0f / v.w;
+  const float fx = (v.x * q + 1.0f) * 0.5f * static_cast<float>(width);
+  const float fy = (1.0f - v.y * q) * 0.5f * static_cast<float>(height);
+  return {std::llround(static_cast<double>(fx) * kSubpixels), std::llround(static_cast<double>(fy) * kSubpixels), q,
+          static_cast<double>(v.u) * q, static_cast<double>(v.v) * q};
+}
+
+// Twice the signed area; positive when the triangle runs clockwise on the frame.
+std::int64_t Area(const FrameVertex& a, const FrameVertex& b, const FrameVertex& c) {
+  return (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+}
+
+struct Edge {
+  std::int64_t dx, dy, c;  // E(px, py) = dx * py - dy * px + c, >= 0 inside
+  bool inclusive;          // top and left edges own the samples that lie exactly on them
+  std::int64_t At(std::int64_t px, std::int64_t py) const { return dx * py - dy * px + c; }
+};
+
+Edge MakeEdge(const FrameVertex& a, const FrameVertex& b) {
+  const std::int64_t dx = b.x - a.x, dy = b.y - a.y;
+  return {dx, dy, dy * a.x - dx * a.y, dy < 0 || (dy == 0 && dx > 0)};
+}
+
+// An attribute as a plane over the frame, in pixels.
+struct Plane {
+  double a, b, c;  // value = a * x + b * y + c
+  double At(double x, double y) const { return a * x + b * y + c; }
+};
+
+Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2, double FrameVertex::*attribute) {
+  const double s = 1.0 / kSubpixels;
+  const double x0 = v0.x * s, y0 = v0.y * s, x1 = v1.x * s, y1 = v1.y * s, x2 = v2.x * s, y2 = v2.y * s;
+  const double d = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+  const double f0 = v0.*attribute, f1 = v1.*attribute, f2 = v2.*attribute;
+  const double a = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / d;
+  const double b = ((f2 - f0) * (x1 - x0) - (f1 - f0) * (x2 - x0)) / d;
+  return {a, b, f0 - a * x0 - b * y0};
+}
+
+struct Texel {
+  float c[4];  // blue, green, red, alpha, 0 to 255
+};
+
+Texel Fetch(const TextureLevel& level, int x, int y) {
+  x &= level.width - 1;  // wrap: the sizes are powers of two
+  y &= level.height - 1;
+  const std::uint8_t* p = &level.bgra[(static_cast<size_t>(y) * level.width + x) * 4];
+  return {{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])}};
+}
+
+Texel SampleLevel(const TextureLevel& level, float u, float v, bool linear) {
+  const float s = u * static_cast<float>(level.width), t = v * static_cast<float>(level.height);
+  if (!linear) return Fetch(level, static_cast<int>(std::floor(s)), static_cast<int>(std::floor(t)));
+  const float sx = s - 0.5f, ty = t - 0.5f;
+  const float fx0 = std::floor(sx), fy0 = std::floor(ty);
+  const float ax = sx - fx0, ay = ty - fy0;
+  const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
+  const Texel t00 = Fetch(level, x0, y0), t10 = Fetch(level, x0 + 1, y0);
+  const Texel t01 = Fetch(level, x0, y0 + 1), t11 = Fetch(level, x0 + 1, y0 + 1);
+  Texel out{};
+  for (int c = 0; c < 4; ++c) {
+    const float top = t00.c[c] + (t10.c[c] - t00.c[c]) * ax;
+    const float bottom = t01.c[c] + (t11.c[c] - t01.c[c]) * ax;
+    out.c[c] = top + (bottom - top) * ay;
+  }
+  return out;
+}
+
+Texel Sample(const std::vector<TextureLevel>& levels, const DrawState& state, float u, float v, float lod) {
+  if (lod <= 0.0f || state.mip == MipMode::None) return SampleLevel(levels[0], u, v, lod <= 0.0f ? state.magLinear : state.minLinear);
+  const float last = static_cast<float>(levels.size() - 1);
+  if (state.mip == MipMode::Point) {
+    const size_t nearest = static_cast<size_t>(std::min(std::floor(lod + 0.5f), last));
+    return SampleLevel(levels[nearest], u, v, state.minLinear);
+  }
+  if (lod >= last) return SampleLevel(levels.back(), u, v, state.minLinear);
+  const float lower = std::floor(lod);
+  const float f = lod - lower;
+  const size_t i = static_cast<size_t>(lower);
+  const Texel a = SampleLevel(levels[i], u, v, state.minLinear), b = SampleLevel(levels[i + 1], u, v, state.minLinear);
+  Texel out{};
+  for (int c = 0; c < 4; ++c) out.c[c] = a.c[c] + (b.c[c] - a.c[c]) * f;
+  return out;
+}
+
+// A blend factor for one channel; the frame has no alpha channel, so its alpha reads as 1.
+float Factor(D3DBLEND blend, float source, float sourceAlpha) {
+  switch (blend) {
+    case d3d::D3DBLEND_ZERO: return 0;
+    case d3d::D3DBLEND_ONE: return 1;
+    case d3d::D3DBLEND_SRCCOLOR: return source;
+    case d3d::D3DBLEND_INVSRCCOLOR: return 1 - source;
+    case d3d::D3DBLEND_SRCALPHA: return sourceAlpha;
+    case d3d::D3DBLEND_INVSRCALPHA: return 1 - sourceAlpha;
+    case d3d::D3DBLEND_DESTALPHA: return 1;
+    case d3d::D3DBLEND_INVDESTALPHA: return 0;
+  }
+  return 1;
+}
+
+std::uint8_t ToByte(float value) {
+  return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
+
+// Writes one shaded pixel: texel x vertex colour, blended onto the frame.
+void Shade(std::uint8_t* pixel, const Texel& texel, const DrawState& state) {
+  const float scale = 1.0f / 255.0f;
+  const float alpha = texel.c[3] * scale * state.colour[3];
+  // Frame and texel bytes are red, green, blue and blue, green, red, alpha.
+  for (int c = 0; c < 3; ++c) {
+    const float source = texel.c[2 - c] * scale * state.colour[c];
+    if (!state.blend) {
+      pixel[c] = ToByte(source);
+      continue;
+    }
+    const float frame = pixel[c] * scale;
+    pixel[c] = ToByte(source * Factor(state.sourceBlend, source, alpha) +
+                      frame * Factor(state.destinationBlend, source, alpha));
+  }
+}
+
+bool ChangesNothing(const DrawState& state) {
+  const bool black = state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
+  const bool keepsFrame = state.destinationBlend == d3d::D3DBLEND_ONE || state.destinationBlend == d3d::D3DBLEND_DESTALPHA;
+  return state.blend && black && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
+}
+
+void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2,
+               const DrawState& state) {
+  const Edge e0 = MakeEdge(v1, v2), e1 = MakeEdge(v2, v0), e2 = MakeEdge(v0, v1);
+  const Plane q = MakePlane(v0, v1, v2, &FrameVertex::q);
+  const Plane uq = MakePlane(v0, v1, v2, &FrameVertex::uq);
+  const Plane vq = MakePlane(v0, v1, v2, &FrameVertex::vq);
+  // The bounding box, in whole 2 x 2 blocks: the level of detail comes from differences inside a block.
+  auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
+  const int minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x}))) & ~1;
+  const int minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
+  const int maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
+  const int maxY = std::min(frame.height - 1, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 1);
+  const std::vector<TextureLevel>* texture = state.texture;
+  const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
+  const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
+
+  for (int by = minY; by <= maxY; by += 2) {
+    for (int bx = minX; bx <= maxX; bx += 2) {
+      bool covered[4];
+      bool any = false;
+      for (int k = 0; k < 4; ++k) {
+        const std::int64_t px = (bx + (k & 1)) * kSubpixels, py = (by + (k >> 1)) * kSubpixels;
+        const std::int64_t a = e0.At(px, py), b = e1.At(px, py), c = e2.At(px, py);
+        covered[k] = (a > 0 || (a == 0 && e0.inclusive)) && (b > 0 || (b == 0 && e1.inclusive)) &&
+                     (c > 0 || (c == 0 && e2.inclusive)) && bx + (k & 1) <= maxX && by + (k >> 1) <= maxY;
+        any = any || covered[k];
+      }
+      if (!any) continue;
+      float u[4], v[4];
+      for (int k = 0; k < 4; ++k) {
+        const double x = bx + (k & 1), y = by + (k >> 1);
+        const double w = 1.0 / q.At(x, y);
+        u[k] = static_cast<float>(uq.At(x, y) * w);
+        v[k] = static_cast<float>(vq.At(x, y) * w);
+      }
+      float lod = 0.0f;
+      if (texture) {
+        const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
+        const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+        const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+        lod = 0.5f * PortableLog2(rho2);
+      }
+      for (int k = 0; k < 4; ++k) {
+        if (!covered[k]) continue;
+        const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : Texel{{255, 255, 255, 255}};
+        Shade(frame.at(bx + (k & 1), by + (k >> 1)), texel, state);
+      }
+    }
+  }
+}
+
+}  // namespace
+
+float PortableLog2(float x) {
+  if (!(x > 0.0f)) return -128.0f;
+  if (std::isinf(x)) return 128.0f;
+  int exponent = 0;
+  const float m = std::frexp(x, &exponent);  // x = m 2^e, m in [0.5, 1)
+  // log2(m) for m in [0.5, 1) through t = (m - r) / (m + r), r = 1/sqrt2: log2 m = -1/2 + 2/ln2 (t + t^3/3 + ...).
+  const float r = 0.70710678f;
+  const float t = (m - r) / (m + r);
+  const float t2 = t * t;
+  const float series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
+  return static_cast<float>(exponent) - 0.5f + 2.8853900817779268f * series;
+}
+
+void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
+  if (ChangesNothing(state)) return;
+  Polygon clipped{};
+  const int n = Clip(triangle, clipped);
+  if (n < 3) return;
+  std::array<FrameVertex, kMaxClipped> projected{};
+  for (int i = 0; i < n; ++i) projected[static_cast<size_t>(i)] = Project(clipped[static_cast<size_t>(i)], frame.width, frame.height);
+  for (int i = 1; i + 1 < n; ++i) {
+    const FrameVertex& a = projected[0];
+    const FrameVertex& b = projected[static_cast<size_t>(i)];
+    const FrameVertex& c = projected[static_cast<size_t>(i + 1)];
+    const std::int64_t area = Area(a, b, c);
+    if (area == 0) continue;
+    const bool clockwise = area > 0;
+    if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
+    if (clockwise)
+      Rasterise(frame, a, b, c, state);
+    else
+      Rasterise(frame, a, c, b, state);
+  }
+}
+
+}  // namespace veloria::soft

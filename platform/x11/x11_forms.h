@@ -1,0 +1,53 @@
+// Full-screen forms on X: override-redirect top-level windows, so that nothing stays above them
+// and no window manager moves or frames them, titled with their caption so that the
+// single-instance test finds them.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/x11/x11_event_loop.h"
+#include "platform/x11/x11_surface.h"
+#include "platform/x11/x_connection.h"
+
+namespace veloria {
+
+// Sets WM_NAME and _NET_WM_NAME (UTF-8) of the window.
+void SetWindowTitle(Display* display, Window window, const std::string& title);
+
+class X11Form final : public Form {
+ public:
+  X11Form(Display* display, X11EventLoop& loop, const std::string& caption);
+  ~X11Form() override;
+
+  WindowId Handle() const override { return window_; }
+  void Place(int x, int y, int width, int height) override;
+  void Show() override;
+  Surface& Canvas() override { return canvas_; }
+  void SetBackgroundPicture(const Surface& picture) override;
+  void OnKeyOrButtonDown(std::function<void()> handler) override;
+
+ private:
+  Display* display_;
+  X11EventLoop& loop_;
+  Window window_;
+  X11Surface canvas_;
+};
+
+class X11Forms final : public Forms {
+ public:
+  X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
+  ScreenSize PrimaryScreen() override;
+  std::unique_ptr<Form> CreateForm(const std::string& caption) override;
+  std::unique_ptr<Surface> CreatePicture(int width, int height) override;
+  void CopyDesktop(Surface& picture, int width, int height) override;
+
+ private:
+  XConnection& x_;
+  X11EventLoop& loop_;
+};
+
+}  // namespace veloria

@@ -1,0 +1,29 @@
+// Putting 24-bit images on X drawables, scaled to any size (nearest pixel), through one client
+// side image buffer that is kept between calls.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "core/image.h"
+
+namespace veloria {
+
+class X11ImageWriter {
+ public:
+  explicit X11ImageWriter(Display* display) : display_(display) {}
+  ~X11ImageWriter();
+  X11ImageWriter(const X11ImageWriter&) = delete;
+  X11ImageWriter& operator=(const X11ImageWriter&) = delete;
+
+  // Draws the image scaled to width x height with its top-left corner at (x, y).
+  void Put(Drawable target, GC gc, const Image& image, int x, int y, int width, int height);
+
+ private:
+  XImage* Buffer(int width, int height);
+
+  Display* display_;
+  XImage* buffer_ = nullptr;
+};
+
+}  // namespace veloria

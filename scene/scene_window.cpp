@@ -1,0 +1,135 @@
+#include "scene/scene_window.h"
+
+#include "core/path_style.h"
+#include "core/random.h"
+#include "platform/clock.h"
+#include "platform/event_loop.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "scene/blend_particle.h"
+#include "settings/settings.h"
+
+namespace veloria {
+namespace {
+
+using namespace d3d;
+
+constexpr std::uint32_t kGenerationMs = 10;
+constexpr std::uint32_t kBackBufferWidth = 640, kBackBufferHeight = 480;
+constexpr std::uint32_t kTextureSize = 256;
+constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
+
+}  // namespace
+
+bool GenerationDue(std::uint32_t now, std::uint32_t lastTick) {
+  return static_cast<std::uint32_t>(now - lastTick) >= kGenerationMs;
+}
+
+std::string SpriteFilePath(Files& files) {
+  return files.ProgramFolder() + PathSeparator(kNativePathStyle) + "Veloria.bmp";
+}
+
+Veloria_S::Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services)
+    : settings_(settings), glowSprite_(std::move(glowSprite)), services_(services) {}
+
+Veloria_S::~Veloria_S() = default;
+
+void Veloria_S::Load() {
+  services_.files.WriteWholeFile(SpriteFilePath(services_.files), EncodeBmp(glowSprite_));
+  services_.random.Seed(services_.clock.SecondsSinceMidnight());
+
+  form_ = services_.forms.CreateForm(kCaption);
+  form_->OnKeyOrButtonDown([this] { Close(); });
+  const ScreenSize screen = services_.forms.PrimaryScreen();
+  form_->Place(0, 0, screen.width, screen.height);
+  form_->Show();
+  services_.loop.DoEvents();
+  if (closed_) return;  // a key pressed while the window was setting up
+
+  SetUpDevice();
+  CreateTrails();
+  if (device_ && d3dx_)
+    d3dx_->CreateTextureFromFileEx(*device_, SpriteFilePath(services_.files), kTextureSize, kTextureSize, 0, 0,
+                                   D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0,
+                                   lightTexture_);
+  lastTick_ = services_.clock.TickCount();
+
+  while (!closed_) FramePass();
+}
+
+void Veloria_S::SetUpDevice() {
+  root_ = services_.createDirectX(*form_);
+  if (root_) {
+    d3dx_ = root_->CreateD3DX();
+    direct3d_ = root_->Direct3DCreate();
+  }
+  if (direct3d_) direct3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, displayMode_);
+
+  presentParameters_ = {};
+  presentParameters_.AutoDepthStencilFormat = D3DFMT_D16;
+  presentParameters_.BackBufferCount = 1;
+  presentParameters_.BackBufferFormat = displayMode_.Format;
+  presentParameters_.BackBufferHeight = kBackBufferHeight;
+  presentParameters_.BackBufferWidth = kBackBufferWidth;
+  presentParameters_.EnableAutoDepthStencil = 1;
+  presentParameters_.hDeviceWindow = form_->Handle();
+  presentParameters_.SwapEffect = D3DSWAPEFFECT_FLIP;
+  presentParameters_.Windowed = 1;
+  if (direct3d_)
+    direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, form_->Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                            presentParameters_, device_);
+  if (!device_) return;
+
+  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  device_->SetRenderState(D3DRS_ZENABLE, 0);
+  device_->SetRenderState(D3DRS_ZWRITEENABLE, 0);
+  for (D3DTEXTURESTAGESTATETYPE filter : {D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_MIPFILTER})
+    device_->SetTextureStageState(0, filter, D3DTEXF_ANISOTROPIC);
+}
+
+void Veloria_S::CreateTrails() {
+  lastLight_ = settings_.LightCount;
+  for (auto& light : lights_) {
+    light = std::make_unique<BlendParticle>(services_.random, services_.clock);
+    light->confSpeed = static_cast<float>(services_.random.Next() * 0.001 + 0.02);
+    light->Initialize(device_);
+  }
+}
+
+void Veloria_S::FramePass() {
+  if (device_) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 0.0f, 0);
+    device_->BeginScene();
+    device_->SetTexture(0, lightTexture_.get());
+    for (std::int32_t i = 0; i <= lastLight_ && i <= kLastTrail; ++i) lights_[static_cast<size_t>(i)]->Render();
+    device_->EndScene();
+    device_->Present();
+  }
+  if (GenerationDue(services_.clock.TickCount(), lastTick_)) {
+    for (auto& light : lights_) light->Generate();
+    lastTick_ = services_.clock.TickCount();
+  }
+  services_.loop.DoEvents();
+}
+
+void Veloria_S::Close() {
+  if (closed_) return;
+  closed_ = true;
+  for (auto& light : lights_) {
+    if (light) light->Release();
+    light.reset();
+  }
+  lightTexture_.reset();
+  d3dx_.reset();
+  device_.reset();
+  direct3d_.reset();
+  root_.reset();
+  services_.files.Delete(SpriteFilePath(services_.files));
+  services_.closeHostWindow();
+  services_.program.EndNow();
+}
+
+}  // namespace veloria

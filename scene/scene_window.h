@@ -1,0 +1,92 @@
+// Veloria_S, the full-screen window in which the lights are drawn. It owns the Direct3D objects
+// and the fifteen light trails; its load step sets them up and runs the frame loop, which ends
+// only with the window's teardown.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/image.h"
+#include "platform/d3d8.h"
+
+namespace veloria {
+
+class BlendParticle;
+class Clock;
+class EventLoop;
+class Files;
+class Form;
+class Forms;
+class Program;
+class Randomizer;
+struct Settings;
+
+// True when at least 10 ms have passed since lastTick (now - 10 >= lastTick), the tick counts
+// compared with wrap-around.
+bool GenerationDue(std::uint32_t now, std::uint32_t lastTick);
+
+// The program's folder followed by the separator and "Veloria.bmp".
+std::string SpriteFilePath(Files& files);
+
+struct SceneServices {
+  Forms& forms;
+  EventLoop& loop;
+  Files& files;
+  Clock& clock;
+  Randomizer& random;
+  Program& program;
+  // The DirectX 8 root object for devices that draw into the window.
+  std::function<std::shared_ptr<d3d::DirectX8>(Form& window)> createDirectX;
+  std::function<void()> closeHostWindow;
+};
+
+class Veloria_S {
+ public:
+  static constexpr const char* kCaption = "Veloria_Main2";
+  static constexpr int kLastTrail = 14;  // Lights has the indices 0 to 14
+
+  // glowSprite is the picture of Pic_Light.
+  Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services);
+  ~Veloria_S();
+  Veloria_S(const Veloria_S&) = delete;
+  Veloria_S& operator=(const Veloria_S&) = delete;
+
+  // The load step: sprite file, window, device, states, trails, texture, then the frame loop.
+  // Returns only once the window has closed (where ending the program returns at all).
+  void Load();
+  // The system closes the window, as a key or a mouse button does: the teardown runs and the
+  // program ends at once. Closing again does nothing.
+  void Close();
+
+  std::int32_t LastLight() const { return lastLight_; }
+  std::uint32_t LastTick() const { return lastTick_; }
+  const std::array<std::unique_ptr<BlendParticle>, kLastTrail + 1>& Lights() const { return lights_; }
+  const d3d::D3DPRESENT_PARAMETERS& PresentParameters() const { return presentParameters_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  void SetUpDevice();
+  void CreateTrails();
+  void FramePass();
+
+  const Settings& settings_;
+  const Image glowSprite_;
+  SceneServices& services_;
+  std::unique_ptr<Form> form_;
+  std::array<std::unique_ptr<BlendParticle>, kLastTrail + 1> lights_;
+  std::int32_t lastLight_ = 0;
+  std::uint32_t lastTick_ = 0;
+  std::shared_ptr<d3d::DirectX8> root_;
+  std::shared_ptr<d3d::D3DX8> d3dx_;
+  std::shared_ptr<d3d::Direct3D8> direct3d_;
+  std::shared_ptr<d3d::Device> device_;
+  std::shared_ptr<d3d::Texture> lightTexture_;
+  d3d::D3DDISPLAYMODE displayMode_{};
+  d3d::D3DPRESENT_PARAMETERS presentParameters_{};
+  bool closed_ = false;
+};
+
+}  // namespace veloria

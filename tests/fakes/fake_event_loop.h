@@ -1,0 +1,52 @@
+// Timers that tick only when the test says so.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/event_loop.h"
+
+namespace veloria::testing {
+
+class FakeEventLoop final : public EventLoop {
+ public:
+  struct State {
+    int intervalMs = 0;
+    bool enabled = false;
+    std::function<void()> onTick;
+  };
+
+  std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) override {
+    timers.push_back(std::make_shared<State>(State{intervalMs, false, std::move(onTick)}));
+    return std::make_unique<FakeTimer>(timers.back());
+  }
+  void DoEvents() override {}
+
+  // One tick of every enabled timer with that interval; the number of timers that ticked.
+  int Tick(int intervalMs) {
+    int ticked = 0;
+    for (const auto& timer : timers)
+      if (timer->enabled && timer->intervalMs == intervalMs) {
+        timer->onTick();
+        ++ticked;
+      }
+    return ticked;
+  }
+
+  std::vector<std::shared_ptr<State>> timers;
+
+ private:
+  class FakeTimer final : public Timer {
+   public:
+    explicit FakeTimer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    ~FakeTimer() override { state_->enabled = false; }
+    void SetEnabled(bool enabled) override { state_->enabled = enabled; }
+    bool Enabled() const override { return state_->enabled; }
+
+   private:
+    std::shared_ptr<State> state_;
+  };
+};
+
+}  // namespace veloria::testing

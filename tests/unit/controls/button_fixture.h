@@ -1,0 +1,54 @@
+// A button on a fake painter, with fake timers and a fake cursor, brought to a chosen state.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "controls/command.h"
+#include "tests/fakes/fake_button_face.h"
+#include "tests/fakes/fake_event_loop.h"
+#include "tests/fakes/fake_screen.h"
+
+namespace veloria::testing {
+
+struct Button {
+  FakeButtonFace face;
+  FakeScreen screen;
+  FakeEventLoop loop;
+  Command command{face, screen, loop};
+  int clicks = 0;
+
+  explicit Button(int widthPixels = 81, int heightPixels = 25) : face(widthPixels, heightPixels) {
+    command.Click = [this] { ++clicks; };
+  }
+
+  // As the dialog's buttons are loaded: stored design read, resized, then Initialize.
+  Button& Loaded() {
+    command.ReadProperties(PropertyBag{}, Font{"IPAPGothic"});
+    command.Resize();
+    command.Initialize();
+    face.Forget();
+    return *this;
+  }
+
+  Button& To(ButtonState state) {
+    using enum ButtonState;
+    switch (state) {
+      case StateNone: break;
+      case StateNormal: break;
+      case StateHover: command.MouseMove(0, 0, 10, 10); break;
+      case StateSelected: command.GotFocus(); break;
+      case StateHoverSelected:
+        command.MouseMove(0, 0, 10, 10);
+        command.GotFocus();
+        break;
+    }
+    EXPECT_EQ(command.State(), state);
+    face.Forget();
+    return *this;
+  }
+
+  void CursorOver(WindowId window) { screen.windowUnderCursor = window; }
+  void TickHover() { loop.Tick(100); }
+};
+
+}  // namespace veloria::testing

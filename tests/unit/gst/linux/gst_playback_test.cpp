@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "core/last_result.h"
+#include "music/veloria_bgm.h"
+#include "platform/gst/gst_multimedia.h"
+#include "settings/settings.h"
+#include "tests/unit/gst/linux/sound_fixtures.h"
+
+namespace veloria {
+namespace {
+
+using testing::Eventually;
+using testing::SoundRecorder;
+using testing::TempFolder;
+
+constexpr std::size_t kSecond = 44100;
+
+// The values that reached the sink, one entry per run of equal buffers' first values.
+std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers, std::size_t from = 0) {
+  std::vector<std::int16_t> runs;
+  for (std::size_t i = from; i < buffers.size(); ++i)
+    if (!buffers[i].left.empty() && (runs.empty() || runs.back() != buffers[i].left.front()))
+      runs.push_back(buffers[i].left.front());
+  return runs;
+}
+
+bool Contains(const std::vector<std::int16_t>& runs, std::initializer_list<std::int16_t> sequence) {
+  return std::search(runs.begin(), runs.end(), sequence.begin(), sequence.end()) != runs.end();
+}
+
+class CdTest : public ::testing::Test {
+ protected:
+  std::string Query(const std::string& command) { return mci->SendMciString(command, 512).reply; }
+  TempFolder folder;
+  // One second per track, each track one constant value.
+  std::string image = testing::WriteBinCue(folder, {testing::Constant(1000, kSecond), testing::Constant(2000, kSecond),
+                                                    testing::Constant(3000, kSecond)});
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options(image));
+};
+
+TEST_F(CdTest, StatusFollowsTheDisc) {
+  ASSERT_EQ(mci->SendMciString("open cdaudio", 0).code, 0u);
+  ASSERT_EQ(mci->SendMciString("set cdaudio time format tmsf", 0).code, 0u);
+  EXPECT_EQ(Query("status cdaudio number of tracks"), "3");
+  EXPECT_EQ(Query("status cdaudio position track 2"), "02:00:00:00");
+  EXPECT_EQ(mci->SendMciString("status cdaudio position track 4", 512).code, 282u);
+  EXPECT_EQ(Query("status cdaudio mode"), "stopped");
+  EXPECT_EQ(Query("status cdaudio current track"), "1");
+
+  ASSERT_EQ(mci->SendMciString("play cdaudio", 0).code, 0u);
+  EXPECT_EQ(Query("status cdaudio mode"), "playing");
+  ASSERT_TRUE(Eventually([&] { return Query("status cdaudio current track") == "2"; }));
+  ASSERT_TRUE(Eventually([&] { return Query("status cdaudio mode") == "stopped"; }));
+  EXPECT_EQ(Query("status cdaudio current track"), "1");
+  EXPECT_TRUE(Contains(Runs(recorder.Buffers()), {1000, 2000, 3000}));
+
+  const std::size_t before = recorder.Count();
+  ASSERT_EQ(mci->SendMciString("play cdaudio from " + Query("status cdaudio position track 3"), 0).code, 0u);
+  EXPECT_EQ(Query("status cdaudio current track"), "3");
+  ASSERT_TRUE(Eventually([&] { return recorder.Count() > before; }));
+  EXPECT_EQ(Runs(recorder.Buffers(), before).front(), 3000);
+  EXPECT_EQ(mci->SendMciString("play cdaudio from 04:00:00:00", 0).code, 282u);
+}
+
+TEST_F(CdTest, RepeatedTrackComesBackWhenTheNextBegins) {
+  Settings settings;
+  settings.BgmRepeat = 2;
+  VeloriaBgm bgm(settings, *mci);
+  bgm.OpenCd();
+  EXPECT_EQ(LastResult, 0);
+  // The host polls every 200 ms; the check runs until the sink has heard 2, then 3, then 2 again.
+  ASSERT_TRUE(Eventually([&] {
+    bgm.PollCd();
+    EXPECT_TRUE(bgm.CdKeepPolling());
+    return Contains(Runs(recorder.Buffers()), {2000, 3000, 2000});
+  }));
+  EXPECT_FALSE(Contains(Runs(recorder.Buffers()), {1000}));
+  bgm.StopCd();
+  EXPECT_EQ(LastResult, 0);
+  EXPECT_EQ(recorder.LiveSinks(), 0);
+}
+
+TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
+  TempFolder folder;
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options(folder.Path("none.cue")));
+  Settings settings;
+  VeloriaBgm bgm(settings, *mci);
+  bgm.OpenCd();
+  EXPECT_NE(LastResult, 0);
+  bgm.PollCd();
+  EXPECT_FALSE(bgm.CdKeepPolling());
+  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_EQ(recorder.Count(), 0u);
+}
+
+TEST(Mp3Test, EndedFileIsRestartedFromTheBeginning) {
+  TempFolder folder;
+  std::vector<std::int16_t> tone(kSecond);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
+  ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
+  Settings settings;
+  settings.BgmFile = folder.Path("tone 1.mp3");
+  VeloriaBgm bgm(settings, *mci);
+
+  bgm.PlayMp3();
+  EXPECT_TRUE(bgm.IsMp3Playing());
+  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+  const std::vector<SoundRecorder::Buffer> first = recorder.Buffers();
+  ASSERT_FALSE(first.empty());
+  EXPECT_GT(first.back().pts, 800 * GST_MSECOND);
+
+  bgm.RepeatMp3();
+  EXPECT_TRUE(bgm.IsMp3Playing());
+  ASSERT_TRUE(Eventually([&] { return recorder.Count() > first.size(); }));
+  EXPECT_LT(recorder.Buffers()[first.size()].pts, 100 * GST_MSECOND);
+  const std::size_t playing = recorder.Count();
+  bgm.RepeatMp3();  // still playing: not restarted
+  ASSERT_TRUE(Eventually([&] { return recorder.Count() > playing + 5; }));
+  EXPECT_GT(recorder.Buffers().back().pts, recorder.Buffers()[playing].pts);
+
+  bgm.StopMp3();
+  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_NE(bgm.Channel().QueryMci("status MP3Play mode").find("Error:"), std::string::npos);
+}
+
+TEST(Mp3Test, MissingFileStaysSilent) {
+  TempFolder folder;
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
+  Settings settings;
+  settings.BgmFile = folder.Path("missing.mp3");
+  VeloriaBgm bgm(settings, *mci);
+  bgm.PlayMp3();
+  bgm.RepeatMp3();
+  EXPECT_FALSE(bgm.IsMp3Playing());
+  bgm.StopMp3();
+  EXPECT_EQ(recorder.Count(), 0u);
+  EXPECT_EQ(recorder.LiveSinks(), 0);
+}
+
+TEST(WavTest, LoopsWithoutAGap) {
+  TempFolder folder;
+  // A ramp that never repeats inside one pass, so each sample shows where it came from.
+  std::vector<std::int16_t> ramp(kSecond / 2);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i % 30000);
+  testing::WriteWav(folder.Path("loop.wav"), ramp);
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
+  Settings settings;
+  settings.BgmFile = folder.Path("loop.wav");
+  VeloriaBgm bgm(settings, *mci);
+
+  bgm.PlayWav();
+  EXPECT_EQ(LastResult, 1);
+  const auto heard = [&] {
+    std::size_t frames = 0;
+    for (const SoundRecorder::Buffer& buffer : recorder.Buffers()) frames += buffer.left.size();
+    return frames;
+  };
+  ASSERT_TRUE(Eventually([&] { return heard() > ramp.size() * 3; }));
+  const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
+  std::size_t frame = 0;
+  for (std::size_t i = 0; i < buffers.size(); ++i) {
+    for (std::int16_t value : buffers[i].left) {
+      ASSERT_EQ(value, ramp[frame % ramp.size()]) << "frame " << frame;
+      ++frame;
+    }
+    if (i > 0) {
+      EXPECT_EQ(buffers[i].running, buffers[i - 1].running + buffers[i - 1].duration) << "buffer " << i;
+    }
+  }
+
+  bgm.StopWav();
+  EXPECT_EQ(LastResult, 1);
+  EXPECT_EQ(recorder.LiveSinks(), 0);
+}
+
+TEST(WavTest, MissingFileLeavesAZeroResult) {
+  TempFolder folder;
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
+  Settings settings;
+  settings.BgmFile = folder.Path("missing.wav");
+  VeloriaBgm bgm(settings, *mci);
+  bgm.PlayWav();
+  EXPECT_EQ(LastResult, 0);
+  bgm.StopWav();
+  EXPECT_EQ(recorder.Count(), 0u);
+}
+
+}  // namespace
+}  // namespace veloria

@@ -1,0 +1,65 @@
+// Sound files made by the tests (16-bit stereo at 44.1 kHz, both channels alike) and a sink that
+// records what reaches it.
+#pragma once
+
+#include <gst/gst.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gst/gst_multimedia.h"
+
+namespace veloria::testing {
+
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  std::string Path(const std::string& name) const { return (folder_ / name).string(); }
+
+ private:
+  std::filesystem::path folder_;
+};
+
+// One value per sample frame.
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& frames);
+// A BIN/CUE image (disc.cue, disc.bin) with one audio track per list; each track a whole number
+// of 2352-byte sectors. Gives the .cue path.
+std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<std::int16_t>>& tracks);
+// An MP3 of the frames, through lame; false when it cannot be made.
+bool WriteMp3(const TempFolder& folder, const std::string& name, const std::vector<std::int16_t>& frames);
+
+std::vector<std::int16_t> Constant(std::int16_t value, std::size_t frames);
+
+class SoundRecorder {
+ public:
+  struct Buffer {
+    GstClockTime pts;      // stream time
+    GstClockTime running;  // running time of its start
+    GstClockTime duration;
+    std::vector<std::int16_t> left;
+  };
+
+  GstMultimediaOptions Options(const std::string& cdImage = {});
+  std::vector<Buffer> Buffers() const;
+  std::size_t Count() const;
+  int LiveSinks() const;
+
+ private:
+  static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer self);
+  static void OnSinkGone(gpointer self, GObject*);
+
+  mutable std::mutex mutex_;
+  std::vector<Buffer> buffers_;
+  int liveSinks_ = 0;
+};
+
+// Polls the condition every 20 ms until it holds; false when it did not within the limit.
+bool Eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(15));
+
+}  // namespace veloria::testing

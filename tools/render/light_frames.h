@@ -1,0 +1,55 @@
+// The light scene drawn frame by frame on any device, for veloria-render, the benchmarks and the
+// tests that compare the devices: the scene window's device states, fifteen trails with the
+// scene's speeds and the glow texture, driven by a seeded generator and a clock that the caller
+// sets and that advances 10 ms a step.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "core/random.h"
+#include "platform/clock.h"
+#include "platform/d3d8.h"
+#include "scene/blend_particle.h"
+
+namespace veloria {
+
+class SteppedClock final : public Clock {
+ public:
+  explicit SteppedClock(double secondsSinceMidnight) : seconds_(secondsSinceMidnight) {}
+  std::uint32_t TickCount() override { return static_cast<std::uint32_t>(static_cast<long long>(seconds_ * 1000)); }
+  double SecondsSinceMidnight() override { return seconds_; }
+  void Advance(double seconds) { seconds_ += seconds; }
+
+ private:
+  double seconds_;
+};
+
+class LightFrames {
+ public:
+  static constexpr int kTrails = 15;
+
+  // Creates the device (640 x 480) on the window, sets its states, the trails and the texture.
+  // Failed() tells whether the device could be made.
+  LightFrames(d3d::DirectX8& root, d3d::WindowHandle window, const std::string& spritePath, double seed,
+              double secondsSinceMidnight);
+  ~LightFrames();
+
+  bool Failed() const { return !device_; }
+  // One frame: clear, trails 0 to lastLight, present.
+  d3d::HRESULT Draw(int lastLight);
+  // One generation pass over all trails; then the clock moves on by 10 ms.
+  void Generate();
+  d3d::Device* Device() const { return device_.get(); }
+
+ private:
+  Randomizer random_;
+  SteppedClock clock_;
+  std::shared_ptr<d3d::Direct3D8> direct3d_;
+  std::shared_ptr<d3d::Device> device_;
+  std::shared_ptr<d3d::Texture> texture_;
+  std::array<std::unique_ptr<BlendParticle>, kTrails> trails_;
+};
+
+}  // namespace veloria
