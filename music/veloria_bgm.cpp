@@ -94,9 +94,9 @@ void VeloriaBgm::StopMp3() {
 
 void VeloriaBgm::PlayWav() {
   if (static_cast<std::int32_t>(multimedia_.WaveOutDeviceCount()) <= 0) return;
-  LastResult = multimedia_.PlaySound(settings_.BgmFile, kSndAsync | kSndLoop) ? 1 : 0;
+  LastResult = multimedia_.PlaySoundFile(settings_.BgmFile, kSndAsync | kSndLoop) ? 1 : 0;
 }
 
-void VeloriaBgm::StopWav() { LastResult = multimedia_.PlaySound(std::nullopt, 0) ? 1 : 0; }
+void VeloriaBgm::StopWav() { LastResult = multimedia_.PlaySoundFile(std::nullopt, 0) ? 1 : 0; }
 
 }  // namespace veloria

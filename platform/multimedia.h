@@ -36,7 +36,7 @@ class Multimedia {
 
   // Plays the named sound file (flags kSndAsync, kSndLoop), or with no name stops what this
   // process started through it. True on success.
-  virtual bool PlaySound(const std::optional<std::string>& name, std::uint32_t flags) = 0;
+  virtual bool PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) = 0;
 };
 
 }  // namespace veloria

@@ -58,7 +58,7 @@ class GstMultimedia final : public Multimedia {
 
   std::uint32_t WaveOutDeviceCount() override { return ownSink_ ? 1 : CountAudioOutputs(); }
 
-  bool PlaySound(const std::optional<std::string>& name, std::uint32_t flags) override {
+  bool PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) override {
     if (!name) {
       wave_.Stop();
       return true;

@@ -27,10 +27,12 @@ std::string CommandLineText(int argc, char** argv) {
 int main(int argc, char** argv) {
   using namespace veloria;
   XConnection x;
+  // An X error (a window that vanished under us) fails that one request; it never ends the program.
+  if (x.display()) XSetErrorHandler(IgnoreXError);
   X11User user(x);
   ProfileFile profile;
   PosixFiles files;
-  LinuxModes modes(x);
+  LinuxModes modes(x, user, files);
   Settings settings;
   StartupServices services{user, profile, files, modes};
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace veloria::soft {
 namespace {
@@ -72,7 +73,6 @@ std::int64_t Area(const FrameVertex& a, const FrameVertex& b, const FrameVertex&
 struct Edge {
   std::int64_t dx, dy, c;  // E(px, py) = dx * py - dy * px + c, >= 0 inside
   bool inclusive;          // top and left edges own the samples that lie exactly on them
-  std::int64_t At(std::int64_t px, std::int64_t py) const { return dx * py - dy * px + c; }
 };
 
 Edge MakeEdge(const FrameVertex& a, const FrameVertex& b) {
@@ -96,50 +96,57 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
   return {a, b, f0 - a * x0 - b * y0};
 }
 
-struct Texel {
-  float c[4];  // blue, green, red, alpha, 0 to 255
-};
+// A texel as stored: A8R8G8B8, blue in the lowest byte.
+using Texel = std::uint32_t;
+constexpr Texel kWhite = 0xFFFFFFFFu;
 
-Texel Fetch(const TextureLevel& level, int x, int y) {
+// floor for the range the texture coordinates take, without a library call.
+int FloorToInt(float x) {
+  constexpr int kOffset = 1 << 20;
+  return static_cast<int>(x + static_cast<float>(kOffset)) - kOffset;
+}
+
+// Weights are fixed point in 1/256, as filtering hardware does it: two channels lerp at once.
+Texel Lerp(Texel a, Texel b, std::uint32_t w) {
+  const std::uint32_t v = 256 - w;
+  const std::uint32_t redBlue = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+  const std::uint32_t alphaGreen = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
+  return (redBlue & 0x00FF00FFu) | ((alphaGreen & 0x00FF00FFu) << 8);
+}
+
+std::uint32_t Weight(float fraction) { return static_cast<std::uint32_t>(fraction * 256.0f); }
+
+Texel TexelAt(const TextureLevel& level, int x, int y) {
   x &= level.width - 1;  // wrap: the sizes are powers of two
   y &= level.height - 1;
-  const std::uint8_t* p = &level.bgra[(static_cast<size_t>(y) * level.width + x) * 4];
-  return {{static_cast<float>(p[0]), static_cast<float>(p[1]), static_cast<float>(p[2]), static_cast<float>(p[3])}};
+  Texel t;
+  std::memcpy(&t, &level.bgra[(static_cast<size_t>(y) * level.width + x) * 4], sizeof t);
+  return t;
 }
 
 Texel SampleLevel(const TextureLevel& level, float u, float v, bool linear) {
   const float s = u * static_cast<float>(level.width), t = v * static_cast<float>(level.height);
-  if (!linear) return Fetch(level, static_cast<int>(std::floor(s)), static_cast<int>(std::floor(t)));
+  if (!linear) return TexelAt(level, FloorToInt(s), FloorToInt(t));
   const float sx = s - 0.5f, ty = t - 0.5f;
-  const float fx0 = std::floor(sx), fy0 = std::floor(ty);
-  const float ax = sx - fx0, ay = ty - fy0;
-  const int x0 = static_cast<int>(fx0), y0 = static_cast<int>(fy0);
-  const Texel t00 = Fetch(level, x0, y0), t10 = Fetch(level, x0 + 1, y0);
-  const Texel t01 = Fetch(level, x0, y0 + 1), t11 = Fetch(level, x0 + 1, y0 + 1);
-  Texel out{};
-  for (int c = 0; c < 4; ++c) {
-    const float top = t00.c[c] + (t10.c[c] - t00.c[c]) * ax;
-    const float bottom = t01.c[c] + (t11.c[c] - t01.c[c]) * ax;
-    out.c[c] = top + (bottom - top) * ay;
-  }
-  return out;
+  const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
+  const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
+  const Texel top = Lerp(TexelAt(level, x0, y0), TexelAt(level, x0 + 1, y0), wx);
+  const Texel bottom = Lerp(TexelAt(level, x0, y0 + 1), TexelAt(level, x0 + 1, y0 + 1), wx);
+  return Lerp(top, bottom, wy);
 }
 
 Texel Sample(const std::vector<TextureLevel>& levels, const DrawState& state, float u, float v, float lod) {
   if (lod <= 0.0f || state.mip == MipMode::None) return SampleLevel(levels[0], u, v, lod <= 0.0f ? state.magLinear : state.minLinear);
   const float last = static_cast<float>(levels.size() - 1);
   if (state.mip == MipMode::Point) {
-    const size_t nearest = static_cast<size_t>(std::min(std::floor(lod + 0.5f), last));
+    const size_t nearest = static_cast<size_t>(std::min(static_cast<float>(FloorToInt(lod + 0.5f)), last));
     return SampleLevel(levels[nearest], u, v, state.minLinear);
   }
   if (lod >= last) return SampleLevel(levels.back(), u, v, state.minLinear);
-  const float lower = std::floor(lod);
-  const float f = lod - lower;
+  const int lower = FloorToInt(lod);
   const size_t i = static_cast<size_t>(lower);
-  const Texel a = SampleLevel(levels[i], u, v, state.minLinear), b = SampleLevel(levels[i + 1], u, v, state.minLinear);
-  Texel out{};
-  for (int c = 0; c < 4; ++c) out.c[c] = a.c[c] + (b.c[c] - a.c[c]) * f;
-  return out;
+  return Lerp(SampleLevel(levels[i], u, v, state.minLinear), SampleLevel(levels[i + 1], u, v, state.minLinear),
+              Weight(lod - static_cast<float>(lower)));
 }
 
 // A blend factor for one channel; the frame has no alpha channel, so its alpha reads as 1.
@@ -162,12 +169,12 @@ std::uint8_t ToByte(float value) {
 }
 
 // Writes one shaded pixel: texel x vertex colour, blended onto the frame.
-void Shade(std::uint8_t* pixel, const Texel& texel, const DrawState& state) {
+void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
   const float scale = 1.0f / 255.0f;
-  const float alpha = texel.c[3] * scale * state.colour[3];
-  // Frame and texel bytes are red, green, blue and blue, green, red, alpha.
+  const float alpha = static_cast<float>(texel >> 24) * scale * state.colour[3];
+  // Frame bytes are red, green, blue; the texel holds red in bits 16 to 23, blue in 0 to 7.
   for (int c = 0; c < 3; ++c) {
-    const float source = texel.c[2 - c] * scale * state.colour[c];
+    const float source = static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * scale * state.colour[c];
     if (!state.blend) {
       pixel[c] = ToByte(source);
       continue;
@@ -184,34 +191,50 @@ bool ChangesNothing(const DrawState& state) {
   return state.blend && black && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
 }
 
+// The pixels of one row that an edge admits: E = a - b * i with a = dx * py + c, b = dy * 256, for
+// pixel i at px = 256 i; E >= 0 on an inclusive edge, E > 0 otherwise.
+void LimitSpan(const Edge& e, std::int64_t py, int& first, int& last) {
+  const std::int64_t a = e.dx * py + e.c - (e.inclusive ? 0 : 1);  // now E' = a - b i >= 0
+  const std::int64_t b = e.dy * kSubpixels;
+  auto floorDiv = [](std::int64_t n, std::int64_t d) {
+    const std::int64_t q = n / d;
+    return (n % d != 0 && ((n < 0) != (d < 0))) ? q - 1 : q;
+  };
+  if (b > 0) {
+    last = static_cast<int>(std::min<std::int64_t>(last, floorDiv(a, b)));  // b i <= a
+  } else if (b < 0) {
+    first = static_cast<int>(std::max<std::int64_t>(first, -floorDiv(a, -b)));  // i >= a / b, rounded up
+  } else if (a < 0) {
+    first = 1;
+    last = 0;
+  }
+}
+
 void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2,
                const DrawState& state) {
-  const Edge e0 = MakeEdge(v1, v2), e1 = MakeEdge(v2, v0), e2 = MakeEdge(v0, v1);
+  const Edge edges[3] = {MakeEdge(v1, v2), MakeEdge(v2, v0), MakeEdge(v0, v1)};
   const Plane q = MakePlane(v0, v1, v2, &FrameVertex::q);
   const Plane uq = MakePlane(v0, v1, v2, &FrameVertex::uq);
   const Plane vq = MakePlane(v0, v1, v2, &FrameVertex::vq);
-  // The bounding box, in whole 2 x 2 blocks: the level of detail comes from differences inside a block.
   auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
-  const int minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x}))) & ~1;
+  // Rows in pairs: the level of detail comes from differences inside a 2 x 2 block.
   const int minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
-  const int maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
   const int maxY = std::min(frame.height - 1, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 1);
+  const int minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x})));
+  const int maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
 
   for (int by = minY; by <= maxY; by += 2) {
-    for (int bx = minX; bx <= maxX; bx += 2) {
-      bool covered[4];
-      bool any = false;
-      for (int k = 0; k < 4; ++k) {
-        const std::int64_t px = (bx + (k & 1)) * kSubpixels, py = (by + (k >> 1)) * kSubpixels;
-        const std::int64_t a = e0.At(px, py), b = e1.At(px, py), c = e2.At(px, py);
-        covered[k] = (a > 0 || (a == 0 && e0.inclusive)) && (b > 0 || (b == 0 && e1.inclusive)) &&
-                     (c > 0 || (c == 0 && e2.inclusive)) && bx + (k & 1) <= maxX && by + (k >> 1) <= maxY;
-        any = any || covered[k];
-      }
-      if (!any) continue;
+    int first[2], last[2];
+    for (int r = 0; r < 2; ++r) {
+      first[r] = minX;
+      last[r] = by + r <= maxY ? maxX : minX - 1;
+      for (const Edge& e : edges) LimitSpan(e, static_cast<std::int64_t>(by + r) * kSubpixels, first[r], last[r]);
+    }
+    const int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    for (int bx = blockFirst; bx <= blockLast; bx += 2) {
       float u[4], v[4];
       for (int k = 0; k < 4; ++k) {
         const double x = bx + (k & 1), y = by + (k >> 1);
@@ -227,9 +250,10 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
         lod = 0.5f * PortableLog2(rho2);
       }
       for (int k = 0; k < 4; ++k) {
-        if (!covered[k]) continue;
-        const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : Texel{{255, 255, 255, 255}};
-        Shade(frame.at(bx + (k & 1), by + (k >> 1)), texel, state);
+        const int x = bx + (k & 1), r = k >> 1;
+        if (x < first[r] || x > last[r]) continue;
+        const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : kWhite;
+        Shade(frame.at(x, by + r), texel, state);
       }
     }
   }

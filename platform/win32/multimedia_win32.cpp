@@ -24,7 +24,7 @@ std::optional<std::string> Win32Multimedia::MciErrorString(std::uint32_t code, s
 
 std::uint32_t Win32Multimedia::WaveOutDeviceCount() { return waveOutGetNumDevs(); }
 
-bool Win32Multimedia::PlaySound(const std::optional<std::string>& name, std::uint32_t flags) {
+bool Win32Multimedia::PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) {
   const std::string ansi = name ? ToAnsi(*name) : std::string();
   return PlaySoundA(name ? ansi.c_str() : nullptr, nullptr, flags) != FALSE;
 }

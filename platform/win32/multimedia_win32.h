@@ -10,7 +10,7 @@ class Win32Multimedia final : public Multimedia {
   MciOutcome SendMciString(const std::string& command, std::size_t replyCapacity) override;
   std::optional<std::string> MciErrorString(std::uint32_t code, std::size_t capacity) override;
   std::uint32_t WaveOutDeviceCount() override;
-  bool PlaySound(const std::optional<std::string>& name, std::uint32_t flags) override;
+  bool PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) override;
 };
 
 }  // namespace veloria

@@ -57,7 +57,9 @@ void X11EventLoop::DoEvents() {
     }
   }
   RunDueTimers();
-  if (Display* display = x_.display()) XFlush(display);
+  // Waiting for the server here keeps the drawing in step with the frames handed over: each one
+  // is on the screen before the next is made, and requests never pile up unseen.
+  if (Display* display = x_.display()) XSync(display, False);
 }
 
 void X11EventLoop::DispatchPendingEvents() {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 
+#include "platform/x11/x11_image.h"
+
 namespace veloria {
 PixelFormat::PixelFormat(Display* display) {
   const Visual* visual = DefaultVisual(display, DefaultScreen(display));
@@ -25,6 +27,11 @@ X11Surface::X11Surface(Display* display, Drawable drawable, int width, int heigh
 }
 
 X11Surface::~X11Surface() { XFreeGC(display_, gc_); }
+
+void X11Surface::PutImage(const Image& image, int width, int height) {
+  if (!writer_) writer_ = std::make_unique<X11ImageWriter>(display_);
+  writer_->Put(drawable_, gc_, image, 0, 0, width, height);
+}
 
 void X11Surface::CopyFrom(int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY) {
   const auto* from = dynamic_cast<const X11Surface*>(&source);

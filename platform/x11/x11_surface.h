@@ -4,9 +4,14 @@
 
 #include <X11/Xlib.h>
 
+#include <memory>
+
+#include "core/image.h"
 #include "platform/surface.h"
 
 namespace veloria {
+
+class X11ImageWriter;
 
 // How the screen's default visual packs red, green and blue into a pixel value.
 class PixelFormat {
@@ -38,6 +43,9 @@ class X11Surface : public Surface {
   void DrawLine(int x0, int y0, int x1, int y1, Colour colour) override;
   void DrawFrame(int left, int top, int right, int bottom, Colour colour) override;
 
+  // The image scaled (nearest pixel) over width x height pixels from the top-left corner.
+  void PutImage(const Image& image, int width, int height);
+
   Drawable drawable() const { return drawable_; }
   void Resize(int width, int height) {
     width_ = width;
@@ -49,6 +57,7 @@ class X11Surface : public Surface {
   Drawable drawable_;
   GC gc_;
   int width_, height_;
+  std::unique_ptr<X11ImageWriter> writer_;
 };
 
 // A picture with a persistent image: a pixmap of the screen's depth, black at first.

@@ -5,12 +5,14 @@
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 namespace veloria::testing {
 
 class XvfbServer {
  public:
-  explicit XvfbServer(int width = 1280, int height = 720);
+  // More arguments for Xvfb may follow the screen's ("-retro", "-fbdir", a folder).
+  explicit XvfbServer(int width = 1280, int height = 720, const std::vector<std::string>& moreArguments = {});
   ~XvfbServer();
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;

@@ -59,7 +59,9 @@ void Canvas::Set(int x, int y, Colour c, float alpha) {
   alpha_[Index(x, y)] = alpha;
 }
 
+namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+}  // namespace
 
 Image Canvas::ToImage() const {
   Image image(width_, height_);

@@ -40,8 +40,6 @@ class Canvas {
 
   int width() const { return width_; }
   int height() const { return height_; }
-  Colour colour(int x, int y) const { return colour_[Index(x, y)]; }
-  float alpha(int x, int y) const { return alpha_[Index(x, y)]; }
 
   // Paints over the picture where distance(p) < 0, with a one-pixel antialiased edge; the colour may
   // vary over the shape. Pixel (x, y) has its centre at (x + 0.5, y + 0.5).
@@ -87,7 +85,5 @@ class Canvas {
   std::vector<Colour> colour_;
   std::vector<float> alpha_;
 };
-
-std::uint8_t ToByte(float v);
 
 }  // namespace veloria::assetgen

@@ -3,7 +3,6 @@
 #include <jpeglib.h>
 #include <png.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -15,7 +14,9 @@ void PngAppend(png_structp png, png_bytep data, png_size_t length) {
 }
 void PngFlush(png_structp) {}
 
-std::string EncodePngRows(int width, int height, int colourType, int bytesPerPixel, const std::uint8_t* pixels) {
+}  // namespace
+
+std::string EncodePng(const RgbaImage& image) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!png || !info) throw std::runtime_error("libpng: out of memory");
@@ -26,16 +27,18 @@ std::string EncodePngRows(int width, int height, int colourType, int bytesPerPix
   }
   png_set_write_fn(png, &out, PngAppend, PngFlush);
   png_set_compression_level(png, 9);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colourType,
+  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8, PNG_COLOR_TYPE_RGBA,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
-  for (int y = 0; y < height; ++y) {
-    png_write_row(png, pixels + static_cast<size_t>(y) * width * bytesPerPixel);
+  for (int y = 0; y < image.height; ++y) {
+    png_write_row(png, image.rgba.data() + static_cast<size_t>(y) * image.width * 4);
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return out;
 }
+
+namespace {
 
 void Put16(std::string& out, unsigned v) {
   out += static_cast<char>(v & 0xFF);
@@ -105,14 +108,6 @@ std::string Directory(int type, const std::vector<std::string>& images, const st
 }
 
 }  // namespace
-
-std::string EncodePng(const RgbaImage& image) {
-  return EncodePngRows(image.width, image.height, PNG_COLOR_TYPE_RGBA, 4, image.rgba.data());
-}
-
-std::string EncodePng(const Image& image) {
-  return EncodePngRows(image.width, image.height, PNG_COLOR_TYPE_RGB, 3, image.rgb.data());
-}
 
 std::string EncodeJpeg(const Image& image, int quality) {
   jpeg_compress_struct cinfo;

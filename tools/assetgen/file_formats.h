@@ -17,7 +17,6 @@ struct RgbaImage {
 
 // PNG at the highest compression, no time or text chunks: the same pixels give the same bytes.
 std::string EncodePng(const RgbaImage& image);
-std::string EncodePng(const Image& image);
 
 // Baseline JPEG at the given quality (1 to 100).
 std::string EncodeJpeg(const Image& image, int quality);

@@ -52,9 +52,9 @@ LightFrames::~LightFrames() {
 
 HRESULT LightFrames::Draw(int lastLight) {
   if (!device_) return D3DERR_INVALIDCALL;
-  if (HRESULT hr = device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0); d3d::Failed(hr))
+  if (HRESULT hr = device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0); Failed(hr))
     return hr;
-  if (HRESULT hr = device_->BeginScene(); d3d::Failed(hr)) return hr;
+  if (HRESULT hr = device_->BeginScene(); Failed(hr)) return hr;
   device_->SetTexture(0, texture_.get());
   for (int i = 0; i <= lastLight && i < kTrails; ++i) trails_[static_cast<size_t>(i)]->Render();
   device_->EndScene();

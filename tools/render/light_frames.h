@@ -31,12 +31,12 @@ class LightFrames {
   static constexpr int kTrails = 15;
 
   // Creates the device (640 x 480) on the window, sets its states, the trails and the texture.
-  // Failed() tells whether the device could be made.
+  // NoDevice() tells that the device could not be made.
   LightFrames(d3d::DirectX8& root, d3d::WindowHandle window, const std::string& spritePath, double seed,
               double secondsSinceMidnight);
   ~LightFrames();
 
-  bool Failed() const { return !device_; }
+  bool NoDevice() const { return !device_; }
   // One frame: clear, trails 0 to lastLight, present.
   d3d::HRESULT Draw(int lastLight);
   // One generation pass over all trails; then the clock moves on by 10 ms.

@@ -11,7 +11,6 @@
 #include <string_view>
 
 #include "assets/embedded_assets.h"
-#include "core/number_text.h"
 #include "platform/soft/soft_device.h"
 #include "tools/render/light_frames.h"
 #include "tools/render/png_file.h"
@@ -63,7 +62,7 @@ std::optional<Options> Parse(int argc, char** argv) {
     } else {
       const auto n = WholeNumber(value);
       if (!n) return std::nullopt;
-      if (name == "--lights" && *n >= -1 && *n <= 14) o.lights = static_cast<int>(*n);
+      if (name == "--lights" && *n >= -32768 && *n <= 32767) o.lights = static_cast<int>(*n);
       else if (name == "--frames" && *n >= 1 && *n <= 100000) o.frames = static_cast<int>(*n);
       else if (name == "--seed") o.seed = static_cast<double>(*n);
       else return std::nullopt;
@@ -78,7 +77,7 @@ std::optional<Options> Parse(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::optional<Options> options = Parse(argc, argv);
   if (!options) {
-    std::fprintf(stderr, "usage: veloria-render --out DIR [--lights -1..14] [--frames F] [--seed S] [--clock HH:MM:SS]\n");
+    std::fprintf(stderr, "usage: veloria-render --out DIR [--lights N] [--frames F] [--seed S] [--clock HH:MM:SS]\n");
     return 2;
   }
   std::error_code error;

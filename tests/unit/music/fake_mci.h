@@ -52,7 +52,7 @@ class FakeMci final : public Multimedia {
 
   std::uint32_t WaveOutDeviceCount() override { return waveDevices; }
 
-  bool PlaySound(const std::optional<std::string>& name, std::uint32_t flags) override {
+  bool PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) override {
     sounds.push_back({name, flags});
     return playSoundResult;
   }

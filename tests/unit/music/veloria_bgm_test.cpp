@@ -39,7 +39,6 @@ TEST_F(VeloriaBgmTest, OpenAndStopCdSendTheirCommandsWithoutReply) {
 }
 
 TEST_F(VeloriaBgmTest, PollFollowsTheStateTable) {
-  const MciOutcome fails{276, ""};
   const struct {
     const char* row;
     std::int16_t repeat;
@@ -48,15 +47,15 @@ TEST_F(VeloriaBgmTest, PollFollowsTheStateTable) {
     std::vector<std::string> after;  // what is sent after them
     bool keepPolling;
   } cases[] = {
-      {"no device", 0, fails, {0, "3"}, {0, "playing"}, 1, {}, false},
-      {"no device, repeat", 2, fails, {0, "3"}, {0, "playing"}, 1, {}, false},
-      {"count fails", 0, {0, "1"}, fails, {0, "playing"}, 2, {}, false},
+      {"no device", 0, {276, ""}, {0, "3"}, {0, "playing"}, 1, {}, false},
+      {"no device, repeat", 2, {276, ""}, {0, "3"}, {0, "playing"}, 1, {}, false},
+      {"count fails", 0, {0, "1"}, {276, ""}, {0, "playing"}, 2, {}, false},
       {"err in any case", 0, {0, "tErRible"}, {0, "3"}, {0, "stopped"}, 1, {}, false},
       {"whole disc playing", 0, {0, "2"}, {0, "3"}, {0, "playing"}, 3, {}, true},
       {"whole disc stopped", 0, {0, "1"}, {0, "3"}, {0, "stopped"}, 3, {"play cdaudio"}, true},
       {"mode test is case-sensitive", 0, {0, "1"}, {0, "3"}, {0, "Stopped"}, 3, {}, true},
       {"first seven characters", 0, {0, "1"}, {0, "3"}, {0, "stopped!"}, 3, {"play cdaudio"}, true},
-      {"mode query fails", 0, {0, "1"}, {0, "3"}, fails, 3, {}, true},
+      {"mode query fails", 0, {0, "1"}, {0, "3"}, {276, ""}, 3, {}, true},
       {"repeat track playing", 3, {0, "3"}, {0, "5"}, {0, "playing"}, 3, {}, true},
       {"repeat, next track began", 3, {0, "4"}, {0, "5"}, {0, "playing"}, 3,
        {"status cdaudio position track 3", "play cdaudio from 03:00:00:00"}, true},

@@ -83,10 +83,10 @@ TEST_F(GstMciTest, ReplyMustFitItsBuffer) {
 
 TEST_F(GstMciTest, SoundPlayerRefusesWhatItCannotPlay) {
   std::ofstream(folder.Path("text.wav")) << "not a sound";
-  EXPECT_FALSE(mci->PlaySound(folder.Path("missing.wav"), kSndAsync | kSndLoop));
-  EXPECT_FALSE(mci->PlaySound(folder.Path("text.wav"), kSndAsync | kSndLoop));
-  EXPECT_FALSE(mci->PlaySound(folder.Path("."), kSndAsync));
-  EXPECT_TRUE(mci->PlaySound(std::nullopt, 0));
+  EXPECT_FALSE(mci->PlaySoundFile(folder.Path("missing.wav"), kSndAsync | kSndLoop));
+  EXPECT_FALSE(mci->PlaySoundFile(folder.Path("text.wav"), kSndAsync | kSndLoop));
+  EXPECT_FALSE(mci->PlaySoundFile(folder.Path("."), kSndAsync));
+  EXPECT_TRUE(mci->PlaySoundFile(std::nullopt, 0));
   EXPECT_EQ(recorder.Count(), 0u);
   EXPECT_EQ(recorder.LiveSinks(), 0);
   EXPECT_EQ(mci->WaveOutDeviceCount(), 1u);

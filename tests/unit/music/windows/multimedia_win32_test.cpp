@@ -26,8 +26,9 @@ TEST(Win32MultimediaTest, ChannelGivesCodesAndDescriptions) {
   EXPECT_EQ(channel.SendMci("frobnicate cdaudio", text), 261);  // MCIERR_UNRECOGNIZED_COMMAND
   EXPECT_FALSE(text.empty());
   EXPECT_NE(text, "Error (文字列が取れません)");
-  EXPECT_EQ(channel.QueryMci("status MP3Play mode"), "Error:" + std::to_string(LastResult));
+  const std::string answer = channel.QueryMci("status MP3Play mode");  // no such alias is open
   EXPECT_NE(LastResult, 0);
+  EXPECT_EQ(answer, "Error:" + std::to_string(LastResult));
   EXPECT_EQ(channel.QueryMci(""), "Error:-1");
 }
 

@@ -1,0 +1,89 @@
+// The settings dialog's form on GTK: one window of a fixed size with every control at its pixel
+// place, the gradient on the window's persistent image, and the toolkit's events handed to the
+// dialog's handlers.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "platform/gtk/gtk_button_face.h"
+#include "platform/gtk/gtk_pictures.h"
+#include "platform/settings_form.h"
+
+namespace veloria {
+
+class Veloria_P;
+
+class GtkSettingsForm final : public SettingsForm {
+ public:
+  // Builds the window and its controls (hidden) and realizes it, so that it has its handle.
+  GtkSettingsForm(const std::string& credit, const std::string& link);
+  ~GtkSettingsForm() override;
+  GtkSettingsForm(const GtkSettingsForm&) = delete;
+  GtkSettingsForm& operator=(const GtkSettingsForm&) = delete;
+
+  // From now on the controls' events go to the dialog and its buttons.
+  void Attach(Veloria_P& dialog);
+  // Shows the window and returns when it has been closed.
+  void ShowModal();
+
+  WindowId Handle() override;
+  std::optional<Size2D> OuterSize() override;
+  void Move(std::int32_t left, std::int32_t top) override;
+  std::optional<Size2D> InnerSizePixels() override;
+  void DrawLine(std::int32_t y, std::int32_t width, Rgb colour) override;
+  void SetPanelBackground(Rgb colour) override;
+  void SetRepeatEnabled(bool enabled) override;
+  void SetRepeatText(const std::string& text) override;
+  std::string RepeatText() override;
+  void AddRepeatEntry(const std::string& text) override;
+  void SetMark(int index, Mark picture) override;
+  void SetFileCaption(const std::string& path) override;
+  void SetLightsValue(std::int16_t value) override;
+  std::int16_t LightsValue() override;
+  void SetLightsCaption(const std::string& text) override;
+  void ShowTapFrame(int index) override;
+  ButtonFace& Face(DialogButton button) override { return *faces_[static_cast<size_t>(button)]; }
+  void Close() override;
+
+ private:
+  void Build(const std::string& credit, const std::string& link);
+  GtkWidget* Label(GtkWidget* fixed, const char* text, int x, int y, int width, int height, float xalign);
+
+  static gboolean OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnPanelDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnTapDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnMarkDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnChoiceDown(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnLinkUp(GtkWidget*, GdkEventButton* event, gpointer self);
+  static void OnLightsChanged(GtkAdjustment*, gpointer self);
+  static void OnFormAllocate(GtkWidget*, GdkRectangle*, gpointer self);
+  static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+
+  Veloria_P* dialog_ = nullptr;
+  SkinSet skins_;
+  std::array<std::unique_ptr<GtkButtonFace>, 3> faces_;
+  std::array<Surface, 2> markPictures_;   // Img_Ra(0), Img_Ra(1)
+  std::array<Surface, 14> tapFrames_;      // Pic_Ani(0..13)
+  Surface formImage_;                      // the form's persistent image
+  std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
+  std::array<GtkWidget*, 3> markAreas_{};
+  Rgb panelColour_{0xC0, 0xC0, 0xC0};
+  int tapFrame_ = 0;
+  int resizedHeight_ = -1;
+  bool open_ = false;
+
+  GtkWidget* window_ = nullptr;
+  GtkWidget* panel_ = nullptr;
+  GtkWidget* repeat_ = nullptr;
+  GtkWidget* fileName_ = nullptr;
+  GtkAdjustment* lights_ = nullptr;
+  GtkWidget* lightsNumber_ = nullptr;
+  GtkWidget* tap_ = nullptr;
+  GtkCssProvider* css_ = nullptr;
+};
+
+}  // namespace veloria

@@ -1,0 +1,80 @@
+#include "platform/gtk/gtk_shell.h"
+
+#include <gtk/gtk.h>
+
+#include <cctype>
+
+namespace veloria {
+namespace {
+
+GtkWindow* OwnerWindow(WindowId owner) {
+  if (owner == 0) return nullptr;
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(reinterpret_cast<GdkWindow*>(owner), &widget);
+  return widget && GTK_IS_WINDOW(widget) ? GTK_WINDOW(widget) : nullptr;
+}
+
+}  // namespace
+
+std::string AnyCasePattern(const std::string& pattern) {
+  std::string result;
+  for (const char c : pattern) {
+    const auto u = static_cast<unsigned char>(c);
+    if (std::isalpha(u)) {
+      result += '[';
+      result += static_cast<char>(std::tolower(u));
+      result += static_cast<char>(std::toupper(u));
+      result += ']';
+    } else {
+      result += c;
+    }
+  }
+  return result;
+}
+
+std::string AddressUri(const std::string& file) {
+  if (!g_path_is_absolute(file.c_str())) return file;
+  gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
+  if (!uri) return file;
+  std::string result(uri);
+  g_free(uri);
+  return result;
+}
+
+OpenFileResult GtkShell::OpenFileName(const OpenFileRequest& request) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(request.title.c_str(), OwnerWindow(request.owner),
+                                                   GTK_FILE_CHOOSER_ACTION_OPEN, "_Cancel", GTK_RESPONSE_CANCEL,
+                                                   "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, request.filterName.c_str());
+  for (size_t start = 0; start <= request.filterPattern.size();) {
+    const size_t end = std::min(request.filterPattern.find(';', start), request.filterPattern.size());
+    if (end > start) gtk_file_filter_add_pattern(filter, AnyCasePattern(request.filterPattern.substr(start, end - start)).c_str());
+    start = end + 1;
+  }
+  gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(chooser), filter);
+  if (!request.initialFolder.empty())
+    gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), request.initialFolder.c_str());
+
+  OpenFileResult result;
+  if (gtk_dialog_run(GTK_DIALOG(chooser)) == GTK_RESPONSE_ACCEPT) {
+    if (gchar* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(chooser))) {
+      // The path and its terminator must fit the caller's buffer, or nothing is chosen.
+      const std::string chosen(path);
+      g_free(path);
+      if (chosen.size() < request.capacity) result = {1, chosen};
+    }
+  }
+  gtk_widget_destroy(chooser);
+  return result;
+}
+
+std::intptr_t GtkShell::Execute(WindowId owner, const std::string&, const std::string& file, const std::string&,
+                                const std::string&, int) {
+  GError* error = nullptr;
+  const gboolean shown = gtk_show_uri_on_window(OwnerWindow(owner), AddressUri(file).c_str(), GDK_CURRENT_TIME, &error);
+  if (error) g_error_free(error);
+  return shown ? 42 : 0;
+}
+
+}  // namespace veloria
