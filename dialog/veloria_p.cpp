@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "core/last_result.h"
 #include "core/number_text.h"
 #include "dialog/gradient.h"
 #include "dialog/settings_layout.h"
@@ -134,7 +135,8 @@ void Veloria_P::Cmd_File_Click() {
   request.initialFolder = settings_.BgmFolder;
   request.title = "ﾌｧｲﾙを開く";
   const OpenFileResult chosen = s_.shell.OpenFileName(request);
-  if (chosen.result <= 0) return;
+  LastResult = chosen.result;
+  if (LastResult <= 0) return;
   settings_.BgmFile = chosen.file;
   s_.form.SetFileCaption(settings_.BgmFile);
   settings_.BgmFolder = FolderOf(settings_.BgmFile);

@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "core/last_result.h"
+
 namespace veloria::Veloria_B1 {
 
 ZoomPoint ZoomOrigin;
@@ -17,7 +19,9 @@ ScreenRect PointRect() {
 
 void SaveZoomOrigin(Screen& screen) {
   const std::optional<ScreenPoint> cursor = screen.CursorPos();
-  ZoomOrigin = cursor ? ZoomPoint{static_cast<std::int16_t>(cursor->x), static_cast<std::int16_t>(cursor->y)} : ZoomPoint{};
+  LastResult = cursor ? 1 : 0;
+  ZoomOrigin = LastResult != 0 ? ZoomPoint{static_cast<std::int16_t>(cursor->x), static_cast<std::int16_t>(cursor->y)}
+                               : ZoomPoint{};
 }
 
 void ZoomOpen(Screen& screen, WindowId window) {

@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_settings_form.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/embedded_assets.h"
@@ -175,7 +176,9 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   }
 
   Label(form, credit.c_str(), kCredit.x, kCredit.y, 0, 0, 0);
+  // A long address is shortened in its middle on screen, so that it never reaches the buttons.
   GtkWidget* linkLabel = gtk_label_new(link.c_str());
+  gtk_label_set_ellipsize(GTK_LABEL(linkLabel), PANGO_ELLIPSIZE_MIDDLE);
   PangoAttrList* underline = pango_attr_list_new();
   pango_attr_list_insert(underline, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
   gtk_label_set_attributes(GTK_LABEL(linkLabel), underline);
@@ -194,6 +197,11 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
                    }),
                    nullptr);
   PutSized(form, linkBox, kLink);
+  PangoLayout* text = gtk_widget_create_pango_layout(linkLabel, link.c_str());
+  int textWidth = 0;
+  pango_layout_get_pixel_size(text, &textWidth, nullptr);
+  g_object_unref(text);
+  gtk_widget_set_size_request(linkLabel, std::min(textWidth, kSetButton.x - kLink.x - 8), -1);
 
   gtk_widget_show_all(form);
   gtk_widget_realize(window_);

@@ -7,6 +7,9 @@
 namespace veloria {
 namespace {
 
+// ShellExecute's results above 32 mean success.
+constexpr std::intptr_t kShellOpened = 33;
+
 GtkWindow* OwnerWindow(WindowId owner) {
   if (owner == 0) return nullptr;
   gpointer widget = nullptr;
@@ -74,7 +77,7 @@ std::intptr_t GtkShell::Execute(WindowId owner, const std::string&, const std::s
   GError* error = nullptr;
   const gboolean shown = gtk_show_uri_on_window(OwnerWindow(owner), AddressUri(file).c_str(), GDK_CURRENT_TIME, &error);
   if (error) g_error_free(error);
-  return shown ? 42 : 0;
+  return shown ? kShellOpened : 0;
 }
 
 }  // namespace veloria

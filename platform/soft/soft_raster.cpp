@@ -149,46 +149,48 @@ Texel Sample(const std::vector<TextureLevel>& levels, const DrawState& state, fl
               Weight(lod - static_cast<float>(lower)));
 }
 
-// A blend factor for one channel; the frame has no alpha channel, so its alpha reads as 1.
-float Factor(D3DBLEND blend, float source, float sourceAlpha) {
+// A blend factor for one channel, 0 to 255; the frame has no alpha channel, so its alpha reads as 1.
+std::uint32_t Factor(D3DBLEND blend, std::uint32_t source, std::uint32_t sourceAlpha) {
   switch (blend) {
     case d3d::D3DBLEND_ZERO: return 0;
-    case d3d::D3DBLEND_ONE: return 1;
+    case d3d::D3DBLEND_ONE: return 255;
     case d3d::D3DBLEND_SRCCOLOR: return source;
-    case d3d::D3DBLEND_INVSRCCOLOR: return 1 - source;
+    case d3d::D3DBLEND_INVSRCCOLOR: return 255 - source;
     case d3d::D3DBLEND_SRCALPHA: return sourceAlpha;
-    case d3d::D3DBLEND_INVSRCALPHA: return 1 - sourceAlpha;
-    case d3d::D3DBLEND_DESTALPHA: return 1;
+    case d3d::D3DBLEND_INVSRCALPHA: return 255 - sourceAlpha;
+    case d3d::D3DBLEND_DESTALPHA: return 255;
     case d3d::D3DBLEND_INVDESTALPHA: return 0;
   }
-  return 1;
+  return 255;
 }
 
-std::uint8_t ToByte(float value) {
-  return static_cast<std::uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
+std::uint32_t ToByte(float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
-// Writes one shaded pixel: texel x vertex colour, blended onto the frame.
+// Writes one shaded pixel: texel x vertex colour, made a byte as the frame holds it, then blended
+// onto the frame byte by byte with saturation.
 void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
-  const float scale = 1.0f / 255.0f;
-  const float alpha = static_cast<float>(texel >> 24) * scale * state.colour[3];
+  const std::uint32_t alpha = ToByte(static_cast<float>(texel >> 24) * state.colour[3]);
   // Frame bytes are red, green, blue; the texel holds red in bits 16 to 23, blue in 0 to 7.
   for (int c = 0; c < 3; ++c) {
-    const float source = static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * scale * state.colour[c];
+    const std::uint32_t source = ToByte(static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * state.colour[c]);
     if (!state.blend) {
-      pixel[c] = ToByte(source);
+      pixel[c] = static_cast<std::uint8_t>(source);
       continue;
     }
-    const float frame = pixel[c] * scale;
-    pixel[c] = ToByte(source * Factor(state.sourceBlend, source, alpha) +
-                      frame * Factor(state.destinationBlend, source, alpha));
+    const std::uint32_t sum = source * Factor(state.sourceBlend, source, alpha) +
+                              pixel[c] * Factor(state.destinationBlend, source, alpha);
+    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (sum + 127) / 255));
   }
+}
+
+// Adding black leaves the frame as it is.
+bool Additive(const DrawState& state) {
+  const bool keepsFrame = state.destinationBlend == d3d::D3DBLEND_ONE || state.destinationBlend == d3d::D3DBLEND_DESTALPHA;
+  return state.blend && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
 }
 
 bool ChangesNothing(const DrawState& state) {
-  const bool black = state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
-  const bool keepsFrame = state.destinationBlend == d3d::D3DBLEND_ONE || state.destinationBlend == d3d::D3DBLEND_DESTALPHA;
-  return state.blend && black && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
+  return Additive(state) && state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
 }
 
 // The pixels of one row that an edge admits: E = a - b * i with a = dx * py + c, b = dy * 256, for
@@ -225,6 +227,7 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
+  const bool additive = Additive(state);
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
@@ -253,6 +256,7 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
         const int x = bx + (k & 1), r = k >> 1;
         if (x < first[r] || x > last[r]) continue;
         const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : kWhite;
+        if ((texel & 0x00FFFFFFu) == 0 && additive) continue;
         Shade(frame.at(x, by + r), texel, state);
       }
     }

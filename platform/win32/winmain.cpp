@@ -15,7 +15,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   Win32User user;
   Win32Profile profile;
   Win32Files files;
-  Win32Modes modes;
+  Win32Modes modes(user);
   Settings settings;
   StartupServices services{user, profile, files, modes};
 

@@ -27,8 +27,8 @@ std::uint32_t BigEndian32(const std::string& bytes, size_t at) {
 
 }  // namespace
 
-std::optional<Image> Capture(Display* display, Drawable drawable, int width, int height) {
-  XImage* shot = XGetImage(display, drawable, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+std::optional<Image> Capture(Display* display, Drawable drawable, int left, int top, int width, int height) {
+  XImage* shot = XGetImage(display, drawable, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
                            AllPlanes, ZPixmap);
   if (!shot) return std::nullopt;
   Image image(width, height);

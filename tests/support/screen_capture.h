@@ -11,8 +11,8 @@
 
 namespace veloria::testing {
 
-// The drawable's top-left width x height pixels; nothing when it cannot be read.
-std::optional<Image> Capture(Display* display, Drawable drawable, int width, int height);
+// The drawable's width x height pixels from (x, y); nothing when they cannot be read.
+std::optional<Image> Capture(Display* display, Drawable drawable, int x, int y, int width, int height);
 
 // The screen as Xvfb keeps it in the XWD file of its -fbdir folder, cursor included.
 std::optional<Image> ReadFramebuffer(const std::string& xwdFile);

@@ -49,39 +49,35 @@ bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3) {
   return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-// The glyphs of a line of light text on a dark ground, as runs of lit columns. A font without the
-// characters draws each as a hollow box: lit nearly all around its bounding box.
+// The glyphs of a line of light text on a dark ground, as runs of lit columns. At 9.75 pt a glyph
+// is at most 13 px high; a font without the characters draws each as a taller box with its code
+// inside.
 struct GlyphCheck {
   int glyphs = 0, boxes = 0;
 };
 
 GlyphCheck CheckGlyphs(const Image& shot, int left, int top, int width, int height) {
-  auto lit = [&](int x, int y) { return Brightness(shot.at(x, y)) > 140; };
+  auto lit = [&](int x, int y) { return Brightness(shot.at(x, y)) > 100; };
+  auto columnLit = [&](int x) {
+    for (int y = top; y < top + height; ++y)
+      if (lit(x, y)) return true;
+    return false;
+  };
   GlyphCheck result;
-  int x = left;
-  while (x < left + width) {
-    auto columnLit = [&](int cx) {
-      for (int y = top; y < top + height; ++y)
-        if (lit(cx, y)) return true;
-      return false;
-    };
+  for (int x = left; x < left + width;) {
     if (!columnLit(x)) {
       ++x;
       continue;
     }
     const int first = x;
     while (x < left + width && columnLit(x)) ++x;
-    const int last = x - 1;
-    int ytop = top + height, ybottom = top - 1;
-    for (int cx = first; cx <= last; ++cx)
+    int inkTop = top + height, inkBottom = top - 1;
+    for (int cx = first; cx < x; ++cx)
       for (int y = top; y < top + height; ++y)
-        if (lit(cx, y)) ytop = std::min(ytop, y), ybottom = std::max(ybottom, y);
-    if (last - first < 3 || ybottom - ytop < 3) continue;  // a stroke, a dot: not a whole glyph
-    int rim = 0, rimLit = 0;
-    for (int cx = first; cx <= last; ++cx) rim += 2, rimLit += lit(cx, ytop) + lit(cx, ybottom);
-    for (int y = ytop + 1; y < ybottom; ++y) rim += 2, rimLit += lit(first, y) + lit(last, y);
+        if (lit(cx, y)) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
+    if (x - first < 3 && inkBottom - inkTop < 3) continue;  // a dot, not a glyph
     ++result.glyphs;
-    if (rimLit * 100 >= rim * 85) ++result.boxes;
+    if (inkBottom - inkTop + 1 > 16) ++result.boxes;
   }
   return result;
 }
@@ -90,7 +86,7 @@ class SettingsDialogOnX : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(x_.running()) << "Xvfb did not start";
-    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-dialog-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria");
     ini_ = fs::path(program_).parent_path() / "Veloria.ini";
   }
   void TearDown() override { fs::remove_all(fs::path(program_).parent_path()); }
@@ -183,8 +179,10 @@ TEST_F(SettingsDialogOnX, ShowsTheDesignAndSetStoresTheFourKeys) {
   EXPECT_LT(std::abs(cd[0] - cd[2]), 20) << "empty mark grey";
   EXPECT_GT(Brightness(cd), 40);
   // Japanese labels drawn with real glyphs: "音楽CD", "なし", "曲目をﾘﾋﾟｰﾄ", "ﾗｲﾄの数".
-  for (const auto& [left, top, width] : {std::tuple{44, 56, 60}, {44, 76, 40}, {156, 56, 90}, {300, 24, 60}}) {
-    const GlyphCheck glyphs = CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, 15);
+  // Each looked at over the rows between its neighbours (the heading inside its frame).
+  for (const auto& [left, top, width, height] :
+       {std::tuple{44, 50, 60, 26}, {44, 70, 40, 26}, {156, 50, 90, 26}, {290, 21, 80, 19}}) {
+    const GlyphCheck glyphs = CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, height);
     EXPECT_GE(glyphs.glyphs, 2) << "text at " << left << "," << top;
     EXPECT_EQ(glyphs.boxes, 0) << "boxes in place of glyphs at " << left << "," << top;
   }
@@ -224,7 +222,7 @@ TEST_F(SettingsDialogOnX, CancelLeavesTheSettingsFileByteForByte) {
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
   const Image shot = Screenshot(*origin);
-  EXPECT_TRUE(CheckGlyphs(shot, kPanelX + 336, kPanelY + 56, 12, 15).glyphs == 1) << "the light count shows 8";
+  EXPECT_EQ(CheckGlyphs(shot, kPanelX + 336, kPanelY + 50, 12, 26).glyphs, 1) << "the light count shows one digit";
   Click(*origin, kCdCaption);
   Click(*origin, kCancelButton);
   ASSERT_EQ(dialog.WaitForExit(10s), 0);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/last_result.h"
 #include "dialog/gradient.h"
 #include "dialog/zoom.h"
 #include "tests/unit/dialog/dialog_fixture.h"
@@ -76,6 +77,7 @@ TEST(Zoom, OpensOutOfTheCursorAndClosesBackIntoIt) {
     d.screen.cursor = c.cursor;
     d.Load();
     EXPECT_EQ(Veloria_B1::ZoomOrigin, c.origin) << c.name;
+    EXPECT_EQ(LastResult, c.cursor ? 1 : 0) << c.name;
     const ScreenRect point{c.origin.x, c.origin.y, c.origin.x, c.origin.y};
     const ScreenRect window{357, 140, 922, 440};
     ASSERT_EQ(d.screen.animations.size(), 1u) << c.name;

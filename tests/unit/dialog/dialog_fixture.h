@@ -43,7 +43,7 @@ struct Dialog {
     b.MouseUp(1, 0, 5, 5);
   }
 
-  std::string Ini() const { return IniPath(const_cast<FakeFiles&>(files)); }
+  std::string Ini() { return IniPath(files); }
   const FakeProfile::Keys& Stored() { return profile.files[Ini()][ini::kSection]; }
 };
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/last_result.h"
+#include "dialog/settings_layout.h"
 #include "dialog/zoom.h"
+#include "platform/text_encoding.h"
 #include "tests/unit/dialog/dialog_fixture.h"
 
 namespace veloria {
@@ -15,6 +18,7 @@ using testing::Dialog;
 using Marks = std::array<std::optional<Mark>, 3>;
 constexpr Mark E = Mark::Empty, C = Mark::Chosen;
 
+// The four writes of "設定" in order; the path goes to the file in the system's code page.
 std::vector<std::string> Writes(const std::string& kind, const std::string& repeat, const std::string& file,
                                 const std::string& lights) {
   const std::string s = std::string(ini::kSection) + "/";
@@ -47,7 +51,7 @@ TEST(SettingsDialog, FirstStartLook) {
   EXPECT_EQ(d.form.face(DialogButton::Set).text, "設定");
   EXPECT_EQ(d.form.face(DialogButton::Cancel).text, "ｷｬﾝｾﾙ");
   EXPECT_EQ(d.form.face(DialogButton::File).text, "...");
-  EXPECT_EQ(d.form.face(DialogButton::Set).font.face, "IPAPGothic");
+  EXPECT_EQ(d.form.face(DialogButton::Set).font, layout::kFont);
   EXPECT_EQ(d.screen.pointers, std::vector<ScreenPointer>{ScreenPointer::Default});
 }
 
@@ -120,7 +124,7 @@ TEST(SettingsDialog, SetWritesTheFourKeysInOrderWithTheRepeatTextRounded) {
     d.Load();
     d.form.repeatText = c.text;
     d.Press(DialogButton::Set);
-    EXPECT_EQ(d.profile.writes, Writes("1", c.stored, "/music/曲.mp3", "2")) << "'" << c.text << "'";
+    EXPECT_EQ(d.profile.writes, Writes("1", c.stored, ToAnsi("/music/曲.mp3"), "2")) << "'" << c.text << "'";
     EXPECT_EQ(d.settings.BgmRepeat, std::stoi(c.stored));
     EXPECT_EQ(d.form.closed, 1);
   }
@@ -181,11 +185,14 @@ TEST(SettingsDialog, AStoredLightCountOutsideTheBarShowsAndStoresTheNearestEnd) 
 }
 
 TEST(SettingsDialog, ChooseFile) {
+  // A folder with Japanese characters, written the platform's way.
+  const std::string folder = kNativePathStyle == PathStyle::Windows ? "C:\\ユーザー\\音楽" : "/home/ユーザー/音楽";
+  const std::string file = folder + PathSeparator(kNativePathStyle) + "波の音.wav";
   Dialog d;
   d.settings.BgmKind = 2;
   d.settings.BgmFolder = "/music";
   d.Load();
-  d.shell.answer = {1, "/home/ユーザー/音楽/波の音.wav"};
+  d.shell.answer = {1, file};
   d.Press(DialogButton::File);
   ASSERT_EQ(d.shell.requests.size(), 1u);
   const OpenFileRequest& r = d.shell.requests[0];
@@ -195,11 +202,12 @@ TEST(SettingsDialog, ChooseFile) {
   EXPECT_EQ(r.initialFolder, "/music");
   EXPECT_EQ(r.title, "ﾌｧｲﾙを開く");
   EXPECT_EQ(r.capacity, 255u);
-  EXPECT_EQ(d.settings.BgmFile, "/home/ユーザー/音楽/波の音.wav");
-  EXPECT_EQ(d.form.fileCaption, "/home/ユーザー/音楽/波の音.wav");
-  EXPECT_EQ(d.settings.BgmFolder, "/home/ユーザー/音楽");
+  EXPECT_EQ(LastResult, 1);
+  EXPECT_EQ(d.settings.BgmFile, file);
+  EXPECT_EQ(d.form.fileCaption, file);
+  EXPECT_EQ(d.settings.BgmFolder, folder);
   d.Press(DialogButton::Set);
-  EXPECT_EQ(d.profile.writes, Writes("2", "0", "/home/ユーザー/音楽/波の音.wav", "2"));
+  EXPECT_EQ(d.profile.writes, Writes("2", "0", ToAnsi(file), "2"));
 
   for (std::int32_t failed : {0, -1}) {
     Dialog c;
@@ -209,6 +217,7 @@ TEST(SettingsDialog, ChooseFile) {
     c.Load();
     c.shell.answer = {failed, "/elsewhere/b.mp3"};
     c.Press(DialogButton::File);
+    EXPECT_EQ(LastResult, failed);
     EXPECT_EQ(c.settings.BgmFile, "/music/a.mp3");
     EXPECT_EQ(c.settings.BgmFolder, "/music");
     EXPECT_EQ(c.form.fileCaption, "/music/a.mp3");
@@ -231,7 +240,7 @@ TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
   const auto& e = d.shell.executed[0];
   EXPECT_EQ(e.owner, testing::FakeSettingsForm::kHandle);
   EXPECT_EQ(e.verb, "open");
-  EXPECT_EQ(e.file, "/opt/veloria/veloria-help.html");
+  EXPECT_EQ(e.file, d.files.programFolder + PathSeparator(kNativePathStyle) + "veloria-help.html");
   EXPECT_EQ(e.parameters, "");
   EXPECT_EQ(e.folder, "");
   EXPECT_EQ(e.show, 1);

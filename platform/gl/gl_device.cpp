@@ -1,0 +1,404 @@
+#include "platform/gl/gl_device.h"
+
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <vector>
+
+#include "platform/soft/d3dx8_texture.h"
+#include "platform/soft/device_states.h"
+#include "platform/soft/fixed_function.h"
+#include "platform/soft/memory_texture.h"
+
+namespace veloria::gl {
+namespace {
+
+using namespace d3d;
+
+constexpr const char* kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec2 texcoord;
+uniform mat4 world;
+uniform mat4 view;
+uniform mat4 projection;
+uniform vec2 pixelCentre;
+out vec2 uv;
+void main() {
+  // The matrices arrive row by row as Direct3D keeps them: M * v is Direct3D's v * M.
+  vec4 clip = projection * (view * (world * vec4(position, 1.0)));
+  // Direct3D's view volume runs 0 <= z <= w, GL's -w <= z <= w.
+  clip.z = 2.0 * clip.z - clip.w;
+  // Direct3D samples the pixels at whole frame coordinates, GL at their centres.
+  clip.xy += pixelCentre * clip.w;
+  gl_Position = clip;
+  uv = texcoord;
+}
+)";
+
+constexpr const char* kFragmentShader = R"(#version 330 core
+in vec2 uv;
+uniform sampler2D glow;
+uniform bool textured;
+uniform vec4 colour;
+out vec4 fragment;
+void main() {
+  fragment = (textured ? texture(glow, uv) : vec4(1.0)) * colour;
+}
+)";
+
+GLuint Compile(GLenum kind, const char* source) {
+  const GLuint shader = glCreateShader(kind);
+  glShaderSource(shader, 1, &source, nullptr);
+  glCompileShader(shader);
+  GLint ok = GL_FALSE;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram() {
+  const GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+  GLuint program = 0;
+  if (vertex && fragment) {
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+      glDeleteProgram(program);
+      program = 0;
+    }
+  }
+  if (vertex) glDeleteShader(vertex);
+  if (fragment) glDeleteShader(fragment);
+  return program;
+}
+
+GLenum BlendFactor(std::uint32_t blend) {
+  switch (blend) {
+    case D3DBLEND_ZERO: return GL_ZERO;
+    case D3DBLEND_SRCCOLOR: return GL_SRC_COLOR;
+    case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
+    case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
+    case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
+    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;  // the back buffer has no alpha: reads as 1
+    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    default: return GL_ONE;
+  }
+}
+
+// GL objects live in the surface's context: everything made in it keeps the surface alive.
+using Context = std::shared_ptr<GlSurface>;
+
+class GlVertexBuffer final : public VertexBuffer, public std::enable_shared_from_this<GlVertexBuffer> {
+ public:
+  GlVertexBuffer(Context context, std::uint32_t length) : context_(std::move(context)), length_(length) {
+    glGenBuffers(1, &name_);
+    glBindBuffer(GL_ARRAY_BUFFER, name_);
+    glBufferData(GL_ARRAY_BUFFER, length, nullptr, GL_STATIC_DRAW);
+  }
+  ~GlVertexBuffer() override { glDeleteBuffers(1, &name_); }
+  HRESULT Fill(std::uint32_t offset, std::uint32_t bytes, std::uint32_t, const void* data) override {
+    if (!data || offset > length_ || bytes > length_ - offset) return D3DERR_INVALIDCALL;
+    glBindBuffer(GL_ARRAY_BUFFER, name_);
+    glBufferSubData(GL_ARRAY_BUFFER, offset, bytes, data);
+    return D3D_OK;
+  }
+  GLuint Name() const { return name_; }
+  std::uint32_t Length() const { return length_; }
+
+ private:
+  Context context_;
+  GLuint name_ = 0;
+  std::uint32_t length_;
+};
+
+// The lockable levels in memory, copied into the GL texture whenever a level is unlocked.
+class GlTexture final : public soft::MemoryTexture, public std::enable_shared_from_this<GlTexture> {
+ public:
+  GlTexture(Context context, std::uint32_t width, std::uint32_t height, std::uint32_t levels)
+      : MemoryTexture(width, height, levels), context_(std::move(context)) {
+    glGenTextures(1, &name_);
+    glBindTexture(GL_TEXTURE_2D, name_);
+    const auto& chain = *Levels();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(chain.size()) - 1);
+    for (size_t i = 0; i < chain.size(); ++i)
+      glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, chain[i].width, chain[i].height, 0, GL_BGRA,
+                   GL_UNSIGNED_BYTE, nullptr);
+  }
+  ~GlTexture() override { glDeleteTextures(1, &name_); }
+  GLuint Name() const { return name_; }
+
+ protected:
+  void LevelChanged(std::uint32_t level) override {
+    const soft::TextureLevel& l = (*Levels())[level];
+    glBindTexture(GL_TEXTURE_2D, name_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, l.width, l.height, GL_BGRA, GL_UNSIGNED_BYTE,
+                    l.bgra.data());
+  }
+
+ private:
+  Context context_;
+  GLuint name_ = 0;
+};
+
+class GlDevice final : public Device {
+ public:
+  GlDevice(Context context, int width, int height, soft::FrameSink onPresent)
+      : context_(std::move(context)), width_(width), height_(height), onPresent_(std::move(onPresent)) {}
+
+  ~GlDevice() override {
+    if (program_) glDeleteProgram(program_);
+    glDeleteVertexArrays(1, &vertexArray_);
+    glDeleteFramebuffers(1, &framebuffer_);
+    glDeleteRenderbuffers(1, &colour_);
+  }
+
+  // The frame buffer (no alpha channel, like the desktop's format), the program and the vertex layout.
+  bool Create() {
+    glGenRenderbuffers(1, &colour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGB8, width_, height_);
+    glGenFramebuffers(1, &framebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) return false;
+    glGenVertexArrays(1, &vertexArray_);
+    program_ = LinkProgram();
+    if (!program_) return false;
+    world_ = glGetUniformLocation(program_, "world");
+    view_ = glGetUniformLocation(program_, "view");
+    projection_ = glGetUniformLocation(program_, "projection");
+    pixelCentre_ = glGetUniformLocation(program_, "pixelCentre");
+    textured_ = glGetUniformLocation(program_, "textured");
+    colourUniform_ = glGetUniformLocation(program_, "colour");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "glow"), 0);
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_DEPTH_TEST);
+    return glGetError() == GL_NO_ERROR;
+  }
+
+  HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override {
+    return states_.SetRenderState(state, value);
+  }
+  HRESULT SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) override {
+    return states_.SetTextureStageState(stage, type, value);
+  }
+  HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
+                             std::shared_ptr<VertexBuffer>& buffer) override {
+    if (length == 0) return D3DERR_INVALIDCALL;
+    buffer = std::make_shared<GlVertexBuffer>(context_, length);
+    return D3D_OK;
+  }
+  HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t,
+                        D3DFORMAT format, D3DPOOL, std::shared_ptr<Texture>& texture) override {
+    if (HRESULT hr = soft::MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
+    texture = std::make_shared<GlTexture>(context_, width, height, levels);
+    return D3D_OK;
+  }
+  HRESULT UpdateTexture(Texture& source, Texture& destination) override {
+    auto* from = dynamic_cast<soft::MemoryTexture*>(&source);
+    auto* to = dynamic_cast<soft::MemoryTexture*>(&destination);
+    return from && to ? to->CopyFrom(*from) : D3DERR_INVALIDCALL;
+  }
+  HRESULT Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR colour, float,
+                std::uint32_t) override {
+    if (count != 0 || rects) return D3DERR_INVALIDCALL;  // the scene clears the whole frame only
+    if (flags & D3DCLEAR_TARGET) {
+      glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+      glClearColor(static_cast<float>((colour >> 16) & 0xFF) / 255.0f, static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                   static_cast<float>(colour & 0xFF) / 255.0f, 1.0f);
+      glClear(GL_COLOR_BUFFER_BIT);
+    }
+    return D3D_OK;
+  }
+  HRESULT BeginScene() override {
+    if (inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+  }
+  HRESULT EndScene() override {
+    if (!inScene_) return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+  }
+  HRESULT SetTexture(std::uint32_t stage, Texture* texture) override {
+    if (stage >= 8) return D3DERR_INVALIDCALL;
+    auto* gl = dynamic_cast<GlTexture*>(texture);
+    if (texture && !gl) return D3DERR_INVALIDCALL;
+    if (stage == 0) texture_ = gl ? gl->shared_from_this() : nullptr;  // bound: kept alive, as Direct3D does
+    return D3D_OK;
+  }
+  HRESULT SetMaterial(const D3DMATERIAL8& material) override {
+    states_.SetMaterial(material);
+    return D3D_OK;
+  }
+  HRESULT SetVertexShader(std::uint32_t fvf) override {
+    if (fvf != soft::kPositionTexture) return D3DERR_INVALIDCALL;
+    fvf_ = fvf;
+    return D3D_OK;
+  }
+  HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override {
+    auto* gl = dynamic_cast<GlVertexBuffer*>(buffer);
+    if (stream != 0 || (buffer && !gl)) return D3DERR_INVALIDCALL;
+    stream_ = gl ? gl->shared_from_this() : nullptr;
+    stride_ = stride;
+    return D3D_OK;
+  }
+  HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX& matrix) override {
+    return states_.GetTransform(type, matrix);
+  }
+  HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix) override {
+    return states_.SetTransform(type, matrix);
+  }
+  HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
+    if (type != D3DPT_TRIANGLELIST || !inScene_ || !stream_ || fvf_ != soft::kPositionTexture ||
+        !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
+      return D3DERR_INVALIDCALL;
+    ApplyStates();
+    glBindVertexArray(vertexArray_);
+    glBindBuffer(GL_ARRAY_BUFFER, stream_->Name());
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride_), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride_), reinterpret_cast<const void*>(12));
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(startVertex), static_cast<GLsizei>(3 * primitiveCount));
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+  HRESULT Present() override {
+    if (inScene_) return D3DERR_INVALIDCALL;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    if (onPresent_) {
+      Image frame(width_, height_);
+      std::vector<std::uint8_t> rows(frame.rgb.size());
+      glPixelStorei(GL_PACK_ALIGNMENT, 1);
+      glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+      const size_t rowBytes = static_cast<size_t>(width_) * 3;
+      for (int y = 0; y < height_; ++y)  // GL's rows run bottom to top
+        std::memcpy(frame.at(0, y), &rows[static_cast<size_t>(height_ - 1 - y) * rowBytes], rowBytes);
+      onPresent_(frame);
+    }
+    int drawableWidth = 0, drawableHeight = 0;
+    context_->DrawableSize(drawableWidth, drawableHeight);
+    if (drawableWidth > 0 && drawableHeight > 0) {
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+      glBlitFramebuffer(0, 0, width_, height_, 0, 0, drawableWidth, drawableHeight, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+      context_->SwapBuffers();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
+  }
+
+ private:
+  void ApplyStates() {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    glUseProgram(program_);
+    glUniformMatrix4fv(world_, 1, GL_FALSE, &states_.World()._11);
+    glUniformMatrix4fv(view_, 1, GL_FALSE, &states_.View()._11);
+    glUniformMatrix4fv(projection_, 1, GL_FALSE, &states_.Projection()._11);
+    glUniform2f(pixelCentre_, 1.0f / static_cast<float>(width_), -1.0f / static_cast<float>(height_));
+    float colour[4];
+    states_.VertexColour(colour);
+    glUniform4fv(colourUniform_, 1, colour);
+
+    glUniform1i(textured_, texture_ != nullptr);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Name() : 0);
+    if (texture_) {
+      const bool magLinear = states_.Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
+      const bool minLinear = states_.Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
+      const std::uint32_t mip = states_.Stage0(D3DTSS_MIPFILTER);
+      const GLint min = mip == D3DTEXF_NONE    ? (minLinear ? GL_LINEAR : GL_NEAREST)
+                        : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
+                                               : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+
+    if (states_.Render(D3DRS_ALPHABLENDENABLE)) {
+      glEnable(GL_BLEND);
+      glBlendFunc(BlendFactor(states_.Render(D3DRS_SRCBLEND)), BlendFactor(states_.Render(D3DRS_DESTBLEND)));
+    } else {
+      glDisable(GL_BLEND);
+    }
+    // Frame coordinates here run upwards as in clip space: clockwise on the frame is clockwise in GL.
+    const std::uint32_t cull = states_.Render(D3DRS_CULLMODE);
+    if (cull == D3DCULL_NONE) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CCW);
+      glCullFace(cull == D3DCULL_CW ? GL_BACK : GL_FRONT);
+    }
+  }
+
+  Context context_;
+  int width_, height_;
+  soft::FrameSink onPresent_;
+  soft::DeviceStates states_;
+  GLuint framebuffer_ = 0, colour_ = 0, vertexArray_ = 0, program_ = 0;
+  GLint world_ = -1, view_ = -1, projection_ = -1, pixelCentre_ = -1, textured_ = -1, colourUniform_ = -1;
+  std::shared_ptr<GlTexture> texture_;
+  std::shared_ptr<GlVertexBuffer> stream_;
+  std::uint32_t stride_ = 0, fvf_ = 0;
+  bool inScene_ = false;
+};
+
+class GlDirect3D8 final : public Direct3D8 {
+ public:
+  GlDirect3D8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
+    if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
+    int width = 0, height = 0;
+    context_->DrawableSize(width, height);
+    mode = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 60, D3DFMT_X8R8G8B8};
+    return D3D_OK;
+  }
+  HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE, WindowHandle, std::uint32_t, D3DPRESENT_PARAMETERS& p,
+                       std::shared_ptr<Device>& device) override {
+    if (adapter != D3DADAPTER_DEFAULT || !context_->MakeCurrent()) return D3DERR_NOTAVAILABLE;
+    const int width = static_cast<int>(p.BackBufferWidth ? p.BackBufferWidth : 640);
+    const int height = static_cast<int>(p.BackBufferHeight ? p.BackBufferHeight : 480);
+    if (width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
+    auto created = std::make_shared<GlDevice>(context_, width, height, onPresent_);
+    if (!created->Create()) return D3DERR_NOTAVAILABLE;
+    device = std::move(created);
+    return D3D_OK;
+  }
+
+ private:
+  Context context_;
+  soft::FrameSink onPresent_;
+};
+
+class GlDirectX8 final : public DirectX8 {
+ public:
+  GlDirectX8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(context_, onPresent_); }
+  std::shared_ptr<D3DX8> CreateD3DX() override { return d3d::CreateD3DX8(); }
+
+ private:
+  Context context_;
+  soft::FrameSink onPresent_;
+};
+
+}  // namespace
+
+std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, soft::FrameSink onPresent) {
+  if (!surface || !surface->MakeCurrent()) return nullptr;
+  if (epoxy_gl_version() < 33) return nullptr;
+  return std::make_shared<GlDirectX8>(std::move(surface), std::move(onPresent));
+}
+
+}  // namespace veloria::gl

@@ -1,0 +1,18 @@
+// The Direct3D 8 operations of the light scene on OpenGL 3.3 core. The device renders into a
+// framebuffer object of the back buffer's size (640 x 480 for the scene); Present stretches it over
+// the surface's window and, when asked, hands the frame to a sink as the software device does.
+#pragma once
+
+#include <memory>
+
+#include "platform/d3d8.h"
+#include "platform/gl/gl_surface.h"
+#include "platform/soft/soft_device.h"
+
+namespace veloria::gl {
+
+// Null when there is no surface or its context cannot be made current: the caller then falls back
+// to the software device.
+std::shared_ptr<d3d::DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, soft::FrameSink onPresent = {});
+
+}  // namespace veloria::gl

@@ -1,0 +1,55 @@
+#include "platform/soft/device_states.h"
+
+#include "platform/soft/fixed_function.h"
+
+namespace veloria::soft {
+
+using namespace d3d;
+
+DeviceStates::DeviceStates() {
+  renderStates_[D3DRS_ZENABLE] = 1;
+  renderStates_[D3DRS_ZWRITEENABLE] = 1;
+  renderStates_[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+  renderStates_[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+  renderStates_[D3DRS_CULLMODE] = D3DCULL_CCW;
+  renderStates_[D3DRS_LIGHTING] = 1;
+  stageStates_[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+  stageStates_[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+  stageStates_[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+}
+
+HRESULT DeviceStates::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+  if (state >= renderStates_.size()) return D3DERR_INVALIDCALL;
+  renderStates_[state] = value;
+  return D3D_OK;
+}
+
+HRESULT DeviceStates::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) {
+  if (stage >= 8 || type >= stageStates_.size()) return D3DERR_INVALIDCALL;
+  if (stage == 0) stageStates_[type] = value;  // only stage 0 takes part in drawing
+  return D3D_OK;
+}
+
+HRESULT DeviceStates::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX& matrix) const {
+  switch (type) {
+    case D3DTS_WORLD: matrix = world_; return D3D_OK;
+    case D3DTS_VIEW: matrix = view_; return D3D_OK;
+    case D3DTS_PROJECTION: matrix = projection_; return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+HRESULT DeviceStates::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix) {
+  switch (type) {
+    case D3DTS_WORLD: world_ = matrix; return D3D_OK;
+    case D3DTS_VIEW: view_ = matrix; return D3D_OK;
+    case D3DTS_PROJECTION: projection_ = matrix; return D3D_OK;
+  }
+  return D3DERR_INVALIDCALL;
+}
+
+void DeviceStates::VertexColour(float (&rgba)[4]) const {
+  soft::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgba);
+}
+
+}  // namespace veloria::soft

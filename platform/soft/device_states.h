@@ -1,0 +1,37 @@
+// The states a Direct3D 8 device keeps until they are changed, with Direct3D 8's defaults:
+// render states, texture stage 0's filters, the three transforms and the material.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/d3d8.h"
+
+namespace veloria::soft {
+
+class DeviceStates {
+ public:
+  DeviceStates();
+
+  d3d::HRESULT SetRenderState(d3d::D3DRENDERSTATETYPE state, std::uint32_t value);
+  d3d::HRESULT SetTextureStageState(std::uint32_t stage, d3d::D3DTEXTURESTAGESTATETYPE type, std::uint32_t value);
+  d3d::HRESULT GetTransform(d3d::D3DTRANSFORMSTATETYPE type, d3d::D3DMATRIX& matrix) const;
+  d3d::HRESULT SetTransform(d3d::D3DTRANSFORMSTATETYPE type, const d3d::D3DMATRIX& matrix);
+  void SetMaterial(const d3d::D3DMATERIAL8& material) { material_ = material; }
+
+  std::uint32_t Render(d3d::D3DRENDERSTATETYPE state) const { return renderStates_[state]; }
+  std::uint32_t Stage0(d3d::D3DTEXTURESTAGESTATETYPE type) const { return stageStates_[type]; }
+  const d3d::D3DMATRIX& World() const { return world_; }
+  const d3d::D3DMATRIX& View() const { return view_; }
+  const d3d::D3DMATRIX& Projection() const { return projection_; }
+  // The colour of the vertices: see VertexColour.
+  void VertexColour(float (&rgba)[4]) const;
+
+ private:
+  std::array<std::uint32_t, 256> renderStates_{};
+  std::array<std::uint32_t, 32> stageStates_{};
+  d3d::D3DMATRIX world_ = d3d::kIdentity, view_ = d3d::kIdentity, projection_ = d3d::kIdentity;
+  d3d::D3DMATERIAL8 material_{};
+};
+
+}  // namespace veloria::soft

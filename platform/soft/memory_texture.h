@@ -1,0 +1,37 @@
+// A texture whose levels live in memory, 4 bytes a texel (A8R8G8B8 memory order), sizes powers of
+// two. The software device draws from it directly; the GL device keeps one as the lockable copy
+// of its GL texture.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/d3d8.h"
+#include "platform/soft/soft_raster.h"
+
+namespace veloria::soft {
+
+class MemoryTexture : public d3d::Texture {
+ public:
+  // Fails unless both sizes are powers of two up to 4096 and the format has 4 bytes a texel.
+  static d3d::HRESULT CheckShape(std::uint32_t width, std::uint32_t height, d3d::D3DFORMAT format);
+  // levels 0: the full chain down to 1 x 1.
+  MemoryTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels);
+
+  std::uint32_t GetLevelCount() override { return static_cast<std::uint32_t>(levels_->size()); }
+  d3d::HRESULT LockRect(std::uint32_t level, d3d::D3DLOCKED_RECT& locked, std::uint32_t flags) override;
+  d3d::HRESULT UnlockRect(std::uint32_t level) override;
+
+  // Copies every level of a texture of the same shape (UpdateTexture).
+  d3d::HRESULT CopyFrom(const MemoryTexture& source);
+  // Shared with a device that binds the texture, as Direct3D keeps a reference to it.
+  const std::shared_ptr<std::vector<TextureLevel>>& Levels() const { return levels_; }
+
+ protected:
+  virtual void LevelChanged(std::uint32_t /*level*/) {}
+
+ private:
+  std::shared_ptr<std::vector<TextureLevel>> levels_;
+};
+
+}  // namespace veloria::soft

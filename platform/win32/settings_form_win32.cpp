@@ -1,0 +1,408 @@
+#include "platform/win32/settings_form_win32.h"
+
+#include <algorithm>
+
+#include "dialog/settings_layout.h"
+#include "dialog/veloria_p.h"
+#include "platform/win32/resource_ids.h"
+#include "platform/win32/screen_win32.h"
+#include "platform/win32/utf16.h"
+
+namespace veloria {
+namespace {
+
+using namespace layout;
+
+constexpr int kTwipsPerPixel = 15;
+constexpr int kLightsTop = 8;          // VS_Num's value at the top end; 0 at the bottom end
+constexpr int kRepeatListEntries = 8;  // entries the open list shows at once
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+
+HINSTANCE Instance() { return GetModuleHandleW(nullptr); }
+
+void RegisterClassesOnce(WNDPROC procedure) {
+  static const bool registered = [procedure] {
+    WNDCLASSEXW type{};
+    type.cbSize = sizeof(type);
+    type.lpfnWndProc = procedure;
+    type.hInstance = Instance();
+    type.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    type.lpszClassName = Win32SettingsForm::kPictureClass;
+    const bool picture = RegisterClassExW(&type) != 0;
+    type.hIcon = LoadIconW(Instance(), MAKEINTRESOURCEW(IDI_VELORIA));
+    type.lpszClassName = Win32SettingsForm::kFormClass;
+    return RegisterClassExW(&type) != 0 && picture;
+  }();
+  (void)registered;
+}
+
+RECT PlaceRect(const Place& p) { return RECT{p.x, p.y, p.x + p.width, p.y + p.height}; }
+
+bool Inside(const RECT& box, int x, int y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; }
+
+int ToolkitButton(UINT message) {
+  switch (message) {
+    case WM_RBUTTONDOWN: return 2;
+    case WM_MBUTTONDOWN: return 4;
+    default: return 1;
+  }
+}
+
+float Twips(int pixels) { return static_cast<float>(pixels * kTwipsPerPixel); }
+
+HWND Child(const wchar_t* type, DWORD style, const Place& p, HWND parent) {
+  return CreateWindowExW(0, type, L"", style, p.x, p.y, p.width, p.height, parent, nullptr, Instance(), nullptr);
+}
+
+}  // namespace
+
+Win32SettingsForm::Win32SettingsForm(const std::string& credit, const std::string& link)
+    : credit_(credit),
+      link_(link),
+      markPictures_{AssetPicture("mark-empty.bmp", 12, 12), AssetPicture("mark-chosen.bmp", 12, 12)},
+      formImage_(std::make_unique<Win32Picture>(kClientWidth, kClientHeight + 1)) {
+  for (int i = 0; i < kTapFrames; ++i) {
+    char name[] = "tap-00.bmp";
+    name[4] = static_cast<char>('0' + i / 10);
+    name[5] = static_cast<char>('0' + i % 10);
+    tapFrames_[static_cast<size_t>(i)] = AssetPicture(name, kTap.width, kTap.height);
+  }
+  // The form's background before the gradient: light grey.
+  Fill(*formImage_, RGB(0xC0, 0xC0, 0xC0));
+  font_ = CreateToolkitFont(kFont);
+  Font underlined = kFont;
+  underlined.underline = true;
+  linkFont_ = CreateToolkitFont(underlined);
+  linkCursor_ = LoadCursorW(Instance(), MAKEINTRESOURCEW(IDC_LINK));
+  RegisterClassesOnce(&Procedure);
+  Build();
+}
+
+Win32SettingsForm::~Win32SettingsForm() {
+  dialog_ = nullptr;
+  for (auto& face : faces_)
+    if (face) face->Detach();
+  if (window_) {
+    SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
+}
+
+void Win32SettingsForm::Build() {
+  RECT outer{0, 0, kClientWidth, kClientHeight};
+  AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
+  window_ = CreateWindowExW(0, kFormClass, Utf16(kCaption).c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                            outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, Instance(), nullptr);
+  if (!window_) return;
+  icon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_VELORIA), IMAGE_ICON, 32, 32, 0));
+  smallIcon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_VELORIA), IMAGE_ICON, 16, 16, 0));
+  if (icon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
+  if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
+
+  panel_ = Child(kPictureClass, kChildStyle, kPanel, window_);
+  tap_ = Child(kPictureClass, kChildStyle, kTap, panel_);
+
+  // BGM_Repeat: a combo box with an edit field; its window includes the open list below it.
+  repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
+                            kRepeat.x, kRepeat.y, kRepeat.width, kRepeat.height, panel_, nullptr, Instance(), nullptr);
+  SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  RECT closed{};
+  GetWindowRect(repeat_, &closed);
+  const auto field = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + kRepeat.height - (closed.bottom - closed.top));
+  const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
+  SetWindowPos(repeat_, nullptr, 0, 0, kRepeat.width, kRepeat.height + kRepeatListEntries * entry + 2,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  // VS_Num: the bar's positions run 0 (top) to 8 (bottom); the value is 8 - position, so the
+  // upper arrow raises it. 5 at design.
+  lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, kLights, panel_);
+  SetScrollRange(lights_, SB_CTL, 0, kLightsTop, FALSE);
+  SetScrollPos(lights_, SB_CTL, kLightsTop - 5, TRUE);
+
+  const std::array<Place, 3> buttonPlaces{kFileButton, kSetButton, kCancelButton};
+  for (size_t i = 0; i < faces_.size(); ++i) {
+    const Place& p = buttonPlaces[i];
+    faces_[i] = std::make_unique<Win32ButtonFace>(skins_, i == 0 ? panel_ : window_, p.x, p.y, p.width, p.height);
+  }
+
+  for (HWND window : {window_, panel_, tap_}) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+void Win32SettingsForm::Attach(Veloria_P& dialog) {
+  dialog_ = &dialog;
+  for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel})
+    faces_[static_cast<size_t>(id)]->Attach(dialog.Button(id));
+}
+
+void Win32SettingsForm::Show() {
+  if (!window_) return;
+  if (!resized_ && dialog_) {
+    resized_ = true;
+    dialog_->Form_Resize();
+  }
+  open_ = true;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  UpdateWindow(window_);
+}
+
+void Win32SettingsForm::Close() {
+  if (!open_) return;
+  open_ = false;
+  ShowWindow(window_, SW_HIDE);
+}
+
+WindowId Win32SettingsForm::Handle() { return ToWindowId(window_); }
+
+std::optional<Size2D> Win32SettingsForm::OuterSize() {
+  RECT rect{};
+  if (!window_ || !GetWindowRect(window_, &rect)) return std::nullopt;
+  return Size2D{rect.right - rect.left, rect.bottom - rect.top};
+}
+
+void Win32SettingsForm::Move(std::int32_t left, std::int32_t top) {
+  SetWindowPos(window_, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<Size2D> Win32SettingsForm::InnerSizePixels() {
+  RECT rect{};
+  if (!window_ || !GetClientRect(window_, &rect)) return std::nullopt;
+  return Size2D{rect.right, rect.bottom};
+}
+
+void Win32SettingsForm::DrawLine(std::int32_t y, std::int32_t width, Rgb colour) {
+  // From (0, y) to (width, y): the toolkit's line leaves out its end point.
+  if (width <= 0) return;
+  formImage_->DrawLine(0, y, width - 1, y, (Colour{colour.red} << 16) | (Colour{colour.green} << 8) | colour.blue);
+  if (window_) InvalidateRect(window_, nullptr, FALSE);
+}
+
+void Win32SettingsForm::SetPanelBackground(Rgb colour) {
+  panelColour_ = RGB(colour.red, colour.green, colour.blue);
+  InvalidatePanel();
+}
+
+void Win32SettingsForm::SetRepeatEnabled(bool enabled) { EnableWindow(repeat_, enabled); }
+
+void Win32SettingsForm::SetRepeatText(const std::string& text) { SetWindowTextW(repeat_, Utf16(text).c_str()); }
+
+std::string Win32SettingsForm::RepeatText() {
+  const int length = GetWindowTextLengthW(repeat_);
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  text.resize(static_cast<size_t>(GetWindowTextW(repeat_, text.data(), length + 1)));
+  return Utf8(text);
+}
+
+void Win32SettingsForm::AddRepeatEntry(const std::string& text) {
+  SendMessageW(repeat_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf16(text).c_str()));
+}
+
+void Win32SettingsForm::SetMark(int index, Mark picture) {
+  if (index < 0 || index >= 3) return;
+  marks_[static_cast<size_t>(index)] = picture;
+  const RECT box = PlaceRect(kMarks[static_cast<size_t>(index)]);
+  InvalidateRect(panel_, &box, FALSE);
+}
+
+void Win32SettingsForm::SetFileCaption(const std::string& path) {
+  fileCaption_ = path;
+  InvalidatePanel();
+}
+
+void Win32SettingsForm::SetLightsValue(std::int16_t value) {
+  if (value < 0 || value > kLightsTop) return;
+  SetScrollPos(lights_, SB_CTL, kLightsTop - value, TRUE);
+}
+
+std::int16_t Win32SettingsForm::LightsValue() {
+  return static_cast<std::int16_t>(kLightsTop - GetScrollPos(lights_, SB_CTL));
+}
+
+void Win32SettingsForm::SetLightsCaption(const std::string& text) {
+  lightsCaption_ = text;
+  InvalidatePanel();
+}
+
+void Win32SettingsForm::ShowTapFrame(int index) {
+  if (index < 0 || index >= kTapFrames) return;
+  tapFrame_ = index;
+  InvalidateRect(tap_, nullptr, FALSE);
+}
+
+RECT Win32SettingsForm::TextBox(const std::string& text, HFONT font, int x, int y) const {
+  HDC dc = GetDC(window_);
+  const RECT box = LabelExtent(dc, text, font, x, y);
+  ReleaseDC(window_, dc);
+  return box;
+}
+
+RECT Win32SettingsForm::LinkBox() const { return TextBox(link_, linkFont_.get(), kLink.x, kLink.y); }
+
+RECT Win32SettingsForm::MarkCaptionBox(int index) const {
+  const Place& p = kMarkLabels[static_cast<size_t>(index)];
+  return TextBox(kMarkTexts[static_cast<size_t>(index)], font_.get(), p.x, p.y);
+}
+
+void Win32SettingsForm::InvalidatePanel() const {
+  if (panel_) InvalidateRect(panel_, nullptr, FALSE);
+}
+
+void Win32SettingsForm::PaintForm(HDC dc) const {
+  BitBlt(dc, 0, 0, kClientWidth, kClientHeight, formImage_->dc(), 0, 0, SRCCOPY);
+  const LabelLook look{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
+  DrawLabel(dc, credit_, TextBox(credit_, font_.get(), kCredit.x, kCredit.y), look);
+  DrawLabel(dc, link_, LinkBox(), LabelLook{linkFont_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true});
+}
+
+void Win32SettingsForm::PaintPanel(HDC dc) const {
+  HBRUSH background = CreateSolidBrush(panelColour_);
+  const RECT all = PlaceRect({0, 0, kPanel.width, kPanel.height});
+  FillRect(dc, &all, background);
+  DeleteObject(background);
+
+  // Shape3(3) and Shape3(0): white outlines around the two headings.
+  HBRUSH white = CreateSolidBrush(kWhite);
+  for (const Place& frame : {kBgmFrame, kLightsFrame}) {
+    const RECT box = PlaceRect(frame);
+    FrameRect(dc, &box, white);
+  }
+  DeleteObject(white);
+
+  const LabelLook centred{font_.get(), kWhite, DT_CENTER | DT_SINGLELINE | DT_NOCLIP, true};
+  const LabelLook sized{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
+  DrawLabel(dc, kBgmHeadingText, PlaceRect(kBgmHeading), centred);
+  DrawLabel(dc, kLightsHeadingText, PlaceRect(kLightsHeading), centred);
+  for (size_t i = 0; i < kMarks.size(); ++i) {
+    const Place& mark = kMarks[i];
+    BitBlt(dc, mark.x, mark.y, 12, 12, markPictures_[static_cast<size_t>(marks_[i])]->dc(), 0, 0, SRCCOPY);
+    DrawLabel(dc, kMarkTexts[i], MarkCaptionBox(static_cast<int>(i)), sized);
+  }
+  DrawLabel(dc, kRepeatLabelText, TextBox(kRepeatLabelText, font_.get(), kRepeatLabel.x, kRepeatLabel.y), sized);
+  DrawLabel(dc, lightsCaption_, TextBox(lightsCaption_, font_.get(), kLightsNumber.x, kLightsNumber.y), sized);
+
+  // lbl_Fname: a single-line border around the path, which wraps inside the label.
+  RECT file = PlaceRect(kFileName);
+  DrawEdge(dc, &file, BDR_SUNKENOUTER, BF_RECT);
+  InflateRect(&file, -2, -1);
+  const HRGN clip = CreateRectRgnIndirect(&file);
+  SelectClipRgn(dc, clip);
+  DrawLabel(dc, fileCaption_, file, LabelLook{font_.get(), kWhite, DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL, true});
+  SelectClipRgn(dc, nullptr);
+  DeleteObject(clip);
+}
+
+void Win32SettingsForm::PaintTap(HDC dc) const {
+  BitBlt(dc, 0, 0, kTap.width, kTap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, SRCCOPY);
+}
+
+bool Win32SettingsForm::ChoiceDown(int x, int y, int button, WPARAM keyState) {
+  if (!dialog_) return false;
+  const int shift = ToolkitShift(keyState);
+  for (int i = 0; i < 3; ++i) {
+    const RECT mark = PlaceRect(kMarks[static_cast<size_t>(i)]);
+    if (Inside(mark, x, y)) {
+      dialog_->Img_BGM_MouseDown(i, button, shift, Twips(x - mark.left), Twips(y - mark.top));
+      return true;
+    }
+    const RECT caption = MarkCaptionBox(i);
+    if (Inside(caption, x, y)) {
+      dialog_->lbl_BGM_MouseDown(i, button, shift, Twips(x - caption.left), Twips(y - caption.top));
+      return true;
+    }
+  }
+  return false;
+}
+
+void Win32SettingsForm::LightsScrolled(WPARAM request) {
+  const int position = GetScrollPos(lights_, SB_CTL);
+  int next = position;
+  switch (LOWORD(request)) {
+    case SB_LINEUP:
+    case SB_PAGEUP: next = position - 1; break;
+    case SB_LINEDOWN:
+    case SB_PAGEDOWN: next = position + 1; break;
+    case SB_THUMBPOSITION: next = static_cast<short>(HIWORD(request)); break;
+    case SB_TOP: next = 0; break;
+    case SB_BOTTOM: next = kLightsTop; break;
+    default: return;
+  }
+  next = std::clamp(next, 0, kLightsTop);
+  if (next == position) return;
+  SetScrollPos(lights_, SB_CTL, next, TRUE);
+  if (dialog_) dialog_->VS_Num_Change();
+}
+
+LRESULT CALLBACK Win32SettingsForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* form = reinterpret_cast<Win32SettingsForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  return form ? form->Handle(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+LRESULT Win32SettingsForm::Handle(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam));
+  auto paint = [&](HDC dc) {
+    if (window == window_) PaintForm(dc);
+    else if (window == panel_) PaintPanel(dc);
+    else PaintTap(dc);
+  };
+  switch (message) {
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      if (HDC dc = BeginPaint(window, &ps)) paint(dc);
+      EndPaint(window, &ps);
+      return 0;
+    }
+    case WM_PRINTCLIENT:
+      paint(reinterpret_cast<HDC>(wParam));
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_SETCURSOR: {
+      POINT at{};
+      GetCursorPos(&at);
+      ScreenToClient(window_, &at);
+      const bool overLink = window == window_ && reinterpret_cast<HWND>(wParam) == window_ &&
+                            LOWORD(lParam) == HTCLIENT && Inside(LinkBox(), at.x, at.y);
+      if (SetCursorFor(overLink ? linkCursor_ : nullptr)) return TRUE;
+      break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+      if (window == panel_ && ChoiceDown(x, y, ToolkitButton(message), wParam)) return 0;
+      if (window == window_ && message == WM_LBUTTONDOWN && Inside(LinkBox(), x, y)) {
+        linkDown_ = true;
+        SetCapture(window_);
+      }
+      return 0;
+    case WM_LBUTTONUP:
+      if (window == window_ && linkDown_) {
+        linkDown_ = false;
+        ReleaseCapture();
+        if (dialog_ && Inside(LinkBox(), x, y)) dialog_->lbl_URL_Click();
+      }
+      return 0;
+    case WM_VSCROLL:
+      if (window == panel_ && reinterpret_cast<HWND>(lParam) == lights_) LightsScrolled(wParam);
+      return 0;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORLISTBOX:
+      // The combo box's field and list: white.
+      SetBkColor(reinterpret_cast<HDC>(wParam), kWhite);
+      return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+    case WM_CLOSE:
+      if (window != window_) break;
+      if (dialog_)
+        dialog_->Unload();
+      else
+        Close();
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window, message, wParam, lParam);
+}
+
+}  // namespace veloria

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <string>
+
+#include "platform/gl/egl_surface.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/glx_surface.h"
+#include "platform/soft/soft_device.h"
+#include "tests/support/xvfb_server.h"
+#include "tools/render/frame_difference.h"
+#include "tools/render/light_frames.h"
+
+namespace veloria {
+namespace {
+
+const std::string kSprite = VELORIA_SOURCE_DIR "/assets/glow-sprite.bmp";
+
+// Largest difference of one channel that a pixel may show between the GL and software devices:
+// both filter with 8-bit weights, but GL's level of detail and rounding are its own (measured: 2
+// to 4 on a 15-trail frame).
+constexpr int kTolerance = 8;
+// Where a streak is seen almost edge-on its triangles are thinner than a pixel, and which pixels
+// they hit depends on each rasteriser's sub-pixel rules: up to 0.1 % of the frame may find no
+// match within one pixel (measured: 60 pixels, 0.02 %, on a 15-trail frame).
+constexpr long long kEdgePixels = 640 * 480 / 1000;
+
+struct Scene {
+  double seed;
+  double clock;
+  int lastLight;
+  int frames;
+};
+
+// The frame that the software device presents after the steps.
+Image SoftFrame(const Scene& s) {
+  Image presented;
+  auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; });
+  LightFrames frames(*root, 0, kSprite, s.seed, s.clock);
+  for (int f = 1; f < s.frames; ++f) frames.Generate();
+  frames.Draw(s.lastLight);
+  return presented;
+}
+
+Image DeviceFrame(d3d::DirectX8& root, d3d::WindowHandle window, const Image& presented, const Scene& s) {
+  LightFrames frames(root, window, kSprite, s.seed, s.clock);
+  EXPECT_FALSE(frames.NoDevice());
+  for (int f = 1; f < s.frames; ++f) frames.Generate();
+  frames.Draw(s.lastLight);
+  return presented;
+}
+
+TEST(GlDeviceTest, HeadlessFramesAgreeWithTheSoftwareDevice) {
+  Image presented;
+  auto root = gl::CreateGlDirectX8(gl::CreateHeadlessSurface(), [&](const Image& frame) { presented = frame; });
+  ASSERT_NE(root, nullptr) << "no headless GL 3.3 core context";
+  for (const Scene& s : {Scene{1, 43200, 2, 1}, Scene{2, 3600.5, 14, 30}, Scene{3, 86399, 0, 120}}) {
+    const Image expected = SoftFrame(s);
+    const Image got = DeviceFrame(*root, 0, presented, s);
+    const FrameDifference d = CompareFrames(expected, got, kTolerance);
+    EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << "seed " << s.seed << ": " << d.Describe();
+    std::printf("seed %g: %s\n", s.seed, d.Describe().c_str());
+  }
+}
+
+TEST(GlDeviceTest, WithoutASurfaceThereIsNoGlDevice) {
+  EXPECT_EQ(gl::CreateGlDirectX8(nullptr), nullptr);
+  testing::XvfbServer x(320, 240);
+  ASSERT_TRUE(x.running());
+  EXPECT_EQ(gl::CreateGlxSurface(x.display(), 0), nullptr);
+  EXPECT_EQ(gl::CreateGlxSurface(nullptr, 1), nullptr);
+}
+
+// On a window, Present stretches the 640 x 480 frame over the window: at the same size what X shows
+// is the software device's frame; at twice the size every second pixel is.
+TEST(GlDeviceTest, AWindowShowsThePresentedFrame) {
+  testing::XvfbServer x(1400, 1000);
+  ASSERT_TRUE(x.running());
+  Display* display = x.display();
+  const Scene scene{4, 50000, 2, 10};
+  const Image expected = SoftFrame(scene);
+  for (const int scale : {1, 2}) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640 * scale, 480 * scale, 0,
+                                              0, 0);
+    XMapWindow(display, window);
+    XSync(display, False);
+    auto root = gl::CreateGlDirectX8(gl::CreateGlxSurface(display, window));
+    ASSERT_NE(root, nullptr) << "no GLX 3.3 core context";
+    const Image none;
+    DeviceFrame(*root, window, none, scene);
+    root.reset();
+    XImage* shot = XGetImage(display, window, 0, 0, 640 * static_cast<unsigned>(scale),
+                             480 * static_cast<unsigned>(scale), AllPlanes, ZPixmap);
+    ASSERT_NE(shot, nullptr);
+    Image shown(640, 480);
+    for (int y = 0; y < 480; ++y) {
+      for (int xx = 0; xx < 640; ++xx) {
+        const unsigned long pixel = XGetPixel(shot, xx * scale, y * scale);
+        std::uint8_t* p = shown.at(xx, y);
+        p[0] = static_cast<std::uint8_t>(pixel >> 16);
+        p[1] = static_cast<std::uint8_t>(pixel >> 8);
+        p[2] = static_cast<std::uint8_t>(pixel);
+      }
+    }
+    XDestroyImage(shot);
+    XDestroyWindow(display, window);
+    const FrameDifference d = CompareFrames(expected, shown, kTolerance);
+    std::printf("window x%d: %s\n", scale, d.Describe().c_str());
+    EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << d.Describe();
+    // Linear stretching blends neighbours: the same picture, its edges a little softer.
+    EXPECT_LT(d.mean, scale == 1 ? 0.05 : 1.0) << d.Describe();
+  }
+}
+
+}  // namespace
+}  // namespace veloria

@@ -1,0 +1,4 @@
+# The preview picture as an independent decoder (gdk-pixbuf) reads it.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(GDK_PIXBUF REQUIRED IMPORTED_TARGET gdk-pixbuf-2.0)
+target_link_libraries(${target} PRIVATE PkgConfig::GDK_PIXBUF)

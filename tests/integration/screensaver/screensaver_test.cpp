@@ -1,0 +1,232 @@
+// The screensaver for real: the program on a virtual X server of the test's own, driven by XTest
+// input and by signals, judged from screenshots and from the files beside it.
+// GoogleTest before Xlib: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/image.h"
+#include "platform/x11/window_lookup.h"
+#include "settings/settings.h"
+#include "tests/support/process.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/xvfb_server.h"
+
+namespace veloria {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr unsigned long kDesktop = 0x3366CC;  // the colour of the test's own window under the screensaver
+constexpr int kPointerX = 200, kPointerY = 200;
+
+bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
+bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+
+double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is) {
+  size_t count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) count += is(image.at(x, y));
+  return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
+}
+
+// A band of rows of a slide frame: black between the two halves of the desktop, the gap following
+// the crack, so the gap's left edge is not the same column in every row.
+bool IsSlideFrame(const Image& shot) {
+  const double black = Share(shot, IsBlack), desktop = Share(shot, IsDesktop);
+  if (black < 0.01 || desktop < 0.05 || black + desktop < 0.99) return false;
+  int leftmost = kWidth, rightmost = -1;
+  for (int y = 0; y < shot.height; y += 2) {
+    int x = 0;
+    while (x < kWidth && IsDesktop(shot.at(x, y))) ++x;
+    if (x == 0 || x == kWidth) return false;  // each row: desktop on the left, then the gap
+    leftmost = std::min(leftmost, x);
+    rightmost = std::max(rightmost, x);
+  }
+  return rightmost - leftmost >= 6;  // a wandering crack moves by 3 to 7 pixels a row
+}
+
+class Screensaver : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(x_.running()) << "Xvfb did not start";
+    Display* d = x_.display();
+    desktop_ = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, kDesktop);
+    XMapWindow(d, desktop_);
+    XTestFakeMotionEvent(d, -1, kPointerX, kPointerY, CurrentTime);
+    XSync(d, False);
+    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-screensaver-" + Name());
+    sprite_ = fs::path(program_).parent_path() / "Veloria.bmp";
+  }
+  void TearDown() override {
+    fs::remove_all(fs::path(program_).parent_path());
+    fs::remove_all(framebufferFolder_);
+  }
+
+  static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+  static std::string NewFolder(const std::string& name) {
+    const fs::path folder = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    return folder.string();
+  }
+
+  void WriteLightCount(int lightCount) {
+    std::ofstream ini(fs::path(program_).parent_path() / ini::kFileName, std::ios::binary);
+    ini << "[" << ini::kSection << "]\r\n" << ini::kLightCount << "=" << lightCount << "\r\n";
+  }
+  bool WindowExists(const char* title) { return FindWindowTitled(x_.display(), title) != None; }
+  bool WaitForWindow(const char* title, std::chrono::milliseconds timeout = 10s) {
+    return testing::Eventually([&] { return WindowExists(title); }, timeout);
+  }
+  Image Screenshot(int top = 0, int height = kHeight) {
+    XSync(x_.display(), False);
+    return testing::Capture(x_.display(), DefaultRootWindow(x_.display()), 0, top, kWidth, height).value_or(Image());
+  }
+  void PressKey() {
+    Display* d = x_.display();
+    const KeyCode space = XKeysymToKeycode(d, XK_space);
+    XTestFakeKeyEvent(d, space, True, CurrentTime);
+    XTestFakeKeyEvent(d, space, False, CurrentTime);
+    XSync(d, False);
+  }
+  void PressButton() {
+    XTestFakeButtonEvent(x_.display(), 1, True, CurrentTime);
+    XTestFakeButtonEvent(x_.display(), 1, False, CurrentTime);
+    XSync(x_.display(), False);
+  }
+  void MovePointerBy(int dx) {
+    XTestFakeMotionEvent(x_.display(), -1, kPointerX + dx, kPointerY, CurrentTime);
+    XSync(x_.display(), False);
+  }
+  // Pixels of the software cursor around the pointer, as Xvfb's framebuffer holds them: the
+  // region is all one colour (black under the scene, the desktop colour otherwise) without it.
+  int CursorPixels(bool overDesktop) {
+    const Image fb = testing::ReadFramebuffer(framebufferFolder_ + "/Xvfb_screen0").value_or(Image());
+    int count = 0;
+    for (int y = kPointerY - 20; y < kPointerY + 20 && y < fb.height; ++y)
+      for (int x = kPointerX - 20; x < kPointerX + 20 && x < fb.width; ++x)
+        count += overDesktop ? !IsDesktop(fb.at(x, y)) : !IsBlack(fb.at(x, y));
+    return count;
+  }
+
+  std::string framebufferFolder_ = NewFolder("veloria-fb-" + Name());
+  // -retro draws the cursor into the framebuffer file, where a test can see whether it shows.
+  testing::XvfbServer x_{kWidth, kHeight, {"-retro", "-fbdir", framebufferFolder_}};
+  Window desktop_ = 0;
+  std::string program_;
+  fs::path sprite_;
+};
+
+TEST_F(Screensaver, CoversTheDesktopPlaysTheIntroShowsTheLightsAndEndsWithAKey) {
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+
+  // The slide: screenshots as fast as they come until the scene window is there.
+  int slideFrames = 0;
+  const auto giveUp = std::chrono::steady_clock::now() + 20s;
+  while (!WindowExists("Veloria_Main2") && std::chrono::steady_clock::now() < giveUp) {
+    slideFrames += IsSlideFrame(Screenshot(kHeight / 2 - 32, 64));
+  }
+  ASSERT_TRUE(WindowExists("Veloria_Main2"));
+  EXPECT_GT(slideFrames, 0) << "no screenshot caught the halves sliding apart";
+  EXPECT_TRUE(fs::exists(sprite_)) << "the glow sprite beside the program while the scene runs";
+  {
+    std::ifstream saved(sprite_, std::ios::binary), asset(VELORIA_SOURCE_DIR "/assets/glow-sprite.bmp", std::ios::binary);
+    const auto a = DecodeBmp(std::string(std::istreambuf_iterator<char>(saved), {}));
+    const auto b = DecodeBmp(std::string(std::istreambuf_iterator<char>(asset), {}));
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->width, 64);
+    EXPECT_EQ(a->rgb, b->rgb);
+  }
+
+  std::this_thread::sleep_for(3s);
+  const Image lights = Screenshot();
+  EXPECT_LT(Share(lights, IsDesktop), 0.001) << "the desktop is gone";
+  EXPECT_GT(Share(lights, IsBlack), 0.2) << "on black";
+  EXPECT_GT(Share(lights, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }), 0.005)
+      << "bright light";
+  EXPECT_TRUE(saver.Running());
+
+  PressKey();
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+  EXPECT_FALSE(fs::exists(sprite_));
+}
+
+TEST_F(Screensaver, KeysDuringTheIntroAndMovingTheMouseDoNotEndIt) {
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+  PressKey();
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  for (int dx : {5, 10, 15, 20}) {
+    MovePointerBy(dx);
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_FALSE(saver.WaitForExit(1s)) << "only keys and buttons in the scene window end it";
+  PressButton();
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+}
+
+TEST_F(Screensaver, HidesTheCursorInModeSAndLeavesItAloneWithAnEmptyCommandLine) {
+  WriteLightCount(-1);  // no trail drawn: the scene stays black around the pointer
+  for (const bool modeS : {true, false}) {
+    SCOPED_TRACE(modeS ? "/s" : "empty command line");
+    testing::Process saver(program_, modeS ? std::vector<std::string>{"/s"} : std::vector<std::string>{});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+    std::this_thread::sleep_for(500ms);
+    MovePointerBy(1);
+    std::this_thread::sleep_for(300ms);
+    if (modeS)
+      EXPECT_EQ(CursorPixels(false), 0) << "hidden while the screensaver runs";
+    else
+      EXPECT_GT(CursorPixels(false), 0) << "shown while the screensaver runs";
+    EXPECT_TRUE(fs::exists(sprite_));
+
+    PressButton();
+    EXPECT_EQ(saver.WaitForExit(5s), 0);
+    EXPECT_FALSE(fs::exists(sprite_));
+    MovePointerBy(0);
+    EXPECT_TRUE(testing::Eventually([&] { return CursorPixels(true) > 0; }, 2s)) << "shown again afterwards";
+  }
+}
+
+TEST_F(Screensaver, SigtermAndSigintEndItAsClosingTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    testing::Process saver(program_, {"/s"});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+    ASSERT_TRUE(testing::Eventually([&] { return fs::exists(sprite_); }, 5s));
+    saver.Signal(signal);
+    EXPECT_EQ(saver.WaitForExit(5s), 0) << "the loop's teardown ends it, not the signal";
+    EXPECT_FALSE(fs::exists(sprite_));
+    EXPECT_FALSE(WindowExists("Veloria_Main1"));
+  }
+}
+
+TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {
+  testing::Process first(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+  for (const auto& arguments : std::vector<std::vector<std::string>>{{"/s"}, {}, {"/p", "1234"}}) {
+    testing::Process second(program_, arguments);
+    EXPECT_EQ(second.WaitForExit(5s), 0);
+  }
+  EXPECT_TRUE(first.Running());
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  PressKey();
+  EXPECT_EQ(first.WaitForExit(5s), 0);
+}
+
+}  // namespace
+}  // namespace veloria

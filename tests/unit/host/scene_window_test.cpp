@@ -1,0 +1,355 @@
+#include "scene/scene_window.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/random.h"
+#include "platform/files.h"
+#include "platform/forms.h"
+#include "scene/blend_particle.h"
+#include "settings/settings.h"
+#include "tests/unit/host/host_fakes.h"
+#include "tests/unit/scene/scene_fakes.h"
+
+namespace veloria {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingDevice;
+
+// Real files in a folder of the test's own, standing in for the program's folder.
+class FolderFiles final : public Files {
+ public:
+  explicit FolderFiles(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
+  ~FolderFiles() override { fs::remove_all(folder_); }
+  std::string ProgramFolder() override { return folder_.string(); }
+  bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
+  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
+    std::ofstream out(path, std::ios::binary);
+    return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
+  }
+  bool Delete(const std::string& path) override { return fs::remove(path); }
+
+ private:
+  fs::path folder_;
+};
+
+struct TextureRequest {
+  std::string file;
+  bool fileReadable = false;
+  std::uint32_t width = 0, height = 0, levels = 99, usage = 99, filter = 0, mipFilter = 0;
+  d3d::D3DFORMAT format{};
+  d3d::D3DPOOL pool{};
+};
+
+class FakeTexture final : public d3d::Texture {
+ public:
+  std::uint32_t GetLevelCount() override { return 9; }
+  d3d::HRESULT LockRect(std::uint32_t, d3d::D3DLOCKED_RECT&, std::uint32_t) override { return d3d::D3DERR_INVALIDCALL; }
+  d3d::HRESULT UnlockRect(std::uint32_t) override { return d3d::D3DERR_INVALIDCALL; }
+};
+
+// A DirectX 8 root whose device records its calls and whose D3DX8 records the texture asked for.
+class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, public d3d::D3DX8 {
+ public:
+  std::shared_ptr<RecordingDevice> device = std::make_shared<RecordingDevice>();
+  std::vector<TextureRequest> textures;
+  d3d::D3DPRESENT_PARAMETERS parameters{};
+  d3d::WindowHandle focusWindow = 0;
+  bool failDevice = false;
+
+  std::shared_ptr<d3d::Direct3D8> Direct3DCreate() override { return {std::shared_ptr<void>(), this}; }
+  std::shared_ptr<d3d::D3DX8> CreateD3DX() override { return {std::shared_ptr<void>(), this}; }
+  d3d::HRESULT GetAdapterDisplayMode(std::uint32_t, d3d::D3DDISPLAYMODE& mode) override {
+    mode = {1024, 768, 60, d3d::D3DFMT_X8R8G8B8};
+    return d3d::D3D_OK;
+  }
+  d3d::HRESULT CreateDevice(std::uint32_t, d3d::D3DDEVTYPE, d3d::WindowHandle window, std::uint32_t,
+                            d3d::D3DPRESENT_PARAMETERS& p, std::shared_ptr<d3d::Device>& created) override {
+    parameters = p;
+    focusWindow = window;
+    if (failDevice) return d3d::D3DERR_NOTAVAILABLE;
+    created = device;
+    return d3d::D3D_OK;
+  }
+  d3d::HRESULT CreateTextureFromFileEx(d3d::Device&, const std::string& file, std::uint32_t width, std::uint32_t height,
+                                       std::uint32_t levels, std::uint32_t usage, d3d::D3DFORMAT format, d3d::D3DPOOL pool,
+                                       std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
+                                       std::shared_ptr<d3d::Texture>& texture) override {
+    const bool readable = std::ifstream(file).good();
+    textures.push_back({file, readable, width, height, levels, usage, filter, mipFilter, format, pool});
+    if (!readable) return d3d::D3DERR_NOTAVAILABLE;
+    texture = std::make_shared<FakeTexture>();
+    return d3d::D3D_OK;
+  }
+};
+
+class CountingProgram final : public Program {
+ public:
+  std::vector<std::string>* log = nullptr;
+  int ends = 0;
+  void EndNow() override {
+    ++ends;
+    if (log) log->push_back("program ended");
+  }
+};
+
+Image Sprite() {
+  Image sprite(64, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) sprite.at(x, y)[2] = static_cast<std::uint8_t>(x * 4);
+  return sprite;
+}
+
+class SceneWindow : public ::testing::Test {
+ protected:
+  // Loads the scene and lets it run until the frame loop has handed control over `passes` times
+  // (the first hand-over is the one of the set-up); then a key closes it.
+  void Run(int passes) {
+    loop_.onDoEvents = [this, passes] {
+      afterEachPass_();
+      if (loop_.doEvents == passes) forms_.forms.at(0)->onKeyOrButton();
+    };
+    scene_.Load();
+  }
+  int DrawsInFrame(int frame) const {
+    int current = -1, draws = 0;
+    for (const auto& call : directX_.device->calls) {
+      if (call.name == "BeginScene") ++current;
+      if (current == frame && call.name == "DrawPrimitive") ++draws;
+    }
+    return draws;
+  }
+
+  Settings settings_;
+  testing::FakeForms forms_;
+  testing::WatchedEventLoop loop_;
+  FolderFiles files_{fs::temp_directory_path() /
+                     ("veloria-scene-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};
+  testing::FixedClock clock_;
+  Randomizer random_;
+  CountingProgram program_;
+  RecordingDirectX directX_;
+  std::vector<std::string> log_;
+  std::function<void()> afterEachPass_ = [] {};
+  SceneServices services_{forms_,
+                          loop_,
+                          files_,
+                          clock_,
+                          random_,
+                          program_,
+                          [this](Form&) -> std::shared_ptr<d3d::DirectX8> {
+                            log_.push_back("device root made");
+                            return {std::shared_ptr<void>(), &directX_};
+                          },
+                          [this] { log_.push_back("host closed"); }};
+  Veloria_S scene_{settings_, Sprite(), services_};
+};
+
+TEST(GenerationDue, TenMillisecondsAfterTheLastPassWithWrapAround) {
+  const struct {
+    std::uint32_t now, last;
+    bool due;
+  } cases[] = {{10, 0, true},          {9, 0, false},          {0, 0, false},         {1000, 990, true},
+               {5, 0xFFFFFFFBu, true}, {4, 0xFFFFFFFBu, false}, {0xFFFFFFFFu, 0, true}, {0xFFFFFFF0u, 0xFFFFFFE6u, true}};
+  for (const auto& c : cases) EXPECT_EQ(GenerationDue(c.now, c.last), c.due) << c.now << " after " << c.last;
+}
+
+TEST_F(SceneWindow, LoadWritesTheSpriteCoversTheScreenAndSetsUpTheDeviceInOrder) {
+  const std::string sprite = SpriteFilePath(files_);
+  bool spriteWhileRunning = false;
+  afterEachPass_ = [&] { spriteWhileRunning = fs::exists(sprite); };
+  Run(3);
+
+  EXPECT_TRUE(spriteWhileRunning);
+  ASSERT_EQ(forms_.forms.size(), 1u);
+  EXPECT_EQ(forms_.forms[0]->caption, "Veloria_Main2");
+  EXPECT_EQ(forms_.forms[0]->x, 0);
+  EXPECT_EQ(forms_.forms[0]->Canvas().Width(), 1024);
+  EXPECT_EQ(forms_.forms[0]->Canvas().Height(), 768);
+  EXPECT_TRUE(forms_.forms[0]->shown);
+
+  const d3d::D3DPRESENT_PARAMETERS& p = directX_.parameters;
+  EXPECT_EQ(p.AutoDepthStencilFormat, d3d::D3DFMT_D16);
+  EXPECT_EQ(p.BackBufferCount, 1u);
+  EXPECT_EQ(p.BackBufferFormat, d3d::D3DFMT_X8R8G8B8);
+  EXPECT_EQ(p.BackBufferWidth, 640u);
+  EXPECT_EQ(p.BackBufferHeight, 480u);
+  EXPECT_EQ(p.EnableAutoDepthStencil, 1);
+  EXPECT_EQ(p.hDeviceWindow, forms_.forms[0]->Handle());
+  EXPECT_EQ(directX_.focusWindow, forms_.forms[0]->Handle());
+  EXPECT_EQ(p.SwapEffect, d3d::D3DSWAPEFFECT_FLIP);
+  EXPECT_EQ(p.Windowed, 1);
+  EXPECT_EQ(p.MultiSampleType, d3d::D3DMULTISAMPLE_NONE);
+  EXPECT_EQ(p.FullScreen_PresentationInterval, 0u);
+
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> states, stages;
+  for (const auto& call : directX_.device->calls) {
+    if (call.name == "SetRenderState") states.emplace_back(call.a, call.b);
+    if (call.name == "SetTextureStageState") stages.emplace_back(call.b, call.c);
+  }
+  using namespace d3d;
+  EXPECT_EQ(states, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{D3DRS_ALPHABLENDENABLE, 1},
+                                                                           {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                                                           {D3DRS_DESTBLEND, D3DBLEND_DESTALPHA},
+                                                                           {D3DRS_CULLMODE, D3DCULL_CW},
+                                                                           {D3DRS_ZENABLE, 0},
+                                                                           {D3DRS_ZWRITEENABLE, 0}}));
+  EXPECT_EQ(stages, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC},
+                                                                           {D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC},
+                                                                           {D3DTSS_MIPFILTER, D3DTEXF_ANISOTROPIC}}));
+  ASSERT_EQ(directX_.textures.size(), 1u);
+  const TextureRequest& texture = directX_.textures[0];
+  EXPECT_EQ(texture.file, sprite);
+  EXPECT_TRUE(texture.fileReadable);
+  EXPECT_EQ(texture.width, 256u);
+  EXPECT_EQ(texture.height, 256u);
+  EXPECT_EQ(texture.levels, 0u);
+  EXPECT_EQ(texture.usage, 0u);
+  EXPECT_EQ(texture.format, D3DFMT_A8R8G8B8);
+  EXPECT_EQ(texture.pool, D3DPOOL_DEFAULT);
+  EXPECT_EQ(texture.filter, D3DX_FILTER_TRIANGLE);
+  EXPECT_EQ(texture.mipFilter, D3DX_FILTER_TRIANGLE);
+
+  // The first frame: cleared to opaque black, the texture bound, the trails drawn, presented.
+  std::vector<std::string> frame;
+  for (const auto& call : directX_.device->calls)
+    if (call.name == "Clear" || call.name == "BeginScene" || call.name == "SetTexture" || call.name == "EndScene" ||
+        call.name == "Present")
+      frame.push_back(call.name);
+  ASSERT_GE(frame.size(), 5u);
+  EXPECT_EQ(std::vector<std::string>(frame.begin(), frame.begin() + 5),
+            (std::vector<std::string>{"Clear", "BeginScene", "SetTexture", "EndScene", "Present"}));
+  for (const auto& call : directX_.device->calls)
+    if (call.name == "Clear") {
+      EXPECT_EQ(call.b, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER);
+      EXPECT_EQ(call.c, 0xFF000000u);
+    }
+}
+
+TEST_F(SceneWindow, TheSavedSpriteIsTheGlowSpriteAsA24BitBmp) {
+  std::string saved;
+  afterEachPass_ = [&] {
+    std::ifstream in(SpriteFilePath(files_), std::ios::binary);
+    saved.assign(std::istreambuf_iterator<char>(in), {});
+  };
+  Run(1);
+  const auto decoded = DecodeBmp(saved);
+  ASSERT_TRUE(decoded);
+  EXPECT_EQ(decoded->width, 64);
+  EXPECT_EQ(decoded->rgb, Sprite().rgb);
+}
+
+TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesTheDrawnOnes) {
+  const struct {
+    std::int16_t lightCount;
+    int drawn;
+  } cases[] = {{2, 3}, {0, 1}, {8, 9}, {14, 15}, {20, 15}, {-1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lightCount);
+    Settings settings;
+    settings.LightCount = c.lightCount;
+    testing::FakeForms forms;
+    testing::WatchedEventLoop loop;
+    RecordingDirectX directX;
+    CountingProgram program;
+    SceneServices services{forms, loop, files_, clock_, random_, program,
+                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
+                           [] {}};
+    Veloria_S scene(settings, Sprite(), services);
+    std::vector<float> progressBefore;
+    loop.onDoEvents = [&] {
+      if (loop.doEvents == 2) {
+        for (const auto& light : scene.Lights()) progressBefore.push_back(light->Motion().progress);
+        clock_.ticks += 10;  // the next pass moves every trail
+      }
+      if (loop.doEvents == 3) {
+        ASSERT_EQ(progressBefore.size(), 15u);
+        for (size_t i = 0; i < 15; ++i)
+          EXPECT_NE(scene.Lights()[i]->Motion().progress, progressBefore[i]) << "trail " << i << " moves";
+        for (const auto& light : scene.Lights()) {
+          EXPECT_GE(light->confSpeed, 0.02f);
+          EXPECT_LT(light->confSpeed, 0.021f);
+        }
+        forms.forms.at(0)->onKeyOrButton();
+      }
+    };
+    scene.Load();
+    EXPECT_EQ(scene.LastLight(), c.lightCount);
+    int draws = 0, current = -1;
+    for (const auto& call : directX.device->calls) {
+      if (call.name == "BeginScene") ++current;
+      if (current == 0 && call.name == "DrawPrimitive") ++draws;
+    }
+    EXPECT_EQ(draws, c.drawn * 15 * 2) << "15 points of two passes a trail";
+  }
+}
+
+TEST_F(SceneWindow, TheGenerationPassRunsOnlyWhenTenMillisecondsHavePassed) {
+  clock_.ticks = 0xFFFFFFF0u;  // the tick count wraps around during the run
+  std::vector<float> progress;
+  std::vector<bool> moved;
+  afterEachPass_ = [&] {
+    if (!scene_.Lights()[14]) return;  // still setting up
+    const float now = scene_.Lights()[14]->Motion().progress;
+    if (!progress.empty()) moved.push_back(now != progress.back());
+    progress.push_back(now);
+    clock_.ticks += 4;
+  };
+  Run(10);
+  // The passes come 4 ms apart: the ones at +12 and +24 move the trails, past the wrap-around.
+  EXPECT_EQ(moved, (std::vector<bool>{false, false, true, false, false, true, false, false}));
+  EXPECT_EQ(scene_.LastTick(), static_cast<std::uint32_t>(0xFFFFFFF0u + 24));
+}
+
+TEST_F(SceneWindow, AKeyTearsDownReleasesDeletesTheSpriteClosesTheHostAndEndsTheProgram) {
+  program_.log = &log_;
+  Run(4);
+  EXPECT_TRUE(scene_.Closed());
+  for (const auto& light : scene_.Lights()) EXPECT_EQ(light, nullptr);
+  EXPECT_FALSE(fs::exists(SpriteFilePath(files_)));
+  EXPECT_EQ(log_, (std::vector<std::string>{"device root made", "host closed", "program ended"}));
+  EXPECT_EQ(loop_.doEvents, 4) << "the frame loop does not resume";
+  EXPECT_EQ(directX_.device.use_count(), 1) << "the scene holds no device any more";
+  scene_.Close();
+  EXPECT_EQ(program_.ends, 1) << "closing again does nothing";
+}
+
+TEST_F(SceneWindow, TheTeardownCompletesWhenTheSpriteFileIsAlreadyGone) {
+  program_.log = &log_;
+  afterEachPass_ = [&] { fs::remove(SpriteFilePath(files_)); };
+  Run(3);
+  EXPECT_EQ(log_, (std::vector<std::string>{"device root made", "host closed", "program ended"}));
+}
+
+TEST_F(SceneWindow, AKeyWhileSettingUpClosesItBeforeAnyDeviceIsMade) {
+  program_.log = &log_;
+  Run(1);
+  EXPECT_EQ(log_, (std::vector<std::string>{"host closed", "program ended"}));
+  EXPECT_TRUE(directX_.device->calls.empty());
+  EXPECT_FALSE(fs::exists(SpriteFilePath(files_)));
+}
+
+TEST_F(SceneWindow, WithoutADeviceTheLoopStillRunsAndAKeyStillEndsIt) {
+  directX_.failDevice = true;
+  Run(5);
+  EXPECT_EQ(program_.ends, 1);
+  EXPECT_TRUE(directX_.textures.empty());
+  EXPECT_TRUE(directX_.device->calls.empty());
+}
+
+TEST_F(SceneWindow, ASpriteFileThatCannotBeWrittenLeavesTheTextureEmpty) {
+  fs::remove_all(files_.ProgramFolder());  // the program's folder is gone: nothing can be written
+  Run(3);
+  ASSERT_EQ(directX_.textures.size(), 1u);
+  EXPECT_FALSE(directX_.textures[0].fileReadable);
+  EXPECT_GT(DrawsInFrame(0), 0) << "the trails are still drawn, without a texture";
+  EXPECT_EQ(program_.ends, 1);
+}
+
+}  // namespace
+}  // namespace veloria

@@ -1,0 +1,150 @@
+#include "tests/wine/wine_harness.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+namespace veloria::wine {
+namespace {
+
+std::string ExeFolder() {
+  char path[MAX_PATH] = {};
+  const DWORD length = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string folder(path, length);
+  return folder.substr(0, folder.find_last_of("\\/"));
+}
+
+// Where the tests keep their folders and screenshots: beside the build's Wine prefix.
+std::string WorkFolder() {
+  const std::string folder = ExeFolder() + "\\wine\\xtests";
+  std::filesystem::create_directories(folder);
+  return folder;
+}
+
+// Sets an environment variable for the programs started while it lives.
+class EnvironmentSetting {
+ public:
+  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
+    char previous[1024];
+    const DWORD length = GetEnvironmentVariableA(name, previous, sizeof(previous));
+    if (length > 0 && length < sizeof(previous)) previous_ = std::string(previous, length);
+    SetEnvironmentVariableA(name, value.c_str());
+  }
+  ~EnvironmentSetting() { SetEnvironmentVariableA(name_, previous_ ? previous_->c_str() : nullptr); }
+  EnvironmentSetting(const EnvironmentSetting&) = delete;
+  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> previous_;
+};
+
+}  // namespace
+
+ProgramFolder::ProgramFolder(const std::string& name) : path_(WorkFolder() + "\\" + name) {
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+  std::filesystem::copy_file(ExeFolder() + "\\Veloria.scr", Program());
+}
+
+ProgramFolder::~ProgramFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+bool ProgramFolder::Has(const std::string& name) const { return GetFileAttributesA(File(name).c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+void ProgramFolder::Write(const std::string& name, const std::string& bytes) const {
+  std::ofstream(File(name), std::ios::binary) << bytes;
+}
+
+ScrProcess::ScrProcess(const std::string& program, const std::string& arguments, const std::string& logFile,
+                       const std::string& debugChannels) {
+  std::optional<EnvironmentSetting> debug;
+  if (!debugChannels.empty()) debug.emplace("WINEDEBUG", debugChannels);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  HANDLE log = INVALID_HANDLE_VALUE;
+  if (!logFile.empty()) {
+    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
+    log = CreateFileA(logFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
+                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = log;
+    startup.hStdError = log;
+  }
+  std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
+  PROCESS_INFORMATION info{};
+  if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, log != INVALID_HANDLE_VALUE, 0, nullptr,
+                     nullptr, &startup, &info)) {
+    process_ = info.hProcess;
+    CloseHandle(info.hThread);
+  }
+  if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
+}
+
+ScrProcess::~ScrProcess() {
+  if (!process_) return;
+  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+}
+
+std::optional<DWORD> ScrProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  if (!process_) return std::nullopt;
+  const bool ended = Eventually([&] { return WaitForSingleObject(process_, 0) == WAIT_OBJECT_0; }, timeout);
+  DWORD code = 0;
+  if (!ended || !GetExitCodeProcess(process_, &code)) return std::nullopt;
+  return code;
+}
+
+void PumpMessagesFor(std::chrono::milliseconds time) {
+  const auto deadline = std::chrono::steady_clock::now() + time;
+  for (;;) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(left.count()), QS_ALLINPUT);
+  }
+}
+
+HWND FindTopLevel(const std::string& caption) { return FindWindowA(nullptr, caption.c_str()); }
+
+void RunUnix(const std::string& commandLine) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  std::string line = commandLine;
+  if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
+  WaitForSingleObject(info.hProcess, 30000);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+}
+
+void PressKey(const std::string& key) { RunUnix("/usr/bin/xdotool key " + key); }
+
+std::optional<Image> Screenshot() {
+  const std::string file = WorkFolder() + "\\screenshot.bmp";
+  DeleteFileA(file.c_str());
+  RunUnix("/usr/bin/import -window root -type TrueColor BMP3:" + UnixPath(file));
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return DecodeBmp(bytes);
+}
+
+std::string UnixPath(const std::string& windowsPath) {
+  std::string path = windowsPath;
+  if (path.size() >= 2 && (path[0] == 'Z' || path[0] == 'z') && path[1] == ':') path.erase(0, 2);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  return path;
+}
+
+}  // namespace veloria::wine
