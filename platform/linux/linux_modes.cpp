@@ -8,6 +8,8 @@
 #include "core/image.h"
 #include "host/host_window.h"
 #include "music/veloria_bgm.h"
+#include "platform/gl/gl_device.h"
+#include "platform/gl/glx_surface.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/gtk/gtk_settings_dialog.h"
 #include "platform/posix/profile_file.h"
@@ -23,8 +25,11 @@ namespace {
 // The glow sprite of Pic_Light; black where the asset cannot be read.
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
 
-// The scene's devices draw in software and show every frame stretched over the window.
-std::shared_ptr<d3d::DirectX8> SceneDirectX(Form& window) {
+// The scene's devices: OpenGL through GLX on the scene window; where no GL context can be made,
+// the software device, whose every frame is put stretched over the window.
+std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, Form& window) {
+  if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, static_cast<Window>(window.Handle())))
+    if (auto root = gl::CreateGlDirectX8(std::move(surface))) return root;
   auto* canvas = dynamic_cast<X11Surface*>(&window.Canvas());
   if (!canvas) return nullptr;
   return soft::CreateSoftDirectX8(
@@ -70,7 +75,8 @@ void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLette
 }
 
 void LinuxModes::ShowScene(const Settings& settings) {
-  sceneServices_.reset(new SceneServices{forms_, loop_, files_, clock_, random_, program_, SceneDirectX,
+  sceneServices_.reset(new SceneServices{forms_, loop_, files_, clock_, random_, program_,
+                                         [this](Form& window) { return SceneDirectX(x_.display(), window); },
                                          [this] { host_->Close(); }});
   scene_ = std::make_unique<Veloria_S>(settings, GlowSprite(), *sceneServices_);
   scene_->Load();

@@ -74,7 +74,7 @@ TEST(MusicTest, PlaysTheWavFileInALoopUntilTheEnd) {
   trace = ReadAll(log);
   // PlaySoundA(none, none, 0) at the end, which closes the wave device.
   const size_t stop = trace.find("pszSound='0000000000000000' hmod=0000000000000000 fdwSound=00000000");
-  ASSERT_NE(stop, std::string::npos);
+  ASSERT_NE(stop, std::string::npos) << trace.substr(trace.size() > 3000 ? trace.size() - 3000 : 0);
   EXPECT_NE(trace.find("waveOutClose", stop), std::string::npos);
 }
 

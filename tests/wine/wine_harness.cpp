@@ -118,14 +118,17 @@ void PumpMessagesFor(std::chrono::milliseconds time) {
 HWND FindTopLevel(const std::string& caption) { return FindWindowA(nullptr, caption.c_str()); }
 
 void RunUnix(const std::string& commandLine) {
+  // Wine starts a Unix program but cannot wait for it: the program leaves a mark when it is done.
+  const std::string done = WorkFolder() + "\\unix-program.done";
+  DeleteFileA(done.c_str());
+  std::string line = "/bin/sh -c \"" + commandLine + "; touch '" + UnixPath(done) + "'\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  std::string line = commandLine;
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
-  WaitForSingleObject(info.hProcess, 30000);
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
+  Eventually([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30s);
 }
 
 void PressKey(const std::string& key) { RunUnix("/usr/bin/xdotool key " + key); }

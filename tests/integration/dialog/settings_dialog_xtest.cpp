@@ -17,7 +17,9 @@
 
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
+#include "tests/support/glyph_check.h"
 #include "tests/support/process.h"
+#include "tests/support/screen_capture.h"
 #include "tests/support/xvfb_server.h"
 
 namespace veloria {
@@ -47,39 +49,6 @@ int Brightness(const std::uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
 
 bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3) {
   return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-}
-
-// The glyphs of a line of light text on a dark ground, as runs of lit columns. At 9.75 pt a glyph
-// is at most 13 px high; a font without the characters draws each as a taller box with its code
-// inside.
-struct GlyphCheck {
-  int glyphs = 0, boxes = 0;
-};
-
-GlyphCheck CheckGlyphs(const Image& shot, int left, int top, int width, int height) {
-  auto lit = [&](int x, int y) { return Brightness(shot.at(x, y)) > 100; };
-  auto columnLit = [&](int x) {
-    for (int y = top; y < top + height; ++y)
-      if (lit(x, y)) return true;
-    return false;
-  };
-  GlyphCheck result;
-  for (int x = left; x < left + width;) {
-    if (!columnLit(x)) {
-      ++x;
-      continue;
-    }
-    const int first = x;
-    while (x < left + width && columnLit(x)) ++x;
-    int inkTop = top + height, inkBottom = top - 1;
-    for (int cx = first; cx < x; ++cx)
-      for (int y = top; y < top + height; ++y)
-        if (lit(cx, y)) inkTop = std::min(inkTop, y), inkBottom = std::max(inkBottom, y);
-    if (x - first < 3 && inkBottom - inkTop < 3) continue;  // a dot, not a glyph
-    ++result.glyphs;
-    if (inkBottom - inkTop + 1 > 16) ++result.boxes;
-  }
-  return result;
 }
 
 class SettingsDialogOnX : public ::testing::Test {
@@ -116,18 +85,7 @@ class SettingsDialogOnX : public ::testing::Test {
 
   Image Screenshot(Point origin) {
     Display* d = x_.display();
-    Image image(559, 274);
-    XImage* x = XGetImage(d, DefaultRootWindow(d), origin.x, origin.y, 559, 274, AllPlanes, ZPixmap);
-    if (!x) return image;
-    for (int row = 0; row < 274; ++row)
-      for (int col = 0; col < 559; ++col) {
-        const unsigned long pixel = XGetPixel(x, col, row);
-        std::uint8_t* p = image.at(col, row);
-        p[0] = static_cast<std::uint8_t>(pixel >> 16), p[1] = static_cast<std::uint8_t>(pixel >> 8),
-        p[2] = static_cast<std::uint8_t>(pixel);
-      }
-    XDestroyImage(x);
-    return image;
+    return testing::Capture(d, DefaultRootWindow(d), origin.x, origin.y, 559, 274).value_or(Image(559, 274));
   }
 
   // A real click: the pointer moves near the place, then onto it, then the left button goes down and up.
@@ -182,7 +140,7 @@ TEST_F(SettingsDialogOnX, ShowsTheDesignAndSetStoresTheFourKeys) {
   // Each looked at over the rows between its neighbours (the heading inside its frame).
   for (const auto& [left, top, width, height] :
        {std::tuple{44, 50, 60, 26}, {44, 70, 40, 26}, {156, 50, 90, 26}, {290, 21, 80, 19}}) {
-    const GlyphCheck glyphs = CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, height);
+    const testing::GlyphCheck glyphs = testing::CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, height);
     EXPECT_GE(glyphs.glyphs, 2) << "text at " << left << "," << top;
     EXPECT_EQ(glyphs.boxes, 0) << "boxes in place of glyphs at " << left << "," << top;
   }
@@ -222,7 +180,7 @@ TEST_F(SettingsDialogOnX, CancelLeavesTheSettingsFileByteForByte) {
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
   const Image shot = Screenshot(*origin);
-  EXPECT_EQ(CheckGlyphs(shot, kPanelX + 336, kPanelY + 50, 12, 26).glyphs, 1) << "the light count shows one digit";
+  EXPECT_EQ(testing::CheckGlyphs(shot, kPanelX + 336, kPanelY + 50, 12, 26).glyphs, 1) << "the light count shows one digit";
   Click(*origin, kCdCaption);
   Click(*origin, kCancelButton);
   ASSERT_EQ(dialog.WaitForExit(10s), 0);
