@@ -22,6 +22,7 @@ packages=(
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine
   wine wine64
+  locales  # localedef: the Wine dialog test makes ja_JP.UTF-8 (Shift_JIS code page, Japanese file names)
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

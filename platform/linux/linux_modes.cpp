@@ -4,10 +4,9 @@
 #include <cstdlib>
 
 #include "app/preview_window.h"
+#include "app/screensaver_mode.h"
 #include "assets/embedded_assets.h"
 #include "core/image.h"
-#include "host/host_window.h"
-#include "music/veloria_bgm.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
 #include "platform/gst/gst_multimedia.h"
@@ -17,7 +16,6 @@
 #include "platform/x11/jpeg_image.h"
 #include "platform/x11/x11_preview.h"
 #include "platform/x11/x11_surface.h"
-#include "scene/scene_window.h"
 
 namespace veloria {
 namespace {
@@ -46,7 +44,11 @@ void LinuxProgram::EndNow() {
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
     : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
-  loop_.OnTerminationRequest([this] { CloseForTheSystem(); });
+  // SIGTERM and SIGINT: the system closes the program's top window.
+  loop_.OnTerminationRequest([this] {
+    if (screensaver_) screensaver_->CloseForTheSystem();
+    program_.EndNow();  // preview mode: no closing handler to run
+  });
 }
 
 LinuxModes::~LinuxModes() = default;
@@ -65,27 +67,10 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
   if (!x_.display()) program_.EndNow();  // nothing can be shown
-  multimedia_ = MakeGstMultimedia();
-  music_ = std::make_unique<VeloriaBgm>(settings, *multimedia_);
-  hostServices_.reset(new HostServices{forms_, loop_, user_, *music_, random_, clock_, [this, &settings] {
-                                         ShowScene(settings);
-                                       }});
-  host_ = std::make_unique<Veloria_O>(settings, modeLetter, *hostServices_);
-  host_->Load();
-}
-
-void LinuxModes::ShowScene(const Settings& settings) {
-  sceneServices_.reset(new SceneServices{forms_, loop_, files_, clock_, random_, program_,
-                                         [this](Form& window) { return SceneDirectX(x_.display(), window); },
-                                         [this] { host_->Close(); }});
-  scene_ = std::make_unique<Veloria_S>(settings, GlowSprite(), *sceneServices_);
-  scene_->Load();
-}
-
-void LinuxModes::CloseForTheSystem() {
-  if (scene_) scene_->Close();  // its teardown closes the host window and ends the program
-  if (host_) host_->Close();
-  program_.EndNow();
+  screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
+      forms_, loop_, user_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
+      [this](Form& window) { return SceneDirectX(x_.display(), window); }, GlowSprite()});
+  screensaver_->LoadHostWindow(settings, modeLetter);
 }
 
 void LinuxModes::RunEventLoop() { loop_.Run(); }

@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/modes.h"
-#include "core/random.h"
 #include "platform/forms.h"
 #include "platform/posix/clock_posix.h"
 #include "platform/x11/x11_event_loop.h"
@@ -12,16 +11,11 @@
 
 namespace veloria {
 
-class BackgroundMusic;
 class Files;
-class Multimedia;
 class PreviewPlatform;
+class ScreensaverMode;
 class User;
-class Veloria_O;
 class Veloria_R;
-class Veloria_S;
-struct HostServices;
-struct SceneServices;
 
 // Ending at once on Linux: what was asked of the X server is sent, then the process ends without
 // running any closing handler.
@@ -46,10 +40,6 @@ class LinuxModes final : public Modes {
   void RunEventLoop();
 
  private:
-  void ShowScene(const Settings& settings);
-  // SIGTERM or SIGINT: the system closes the top window of the program.
-  void CloseForTheSystem();
-
   XConnection& x_;
   User& user_;
   Files& files_;
@@ -57,13 +47,7 @@ class LinuxModes final : public Modes {
   X11EventLoop loop_;
   X11Forms forms_;
   PosixClock clock_;
-  Randomizer random_;
-  std::unique_ptr<Multimedia> multimedia_;
-  std::unique_ptr<BackgroundMusic> music_;
-  std::unique_ptr<HostServices> hostServices_;
-  std::unique_ptr<SceneServices> sceneServices_;
-  std::unique_ptr<Veloria_O> host_;
-  std::unique_ptr<Veloria_S> scene_;
+  std::unique_ptr<ScreensaverMode> screensaver_;
   std::unique_ptr<PreviewPlatform> previewPlatform_;
   std::unique_ptr<Veloria_R> preview_;
 };

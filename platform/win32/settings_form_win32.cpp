@@ -107,11 +107,8 @@ void Win32SettingsForm::Build() {
   // BGM_Repeat: a combo box with an edit field; its window includes the open list below it.
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                             kRepeat.x, kRepeat.y, kRepeat.width, kRepeat.height, panel_, nullptr, Instance(), nullptr);
+  // Its closed height follows the font (20 px with the design's font), as the toolkit's does.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  RECT closed{};
-  GetWindowRect(repeat_, &closed);
-  const auto field = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field + kRepeat.height - (closed.bottom - closed.top));
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(repeat_, nullptr, 0, 0, kRepeat.width, kRepeat.height + kRepeatListEntries * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -67,6 +67,7 @@ class Win32SettingsForm final : public SettingsForm {
   RECT MarkCaptionBox(int index) const;
   int TapFrame() const { return tapFrame_; }
   Mark MarkShown(int index) const { return marks_[static_cast<size_t>(index)]; }
+  const std::string& LightsCaption() const { return lightsCaption_; }
   const Win32Picture& image() const { return *formImage_; }
 
  private:

@@ -63,7 +63,8 @@ std::optional<Image> DecodePicture(std::string_view bytes) {
                                    WICBitmapPaletteTypeCustom)))
     return std::nullopt;
   UINT width = 0, height = 0;
-  if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 0x4000 || height > 0x4000)
+  // The frame's size: Wine's converter reports none.
+  if (FAILED(frame->GetSize(&width, &height)) || width == 0 || height == 0 || width > 0x4000 || height > 0x4000)
     return std::nullopt;
   Image image(static_cast<int>(width), static_cast<int>(height));
   if (FAILED(converter->CopyPixels(nullptr, width * 3, static_cast<UINT>(image.rgb.size()), image.rgb.data())))

@@ -3,7 +3,7 @@
 namespace veloria {
 
 Win32Form::Win32Form(const std::string& caption, std::function<void()> onCloseRequest)
-    : Win32Window(caption), canvas_(hwnd()), onCloseRequest_(std::move(onCloseRequest)) {}
+    : Win32Window(caption, true), canvas_(hwnd()), onCloseRequest_(std::move(onCloseRequest)) {}
 
 void Win32Form::Place(int x, int y, int width, int height) {
   SetWindowPos(hwnd(), nullptr, x, y, width, height, SWP_NOZORDER | SWP_NOACTIVATE);

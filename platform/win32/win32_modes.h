@@ -3,7 +3,6 @@
 #include <memory>
 
 #include "app/modes.h"
-#include "core/random.h"
 #include "platform/forms.h"
 #include "platform/win32/clock_win32.h"
 #include "platform/win32/files_win32.h"
@@ -12,15 +11,10 @@
 
 namespace veloria {
 
-class BackgroundMusic;
-class Multimedia;
 class PreviewPlatform;
+class ScreensaverMode;
 class User;
-class Veloria_O;
 class Veloria_R;
-class Veloria_S;
-struct HostServices;
-struct SceneServices;
 
 // Ending at once on Windows: the process ends, no window's closing handler runs.
 class Win32Program final : public Program {
@@ -40,7 +34,6 @@ class Win32Modes final : public Modes {
   void RunEventLoop();
 
  private:
-  void ShowScene(const Settings& settings);
   // The system closes a window of the program (WM_CLOSE): the top window closes as a key would.
   void CloseForTheSystem();
 
@@ -50,13 +43,7 @@ class Win32Modes final : public Modes {
   Win32Forms forms_;
   Win32Clock clock_;
   Win32Files files_;
-  Randomizer random_;
-  std::unique_ptr<Multimedia> multimedia_;
-  std::unique_ptr<BackgroundMusic> music_;
-  std::unique_ptr<HostServices> hostServices_;
-  std::unique_ptr<SceneServices> sceneServices_;
-  std::unique_ptr<Veloria_O> host_;
-  std::unique_ptr<Veloria_S> scene_;
+  std::unique_ptr<ScreensaverMode> screensaver_;
   std::unique_ptr<PreviewPlatform> previewPlatform_;
   std::unique_ptr<Veloria_R> preview_;
 };

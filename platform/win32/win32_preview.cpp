@@ -29,7 +29,7 @@ double TwipsPerPixel(int dotsPerInch) { return kTwipsPerInch / (dotsPerInch > 0 
 HWND HandleFromCommandLine(std::int32_t handle) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)); }
 
 Win32PreviewForm::Win32PreviewForm(std::optional<Image> picture, double twipsPerPixelX, double twipsPerPixelY)
-    : Win32Window(Veloria_R::kCaption),
+    : Win32Window(Veloria_R::kCaption, false),
       picture_(std::move(picture)),
       twipsPerPixelX_(twipsPerPixelX),
       twipsPerPixelY_(twipsPerPixelY) {}

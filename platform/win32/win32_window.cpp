@@ -6,29 +6,32 @@
 namespace veloria {
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"VeloriaForm";
-
-void RegisterWindowClassOnce(WNDPROC procedure) {
+// Two classes: with a DC of each window's own (the forms' canvases keep theirs), and without.
+const wchar_t* RegisterWindowClassOnce(WNDPROC procedure, bool ownDc) {
   static const bool registered = [procedure] {
+    bool done = true;
+    for (const bool own : {true, false}) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_OWNDC;
+    windowClass.style = own ? CS_OWNDC : 0;
     windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(IDI_VELORIA));
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    windowClass.lpszClassName = kWindowClass;
-    return RegisterClassExW(&windowClass) != 0;
+    windowClass.lpszClassName = own ? L"VeloriaForm" : L"VeloriaChild";
+    done = RegisterClassExW(&windowClass) != 0 && done;
+    }
+    return done;
   }();
   (void)registered;
+  return ownDc ? L"VeloriaForm" : L"VeloriaChild";
 }
 
 }  // namespace
 
-Win32Window::Win32Window(const std::string& caption) {
-  RegisterWindowClassOnce(&WindowProcedure);
-  CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, Utf16(caption).c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1,
+Win32Window::Win32Window(const std::string& caption, bool ownDc) {
+  CreateWindowExW(WS_EX_TOOLWINDOW, RegisterWindowClassOnce(&WindowProcedure, ownDc), Utf16(caption).c_str(), WS_POPUP | WS_CLIPCHILDREN, 0, 0, 1, 1,
                   nullptr, nullptr, GetModuleHandleW(nullptr), this);
 }
 

@@ -18,7 +18,8 @@ class Win32Window {
 
  protected:
   // A hidden window without a border (WS_POPUP) and without a taskbar button, titled caption.
-  explicit Win32Window(const std::string& caption);
+  // With ownDc, the window keeps one DC for its whole life (CS_OWNDC).
+  Win32Window(const std::string& caption, bool ownDc);
   // What the window does with a message; the default is DefWindowProc's.
   virtual LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   // The window is gone (WM_NCDESTROY): no more messages come.

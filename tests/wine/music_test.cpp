@@ -58,8 +58,8 @@ TEST(MusicTest, PlaysTheWavFileInALoopUntilTheEnd) {
                std::string("[") + ini::kSection + "]\r\n" + ini::kBgmKind + "=2\r\n" + ini::kBgmFile + "=" + wav + "\r\n");
   const std::string log = folder.File("winmm.log");
 
-  ScrProcess saver(folder.Program(), "/s", log, "+winmm");
-  ASSERT_TRUE(saver.started());
+  // Started by Wine's own loader from a shell, so that Wine's trace of winmm goes to the log.
+  UnixProcess saver("WINEDEBUG=+winmm /usr/bin/wine '" + UnixPath(folder.Program()) + "' /s 2>'" + UnixPath(log) + "'");
   ASSERT_TRUE(Eventually([] { return FindTopLevel("Veloria_Main2") != nullptr; }, 60s));
   const std::string playing = "SoundName=L\"" + AsTraced(wav) + "\"";
   EXPECT_TRUE(Eventually([&] { return ReadAll(log).find(playing) != std::string::npos; }, 10s)) << playing;
@@ -70,7 +70,7 @@ TEST(MusicTest, PlaysTheWavFileInALoopUntilTheEnd) {
   EXPECT_EQ(trace.find("waveOutClose"), std::string::npos) << "the sound stopped by itself";
 
   PressKey("space");
-  ASSERT_EQ(saver.WaitForExit(15s), std::optional<DWORD>(0));
+  ASSERT_EQ(saver.WaitForExit(15s), std::optional<int>(0));
   trace = ReadAll(log);
   // PlaySoundA(none, none, 0) at the end, which closes the wave device.
   const size_t stop = trace.find("pszSound='0000000000000000' hmod=0000000000000000 fdwSound=00000000");

@@ -39,7 +39,13 @@ TEST_P(PreviewTest, ShowsThePictureInTheHostWindowUntilItIsDestroyed) {
   ScrProcess scr(folder.Program(), "/p " + std::to_string(static_cast<std::int32_t>(reinterpret_cast<std::intptr_t>(host.hwnd()))));
   ASSERT_TRUE(scr.started());
   HWND preview = nullptr;
-  ASSERT_TRUE(Eventually([&] { return (preview = FindWindowExA(host.hwnd(), nullptr, nullptr, "Preview Window")) != nullptr; }, 30s));
+  // Found once it is embedded and shown.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        preview = FindWindowExA(host.hwnd(), nullptr, nullptr, "Preview Window");
+        return preview && IsWindowVisible(preview);
+      },
+      30s));
   RECT client{};
   GetClientRect(preview, &client);
   EXPECT_EQ(client.right - client.left, c.width);

@@ -27,7 +27,7 @@ std::string ClassFor(Colour colour) {
 
 PlainWindow::PlainWindow(const ScreenRect& bounds, Colour colour, const std::string& caption) {
   hwnd_ = CreateWindowExA(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, ClassFor(colour).c_str(), caption.c_str(),
-                          WS_POPUP | WS_VISIBLE, bounds.left, bounds.top, bounds.right - bounds.left,
+                          WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, bounds.left, bounds.top, bounds.right - bounds.left,
                           bounds.bottom - bounds.top, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   UpdateWindow(hwnd_);
   PumpMessagesFor(50ms);

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace veloria::wine {
 namespace {
@@ -21,24 +20,6 @@ std::string WorkFolder() {
   std::filesystem::create_directories(folder);
   return folder;
 }
-
-// Sets an environment variable for the programs started while it lives.
-class EnvironmentSetting {
- public:
-  EnvironmentSetting(const char* name, const std::string& value) : name_(name) {
-    char previous[1024];
-    const DWORD length = GetEnvironmentVariableA(name, previous, sizeof(previous));
-    if (length > 0 && length < sizeof(previous)) previous_ = std::string(previous, length);
-    SetEnvironmentVariableA(name, value.c_str());
-  }
-  ~EnvironmentSetting() { SetEnvironmentVariableA(name_, previous_ ? previous_->c_str() : nullptr); }
-  EnvironmentSetting(const EnvironmentSetting&) = delete;
-  EnvironmentSetting& operator=(const EnvironmentSetting&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> previous_;
-};
 
 }  // namespace
 
@@ -59,29 +40,16 @@ void ProgramFolder::Write(const std::string& name, const std::string& bytes) con
   std::ofstream(File(name), std::ios::binary) << bytes;
 }
 
-ScrProcess::ScrProcess(const std::string& program, const std::string& arguments, const std::string& logFile,
-                       const std::string& debugChannels) {
-  std::optional<EnvironmentSetting> debug;
-  if (!debugChannels.empty()) debug.emplace("WINEDEBUG", debugChannels);
+ScrProcess::ScrProcess(const std::string& program, const std::string& arguments) {
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
-  HANDLE log = INVALID_HANDLE_VALUE;
-  if (!logFile.empty()) {
-    SECURITY_ATTRIBUTES inheritable{sizeof(inheritable), nullptr, TRUE};
-    log = CreateFileA(logFile.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, CREATE_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = log;
-    startup.hStdError = log;
-  }
   std::string commandLine = "\"" + program + "\"" + (arguments.empty() ? "" : " " + arguments);
   PROCESS_INFORMATION info{};
-  if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, log != INVALID_HANDLE_VALUE, 0, nullptr,
-                     nullptr, &startup, &info)) {
+  if (CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                     &info)) {
     process_ = info.hProcess;
     CloseHandle(info.hThread);
   }
-  if (log != INVALID_HANDLE_VALUE) CloseHandle(log);
 }
 
 ScrProcess::~ScrProcess() {
@@ -117,19 +85,32 @@ void PumpMessagesFor(std::chrono::milliseconds time) {
 
 HWND FindTopLevel(const std::string& caption) { return FindWindowA(nullptr, caption.c_str()); }
 
-void RunUnix(const std::string& commandLine) {
-  // Wine starts a Unix program but cannot wait for it: the program leaves a mark when it is done.
-  const std::string done = WorkFolder() + "\\unix-program.done";
-  DeleteFileA(done.c_str());
-  std::string line = "/bin/sh -c \"" + commandLine + "; touch '" + UnixPath(done) + "'\"";
+UnixProcess::UnixProcess(const std::string& commandLine) {
+  // Wine starts a Unix program but cannot wait for it: a shell writes the exit status to a file.
+  static int started = 0;
+  status_ = WorkFolder() + "\\unix-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++started);
+  DeleteFileA(status_.c_str());
+  const std::string status = UnixPath(status_);
+  std::string line = "/bin/sh -c \"" + commandLine + "; echo $? >'" + status + ".part'; mv '" + status + ".part' '" + status + "'\"";
   STARTUPINFOA startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
   if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info)) return;
   CloseHandle(info.hThread);
   CloseHandle(info.hProcess);
-  Eventually([&] { return GetFileAttributesA(done.c_str()) != INVALID_FILE_ATTRIBUTES; }, 30s);
 }
+
+UnixProcess::~UnixProcess() { DeleteFileA(status_.c_str()); }
+
+std::optional<int> UnixProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  if (!Eventually([&] { return GetFileAttributesA(status_.c_str()) != INVALID_FILE_ATTRIBUTES; }, timeout)) return std::nullopt;
+  std::ifstream in(status_);
+  int status = -1;
+  in >> status;
+  return status;
+}
+
+void RunUnix(const std::string& commandLine) { UnixProcess(commandLine).WaitForExit(30s); }
 
 void PressKey(const std::string& key) { RunUnix("/usr/bin/xdotool key " + key); }
 

@@ -37,10 +37,7 @@ class ProgramFolder {
 // Veloria.scr started with the argument text; ended when it still runs at the end of the test.
 class ScrProcess {
  public:
-  // With a log file, the program's error output (Wine's trace lines) goes there; debugChannels
-  // sets WINEDEBUG for the program alone.
-  ScrProcess(const std::string& program, const std::string& arguments, const std::string& logFile = {},
-             const std::string& debugChannels = {});
+  ScrProcess(const std::string& program, const std::string& arguments);
   ~ScrProcess();
   ScrProcess(const ScrProcess&) = delete;
   ScrProcess& operator=(const ScrProcess&) = delete;
@@ -71,7 +68,21 @@ bool Eventually(Condition condition, std::chrono::milliseconds timeout) {
 // A top-level window titled exactly caption, or null (FindWindowA).
 HWND FindTopLevel(const std::string& caption);
 
-// Runs a Unix program of the machine with its arguments and waits for it to end.
+// A Unix command line of the machine, run by /bin/sh.
+class UnixProcess {
+ public:
+  explicit UnixProcess(const std::string& commandLine);
+  ~UnixProcess();
+  UnixProcess(const UnixProcess&) = delete;
+  UnixProcess& operator=(const UnixProcess&) = delete;
+  // Its exit status once it has ended within the time; nothing while it still runs.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+
+ private:
+  std::string status_;  // the file that receives the exit status
+};
+
+// Runs a Unix command line and waits for it to end.
 void RunUnix(const std::string& commandLine);
 
 // A key press and release through XTest, as a user's keyboard makes it.

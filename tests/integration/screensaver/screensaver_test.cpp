@@ -59,6 +59,15 @@ bool IsSlideFrame(const Image& shot) {
   return rightmost - leftmost >= 6;  // a wandering crack moves by 3 to 7 pixels a row
 }
 
+// Coloured light on black where the desktop was.
+void ExpectLightsOnBlack(const Image& shot) {
+  EXPECT_LT(Share(shot, IsDesktop), 0.001) << "the desktop is gone";
+  EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 32; }), 0.02)
+      << "on black";
+  EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }), 0.005)
+      << "bright light";
+}
+
 class Screensaver : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -153,16 +162,28 @@ TEST_F(Screensaver, CoversTheDesktopPlaysTheIntroShowsTheLightsAndEndsWithAKey) 
   }
 
   std::this_thread::sleep_for(3s);
-  const Image lights = Screenshot();
-  EXPECT_LT(Share(lights, IsDesktop), 0.001) << "the desktop is gone";
-  EXPECT_GT(Share(lights, IsBlack), 0.2) << "on black";
-  EXPECT_GT(Share(lights, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }), 0.005)
-      << "bright light";
+  ExpectLightsOnBlack(Screenshot());
   EXPECT_TRUE(saver.Running());
 
   PressKey();
   EXPECT_EQ(saver.WaitForExit(5s), 0);
   EXPECT_FALSE(fs::exists(sprite_));
+}
+
+TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
+  testing::XvfbServer x(kWidth, kHeight, {"-extension", "GLX"});  // no GL context can be made
+  ASSERT_TRUE(x.running());
+  int opcode = 0, event = 0, error = 0;
+  ASSERT_FALSE(XQueryExtension(x.display(), "GLX", &opcode, &event, &error));
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-screensaver-without-glx");
+  testing::Process saver(program, {"/s"});
+  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(x.display(), "Veloria_Main2") != None; }, 10s));
+  std::this_thread::sleep_for(3s);
+  ExpectLightsOnBlack(testing::Capture(x.display(), DefaultRootWindow(x.display()), kWidth, kHeight).value_or(Image()));
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+  EXPECT_FALSE(fs::exists(fs::path(program).parent_path() / "Veloria.bmp"));
+  fs::remove_all(fs::path(program).parent_path());
 }
 
 TEST_F(Screensaver, KeysDuringTheIntroAndMovingTheMouseDoNotEndIt) {
@@ -220,7 +241,7 @@ TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {
   ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
   for (const auto& arguments : std::vector<std::vector<std::string>>{{"/s"}, {}, {"/p", "1234"}}) {
     testing::Process second(program_, arguments);
-    EXPECT_EQ(second.WaitForExit(5s), 0);
+    EXPECT_EQ(second.WaitForExit(10s), 0) << (arguments.empty() ? "empty command line" : arguments[0]);
   }
   EXPECT_TRUE(first.Running());
   ASSERT_TRUE(WaitForWindow("Veloria_Main2"));

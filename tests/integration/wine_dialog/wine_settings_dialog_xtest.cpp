@@ -11,6 +11,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -48,8 +49,17 @@ constexpr Point kLightsUpArrow{kPanelX + 308 + 10, kPanelY + 52 + 4};
 constexpr Point kSetButton{384 + 40, 232 + 12};
 constexpr Point kCancelButton{468 + 40, 232 + 12};
 
-// A sound file in a folder with Japanese characters, "C:\音楽\曲.mp3" in Shift_JIS.
-constexpr char kSoundFile[] = "C:\\\x89\xB9\x8A\x79\\\x8B\xC8.mp3";
+// A sound file in a folder with Japanese characters: "音楽/曲.mp3" beside the program, its name on
+// the Linux side in UTF-8 and on the Windows side in Shift_JIS.
+constexpr char kSoundFolderUtf8[] = "\xE9\x9F\xB3\xE6\xA5\xBD", kSoundFileUtf8[] = "\xE6\x9B\xB2.mp3";
+constexpr char kSoundFolderSjis[] = "\x89\xB9\x8A\x79", kSoundFileSjis[] = "\x8B\xC8.mp3";
+
+// The Windows path of a file of this machine through Wine's drive Z:.
+std::string WindowsPath(const fs::path& folder) {
+  std::string path = "Z:" + folder.string();
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
 
 std::string ReadAll(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -78,8 +88,17 @@ class WineSettingsDialog : public ::testing::Test {
     program_ = testing::CopyIntoNewFolder(VELORIA_WINDOWS_PROGRAM, "veloria-wine-dialog");
     ini_ = fs::path(program_).parent_path() / "Veloria.ini";
     setenv("VELORIA_WINEPREFIX", VELORIA_WINE_PREFIX, 1);
-    // A Japanese system: the ANSI code page is Shift_JIS (932).
-    setenv("LANG", "ja_JP.UTF-8", 1);
+    // A Japanese system: the ANSI code page is Shift_JIS (932). Wine takes it from the locale, and
+    // names this machine's files in the locale's encoding: the locale is made here if need be.
+    const fs::path locales = fs::path(VELORIA_WINE_PREFIX).parent_path() / "locale";
+    if (!fs::exists(locales / "ja_JP.UTF-8")) {
+      fs::create_directories(locales);
+      const std::string command = "localedef -i ja_JP -f UTF-8 '" + (locales / "ja_JP.UTF-8").string() + "' >/dev/null 2>&1";
+      (void)std::system(command.c_str());
+    }
+    ASSERT_TRUE(fs::exists(locales / "ja_JP.UTF-8")) << "localedef could not make ja_JP.UTF-8";
+    setenv("LOCPATH", locales.c_str(), 1);
+    setenv("LC_ALL", "ja_JP.UTF-8", 1);
   }
 
   void TearDown() override {
@@ -98,7 +117,8 @@ class WineSettingsDialog : public ::testing::Test {
     return std::make_unique<testing::Process>(VELORIA_WINE_RUN, std::vector<std::string>{program_, "/c"});
   }
 
-  // Waits until the dialog shows with its gradient drawn; the client area's origin on the screen.
+  // Waits until the dialog shows with its gradient and its buttons drawn; the client area's origin
+  // on the screen.
   std::optional<Point> WaitForDialog() {
     Display* d = x_.display();
     std::optional<Point> origin;
@@ -114,7 +134,8 @@ class WineSettingsDialog : public ::testing::Test {
           XTranslateCoordinates(d, dialog, DefaultRootWindow(d), 0, 0, &x, &y, &child);
           origin = Point{x, y};
           const Image shot = Screenshot(*origin);
-          return Near(shot.at(3, 137), 220, 220, 250) && Brightness(shot.at(kPanelX + 10, kPanelY + 190)) == 0;
+          return Near(shot.at(3, 137), 220, 220, 250) && Brightness(shot.at(kPanelX + 10, kPanelY + 190)) == 0 &&
+                 Near(shot.at(kCancelButton.x - 40 + 1, kCancelButton.y), 0x00, 0x3C, 0x74, 12);
         },
         90s);  // the first run makes the Wine prefix
     return origin;
@@ -180,18 +201,22 @@ std::string AsLinuxWrites(const std::string& before, const std::string& kind, co
   const fs::path path = fs::temp_directory_path() / ("veloria-linux-ini-" + std::to_string(getpid()));
   std::ofstream(path, std::ios::binary) << before;
   ProfileFile profile;
-  profile.WriteString(ini::kSection, ini::kBgmKind, kind, path);
-  profile.WriteString(ini::kSection, ini::kBgmRepeat, repeat, path);
-  profile.WriteString(ini::kSection, ini::kBgmFile, file, path);
-  profile.WriteString(ini::kSection, ini::kLightCount, lights, path);
+  profile.WriteString(ini::kSection, ini::kBgmKind, kind, path.string());
+  profile.WriteString(ini::kSection, ini::kBgmRepeat, repeat, path.string());
+  profile.WriteString(ini::kSection, ini::kBgmFile, file, path.string());
+  profile.WriteString(ini::kSection, ini::kLightCount, lights, path.string());
   std::string bytes = ReadAll(path);
   fs::remove(path);
   return bytes;
 }
 
 TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
+  const fs::path folder = fs::path(program_).parent_path();
+  fs::create_directories(folder / kSoundFolderUtf8);
+  std::ofstream(folder / kSoundFolderUtf8 / kSoundFileUtf8, std::ios::binary) << "ID3";
+  const std::string soundFile = WindowsPath(folder) + "\\" + kSoundFolderSjis + "\\" + kSoundFileSjis;
   const std::string before = std::string("[Section]\r\n") + ini::kBgmKind + "=0\r\n" + ini::kBgmRepeat + "=0\r\n" +
-                             ini::kBgmFile + "=" + kSoundFile + "\r\n" + ini::kLightCount + "=2\r\n";
+                             ini::kBgmFile + "=" + soundFile + "\r\n" + ini::kLightCount + "=2\r\n";
   std::ofstream(ini_, std::ios::binary) << before;
   const auto dialog = StartSettingsMode();
   const std::optional<Point> origin = WaitForDialog();
@@ -213,14 +238,15 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   EXPECT_GT(none[2], none[0] + 60) << "chosen mark blue";
   EXPECT_LT(std::abs(cd[0] - cd[2]), 20) << "empty mark grey";
   EXPECT_GT(Brightness(cd), 40);
-  // Japanese labels drawn with real glyphs: "音楽CD", "なし", "曲目をﾘﾋﾟｰﾄ", "ﾗｲﾄの数" (inside its frame),
-  // and the stored path in lbl_Fname.
+  // Japanese labels drawn with real glyphs: "音楽CD", "なし", "曲目をﾘﾋﾟｰﾄ", "ﾗｲﾄの数" (inside its frame).
   for (const auto& [left, top, width, height] :
-       {std::tuple{44, 52, 60, 20}, {44, 72, 40, 20}, {156, 52, 90, 20}, {290, 22, 80, 17}, {74, 118, 120, 17}}) {
+       {std::tuple{44, 52, 60, 20}, {44, 72, 40, 20}, {156, 52, 90, 20}, {290, 22, 80, 17}}) {
     const testing::GlyphCheck glyphs = testing::CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, height);
     EXPECT_GE(glyphs.glyphs, 2) << "text at " << left << "," << top;
     EXPECT_EQ(glyphs.boxes, 0) << "boxes in place of glyphs at " << left << "," << top;
   }
+  // The stored path in lbl_Fname.
+  EXPECT_GE(testing::CheckGlyphs(shot, kPanelX + 74, kPanelY + 118, 300, 17).glyphs, 20);
   // The skinned buttons: the dark blue outline one pixel in, the face white on top, lavender below.
   for (const Point button : {kSetButton, kCancelButton}) {
     const int left = button.x - 40, top = button.y - 12;
@@ -249,9 +275,9 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   ASSERT_EQ(dialog->WaitForExit(20s), 0);
 
   const std::string written = ReadAll(ini_);
-  EXPECT_EQ(written, AsLinuxWrites(before, "1", "12", kSoundFile, "5"));
+  EXPECT_EQ(written, AsLinuxWrites(before, "1", "12", soundFile, "5"));
   EXPECT_EQ(written, std::string("[Section]\r\n") + ini::kBgmKind + "=1\r\n" + ini::kBgmRepeat + "=12\r\n" +
-                         ini::kBgmFile + "=" + kSoundFile + "\r\n" + ini::kLightCount + "=5\r\n");
+                         ini::kBgmFile + "=" + soundFile + "\r\n" + ini::kLightCount + "=5\r\n");
 }
 
 TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {

@@ -13,90 +13,16 @@
 #include "scene/blend_particle.h"
 #include "settings/settings.h"
 #include "tests/unit/host/host_fakes.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/unit/host/scene_window_fakes.h"
 
 namespace veloria {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::RecordingDevice;
-
-// Real files in a folder of the test's own, standing in for the program's folder.
-class FolderFiles final : public Files {
- public:
-  explicit FolderFiles(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
-  ~FolderFiles() override { fs::remove_all(folder_); }
-  std::string ProgramFolder() override { return folder_.string(); }
-  bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
-  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
-    std::ofstream out(path, std::ios::binary);
-    return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
-  }
-  bool Delete(const std::string& path) override { return fs::remove(path); }
-
- private:
-  fs::path folder_;
-};
-
-struct TextureRequest {
-  std::string file;
-  bool fileReadable = false;
-  std::uint32_t width = 0, height = 0, levels = 99, usage = 99, filter = 0, mipFilter = 0;
-  d3d::D3DFORMAT format{};
-  d3d::D3DPOOL pool{};
-};
-
-class FakeTexture final : public d3d::Texture {
- public:
-  std::uint32_t GetLevelCount() override { return 9; }
-  d3d::HRESULT LockRect(std::uint32_t, d3d::D3DLOCKED_RECT&, std::uint32_t) override { return d3d::D3DERR_INVALIDCALL; }
-  d3d::HRESULT UnlockRect(std::uint32_t) override { return d3d::D3DERR_INVALIDCALL; }
-};
-
-// A DirectX 8 root whose device records its calls and whose D3DX8 records the texture asked for.
-class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, public d3d::D3DX8 {
- public:
-  std::shared_ptr<RecordingDevice> device = std::make_shared<RecordingDevice>();
-  std::vector<TextureRequest> textures;
-  d3d::D3DPRESENT_PARAMETERS parameters{};
-  d3d::WindowHandle focusWindow = 0;
-  bool failDevice = false;
-
-  std::shared_ptr<d3d::Direct3D8> Direct3DCreate() override { return {std::shared_ptr<void>(), this}; }
-  std::shared_ptr<d3d::D3DX8> CreateD3DX() override { return {std::shared_ptr<void>(), this}; }
-  d3d::HRESULT GetAdapterDisplayMode(std::uint32_t, d3d::D3DDISPLAYMODE& mode) override {
-    mode = {1024, 768, 60, d3d::D3DFMT_X8R8G8B8};
-    return d3d::D3D_OK;
-  }
-  d3d::HRESULT CreateDevice(std::uint32_t, d3d::D3DDEVTYPE, d3d::WindowHandle window, std::uint32_t,
-                            d3d::D3DPRESENT_PARAMETERS& p, std::shared_ptr<d3d::Device>& created) override {
-    parameters = p;
-    focusWindow = window;
-    if (failDevice) return d3d::D3DERR_NOTAVAILABLE;
-    created = device;
-    return d3d::D3D_OK;
-  }
-  d3d::HRESULT CreateTextureFromFileEx(d3d::Device&, const std::string& file, std::uint32_t width, std::uint32_t height,
-                                       std::uint32_t levels, std::uint32_t usage, d3d::D3DFORMAT format, d3d::D3DPOOL pool,
-                                       std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
-                                       std::shared_ptr<d3d::Texture>& texture) override {
-    const bool readable = std::ifstream(file).good();
-    textures.push_back({file, readable, width, height, levels, usage, filter, mipFilter, format, pool});
-    if (!readable) return d3d::D3DERR_NOTAVAILABLE;
-    texture = std::make_shared<FakeTexture>();
-    return d3d::D3D_OK;
-  }
-};
-
-class CountingProgram final : public Program {
- public:
-  std::vector<std::string>* log = nullptr;
-  int ends = 0;
-  void EndNow() override {
-    ++ends;
-    if (log) log->push_back("program ended");
-  }
-};
+using testing::CountingProgram;
+using testing::FolderFiles;
+using testing::RecordingDirectX;
+using testing::TextureRequest;
 
 Image Sprite() {
   Image sprite(64, 64);

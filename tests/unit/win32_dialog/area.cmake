@@ -1,0 +1,7 @@
+# The dialog's windows need the program's pictures (resources) and a display: each run gets an
+# Xvfb of its own around Wine.
+if(VELORIA_WINDOWS)
+  veloria_add_asset_resources(veloria_win32_dialog_tests)
+  set_target_properties(veloria_win32_dialog_tests PROPERTIES CROSSCOMPILING_EMULATOR
+    "${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh;${CMAKE_SOURCE_DIR}/tools/wine-run.sh")
+endif()
