@@ -100,10 +100,13 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
 using Texel = std::uint32_t;
 constexpr Texel kWhite = 0xFFFFFFFFu;
 
-// floor for the range the texture coordinates take, without a library call.
+// floor without a library call; values beyond +-2^30 (and NaN) are held at the ends of that range.
 int FloorToInt(float x) {
-  constexpr int kOffset = 1 << 20;
-  return static_cast<int>(x + static_cast<float>(kOffset)) - kOffset;
+  constexpr float kLimit = 1073741824.0f;
+  if (!(x > -kLimit)) return -(1 << 30);
+  if (x >= kLimit) return 1 << 30;
+  const int truncated = static_cast<int>(x);
+  return x < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }
 
 // Weights are fixed point in 1/256, as filtering hardware does it: two channels lerp at once.
