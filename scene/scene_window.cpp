@@ -29,6 +29,54 @@ std::string SpriteFilePath(Files& files) {
   return files.ProgramFolder() + PathSeparator(kNativePathStyle) + "Veloria.bmp";
 }
 
+D3DPRESENT_PARAMETERS ScenePresentParameters(D3DFORMAT backBufferFormat, WindowHandle window) {
+  D3DPRESENT_PARAMETERS parameters{};
+  parameters.AutoDepthStencilFormat = D3DFMT_D16;
+  parameters.BackBufferCount = 1;
+  parameters.BackBufferFormat = backBufferFormat;
+  parameters.BackBufferHeight = kBackBufferHeight;
+  parameters.BackBufferWidth = kBackBufferWidth;
+  parameters.EnableAutoDepthStencil = 1;
+  parameters.hDeviceWindow = window;
+  parameters.SwapEffect = D3DSWAPEFFECT_FLIP;
+  parameters.Windowed = 1;
+  return parameters;
+}
+
+void SetSceneStates(Device& device) {
+  device.SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device.SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
+  device.SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
+  device.SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
+  device.SetRenderState(D3DRS_ZENABLE, 0);
+  device.SetRenderState(D3DRS_ZWRITEENABLE, 0);
+  for (D3DTEXTURESTAGESTATETYPE filter : {D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_MIPFILTER})
+    device.SetTextureStageState(0, filter, D3DTEXF_ANISOTROPIC);
+}
+
+void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<Device>& device) {
+  for (auto& light : lights) {
+    light = std::make_unique<BlendParticle>(random, clock);
+    light->confSpeed = static_cast<float>(random.Next() * 0.001 + 0.02);
+    light->Initialize(device);
+  }
+}
+
+void CreateLightTexture(D3DX8& d3dx, Device& device, const std::string& spriteFile, std::shared_ptr<Texture>& texture) {
+  d3dx.CreateTextureFromFileEx(device, spriteFile, kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                               D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, texture);
+}
+
+void DrawSceneFrame(Device& device, Texture* texture, const Trails& lights, std::int32_t lastLight) {
+  device.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 0.0f, 0);
+  device.BeginScene();
+  device.SetTexture(0, texture);
+  for (std::int32_t i = 0; i <= lastLight && i <= kLastTrail; ++i)
+    if (const auto& light = lights[static_cast<size_t>(i)]) light->Render();
+  device.EndScene();
+  device.Present();
+}
+
 Veloria_S::Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services)
     : settings_(settings), glowSprite_(std::move(glowSprite)), services_(services) {}
 
@@ -47,11 +95,9 @@ void Veloria_S::Load() {
   if (closed_) return;  // a key pressed while the window was setting up
 
   SetUpDevice();
-  CreateTrails();
-  if (device_ && d3dx_)
-    d3dx_->CreateTextureFromFileEx(*device_, SpriteFilePath(services_.files), kTextureSize, kTextureSize, 0, 0,
-                                   D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0,
-                                   lightTexture_);
+  lastLight_ = settings_.LightCount;
+  CreateTrails(lights_, services_.random, services_.clock, device_);
+  if (device_ && d3dx_) CreateLightTexture(*d3dx_, *device_, SpriteFilePath(services_.files), lightTexture_);
   lastTick_ = services_.clock.TickCount();
 
   while (!closed_) FramePass();
@@ -65,49 +111,15 @@ void Veloria_S::SetUpDevice() {
   }
   if (direct3d_) direct3d_->GetAdapterDisplayMode(D3DADAPTER_DEFAULT, displayMode_);
 
-  presentParameters_ = {};
-  presentParameters_.AutoDepthStencilFormat = D3DFMT_D16;
-  presentParameters_.BackBufferCount = 1;
-  presentParameters_.BackBufferFormat = displayMode_.Format;
-  presentParameters_.BackBufferHeight = kBackBufferHeight;
-  presentParameters_.BackBufferWidth = kBackBufferWidth;
-  presentParameters_.EnableAutoDepthStencil = 1;
-  presentParameters_.hDeviceWindow = form_->Handle();
-  presentParameters_.SwapEffect = D3DSWAPEFFECT_FLIP;
-  presentParameters_.Windowed = 1;
+  presentParameters_ = ScenePresentParameters(displayMode_.Format, form_->Handle());
   if (direct3d_)
     direct3d_->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, form_->Handle(), D3DCREATE_SOFTWARE_VERTEXPROCESSING,
                             presentParameters_, device_);
-  if (!device_) return;
-
-  device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-  device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
-  device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_DESTALPHA);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_CW);
-  device_->SetRenderState(D3DRS_ZENABLE, 0);
-  device_->SetRenderState(D3DRS_ZWRITEENABLE, 0);
-  for (D3DTEXTURESTAGESTATETYPE filter : {D3DTSS_MAGFILTER, D3DTSS_MINFILTER, D3DTSS_MIPFILTER})
-    device_->SetTextureStageState(0, filter, D3DTEXF_ANISOTROPIC);
-}
-
-void Veloria_S::CreateTrails() {
-  lastLight_ = settings_.LightCount;
-  for (auto& light : lights_) {
-    light = std::make_unique<BlendParticle>(services_.random, services_.clock);
-    light->confSpeed = static_cast<float>(services_.random.Next() * 0.001 + 0.02);
-    light->Initialize(device_);
-  }
+  if (device_) SetSceneStates(*device_);
 }
 
 void Veloria_S::FramePass() {
-  if (device_) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kOpaqueBlack, 0.0f, 0);
-    device_->BeginScene();
-    device_->SetTexture(0, lightTexture_.get());
-    for (std::int32_t i = 0; i <= lastLight_ && i <= kLastTrail; ++i) lights_[static_cast<size_t>(i)]->Render();
-    device_->EndScene();
-    device_->Present();
-  }
+  if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
   if (GenerationDue(services_.clock.TickCount(), lastTick_)) {
     for (auto& light : lights_) light->Generate();
     lastTick_ = services_.clock.TickCount();

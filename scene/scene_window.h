@@ -21,6 +21,7 @@ class Files;
 class Form;
 class Forms;
 class Program;
+class RandomSource;
 class Randomizer;
 struct Settings;
 
@@ -30,6 +31,27 @@ bool GenerationDue(std::uint32_t now, std::uint32_t lastTick);
 
 // The program's folder followed by the separator and "Veloria.bmp".
 std::string SpriteFilePath(Files& files);
+
+inline constexpr int kLastTrail = 14;  // the scene has the trails 0 to 14
+using Trails = std::array<std::unique_ptr<BlendParticle>, kLastTrail + 1>;
+
+// The scene's Direct3D side, for the scene window and for the tools that draw its frames alike.
+// A failing step is skipped and the next one runs.
+//
+// The present parameters of the scene's device: a 640 x 480 back buffer of the desktop's format,
+// windowed, flipped, with a 16-bit depth buffer.
+d3d::D3DPRESENT_PARAMETERS ScenePresentParameters(d3d::D3DFORMAT backBufferFormat, d3d::WindowHandle window);
+// Additive blending (source + frame x frame alpha), clockwise triangles culled, no depth test,
+// anisotropic filtering with mipmaps.
+void SetSceneStates(d3d::Device& device);
+// The fifteen trails, each with its own speed (r x 0.001 + 0.02), initialised on the device.
+void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<d3d::Device>& device);
+// The glow texture from the sprite file: 256 x 256 with a full mip chain.
+void CreateLightTexture(d3d::D3DX8& d3dx, d3d::Device& device, const std::string& spriteFile,
+                        std::shared_ptr<d3d::Texture>& texture);
+// One frame: cleared to opaque black, trails 0 to lastLight drawn (none when it is negative, all
+// fifteen above 14) with the glow bound, presented.
+void DrawSceneFrame(d3d::Device& device, d3d::Texture* texture, const Trails& lights, std::int32_t lastLight);
 
 struct SceneServices {
   Forms& forms;
@@ -46,7 +68,6 @@ struct SceneServices {
 class Veloria_S {
  public:
   static constexpr const char* kCaption = "Veloria_Main2";
-  static constexpr int kLastTrail = 14;  // Lights has the indices 0 to 14
 
   // glowSprite is the picture of Pic_Light.
   Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services);
@@ -63,20 +84,19 @@ class Veloria_S {
 
   std::int32_t LastLight() const { return lastLight_; }
   std::uint32_t LastTick() const { return lastTick_; }
-  const std::array<std::unique_ptr<BlendParticle>, kLastTrail + 1>& Lights() const { return lights_; }
+  const Trails& Lights() const { return lights_; }
   const d3d::D3DPRESENT_PARAMETERS& PresentParameters() const { return presentParameters_; }
   bool Closed() const { return closed_; }
 
  private:
   void SetUpDevice();
-  void CreateTrails();
   void FramePass();
 
   const Settings& settings_;
   const Image glowSprite_;
   SceneServices& services_;
   std::unique_ptr<Form> form_;
-  std::array<std::unique_ptr<BlendParticle>, kLastTrail + 1> lights_;
+  Trails lights_;
   std::int32_t lastLight_ = 0;
   std::uint32_t lastTick_ = 0;
   std::shared_ptr<d3d::DirectX8> root_;

@@ -39,10 +39,12 @@ constexpr const char* kFragmentShader = R"(#version 330 core
 in vec2 uv;
 uniform sampler2D glow;
 uniform bool textured;
-uniform vec4 colour;
+uniform vec3 colour;
 out vec4 fragment;
 void main() {
-  fragment = (textured ? texture(glow, uv) : vec4(1.0)) * colour;
+  // Stage 0: colour = texture x vertex colour, alpha = texture alpha.
+  vec4 texel = textured ? texture(glow, uv) : vec4(1.0);
+  fragment = vec4(texel.rgb * colour, texel.a);
 }
 )";
 
@@ -306,9 +308,9 @@ class GlDevice final : public Device {
     glUniformMatrix4fv(view_, 1, GL_FALSE, &states_.View()._11);
     glUniformMatrix4fv(projection_, 1, GL_FALSE, &states_.Projection()._11);
     glUniform2f(pixelCentre_, 1.0f / static_cast<float>(width_), -1.0f / static_cast<float>(height_));
-    float colour[4];
+    float colour[3];
     states_.VertexColour(colour);
-    glUniform4fv(colourUniform_, 1, colour);
+    glUniform3fv(colourUniform_, 1, colour);
 
     glUniform1i(textured_, texture_ != nullptr);
     glActiveTexture(GL_TEXTURE0);

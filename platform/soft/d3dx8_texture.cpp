@@ -74,6 +74,13 @@ Image Resample(const Image& source, int width, int height) {
   return out;
 }
 
+// Resamples with a triangle (tent) filter as wide as the scale factor, at least one source pixel;
+// the edges are extended.
+Image ScaleWithTriangleFilter(const Image& source, int width, int height) {
+  if (source.width == width && source.height == height) return source;
+  return Resample(source, width, height);
+}
+
 std::optional<std::string> ReadWholeFile(const std::string& utf8Path) {
   const std::u8string u8(utf8Path.begin(), utf8Path.end());
   std::ifstream in(std::filesystem::path(u8), std::ios::binary);
@@ -124,8 +131,8 @@ class TextureLoader final : public D3DX8 {
     const int levels = mipLevels == 0 || mipLevels == D3DX_DEFAULT ? fullChain
                                                                    : std::min<int>(fullChain, static_cast<int>(mipLevels));
 
-    // A default-pool texture may not be lockable (it lives on the graphics card): fill a
-    // system-memory one and let the device copy it over.
+    // A default-pool texture need not be lockable (it lives on the graphics card; Wine's refuses
+    // LockRect): fill a system-memory texture and let the device copy it over with UpdateTexture.
     const D3DPOOL fillPool = pool == D3DPOOL_DEFAULT ? D3DPOOL_SYSTEMMEM : pool;
     std::shared_ptr<Texture> filled;
     if (HRESULT hr = device.CreateTexture(width, height, static_cast<std::uint32_t>(levels), 0, format, fillPool, filled);
@@ -151,11 +158,6 @@ class TextureLoader final : public D3DX8 {
 };
 
 }  // namespace
-
-Image ScaleWithTriangleFilter(const Image& source, int width, int height) {
-  if (source.width == width && source.height == height) return source;
-  return Resample(source, width, height);
-}
 
 std::shared_ptr<D3DX8> CreateD3DX8() { return std::make_shared<TextureLoader>(); }
 

@@ -15,8 +15,4 @@ inline constexpr HRESULT D3DXERR_INVALIDDATA = static_cast<HRESULT>(0x88760B59u)
 // The D3DX8 object that every DirectX8 root hands out.
 std::shared_ptr<D3DX8> CreateD3DX8();
 
-// Resamples with a triangle (tent) filter as wide as the scale factor, at least one source pixel;
-// the edges are extended.
-Image ScaleWithTriangleFilter(const Image& source, int width, int height);
-
 }  // namespace veloria::d3d

@@ -48,8 +48,8 @@ HRESULT DeviceStates::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& 
   return D3DERR_INVALIDCALL;
 }
 
-void DeviceStates::VertexColour(float (&rgba)[4]) const {
-  soft::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgba);
+void DeviceStates::VertexColour(float (&rgb)[3]) const {
+  soft::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgb);
 }
 
 }  // namespace veloria::soft

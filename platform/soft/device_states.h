@@ -25,7 +25,7 @@ class DeviceStates {
   const d3d::D3DMATRIX& View() const { return view_; }
   const d3d::D3DMATRIX& Projection() const { return projection_; }
   // The colour of the vertices: see VertexColour.
-  void VertexColour(float (&rgba)[4]) const;
+  void VertexColour(float (&rgb)[3]) const;
 
  private:
   std::array<std::uint32_t, 256> renderStates_{};

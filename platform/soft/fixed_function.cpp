@@ -4,9 +4,9 @@
 
 namespace veloria::soft {
 
-void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8& material, float (&rgba)[4]) {
+void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8& material, float (&rgb)[3]) {
   if (!lighting) {
-    std::fill(std::begin(rgba), std::end(rgba), 1.0f);
+    std::fill(std::begin(rgb), std::end(rgb), 1.0f);
     return;
   }
   const float light[3] = {static_cast<float>((ambient >> 16) & 0xFF) / 255.0f,
@@ -14,10 +14,9 @@ void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8&
                           static_cast<float>(ambient & 0xFF) / 255.0f};
   const d3d::D3DCOLORVALUE& e = material.Emissive;
   const d3d::D3DCOLORVALUE& a = material.Ambient;
-  rgba[0] = std::clamp(e.r + light[0] * a.r, 0.0f, 1.0f);
-  rgba[1] = std::clamp(e.g + light[1] * a.g, 0.0f, 1.0f);
-  rgba[2] = std::clamp(e.b + light[2] * a.b, 0.0f, 1.0f);
-  rgba[3] = std::clamp(material.Diffuse.a, 0.0f, 1.0f);
+  rgb[0] = std::clamp(e.r + light[0] * a.r, 0.0f, 1.0f);
+  rgb[1] = std::clamp(e.g + light[1] * a.g, 0.0f, 1.0f);
+  rgb[2] = std::clamp(e.b + light[2] * a.b, 0.0f, 1.0f);
 }
 
 bool VerticesFit(std::uint32_t startVertex, std::uint32_t primitiveCount, std::uint32_t stride, std::size_t bytes) {

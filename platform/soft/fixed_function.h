@@ -8,9 +8,9 @@
 namespace veloria::soft {
 
 // The colour of a vertex without a colour of its own. With lighting on and no lights: the
-// material's emissive colour plus the ambient light times the material's ambient colour, alpha
-// from the diffuse colour, each within 0 to 1. With lighting off: white.
-void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8& material, float (&rgba)[4]);
+// material's emissive colour plus the ambient light times the material's ambient colour, each
+// channel within 0 to 1. With lighting off: white. (Stage 0 takes its alpha from the texture.)
+void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8& material, float (&rgb)[3]);
 
 // The one vertex format the devices draw: position and one pair of texture coordinates.
 inline constexpr std::uint32_t kPositionTexture = d3d::D3DFVF_XYZ | d3d::D3DFVF_TEX1;

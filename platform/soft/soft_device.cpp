@@ -17,6 +17,7 @@ namespace {
 using namespace d3d;
 
 constexpr std::uint32_t kDefaultBackBufferWidth = 640, kDefaultBackBufferHeight = 480;
+constexpr std::uint32_t kLargestVertexBuffer = 64u << 20;
 
 class SoftVertexBuffer final : public VertexBuffer {
  public:
@@ -54,7 +55,7 @@ class SoftDevice final : public Device {
   }
   HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
                              std::shared_ptr<VertexBuffer>& buffer) override {
-    if (length == 0) return D3DERR_INVALIDCALL;
+    if (length == 0 || length > kLargestVertexBuffer) return D3DERR_INVALIDCALL;
     buffer = std::make_shared<SoftVertexBuffer>(length);
     return D3D_OK;
   }

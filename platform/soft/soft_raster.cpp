@@ -172,7 +172,7 @@ std::uint32_t ToByte(float value) { return static_cast<std::uint32_t>(std::clamp
 // Writes one shaded pixel: texel x vertex colour, made a byte as the frame holds it, then blended
 // onto the frame byte by byte with saturation.
 void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
-  const std::uint32_t alpha = ToByte(static_cast<float>(texel >> 24) * state.colour[3]);
+  const std::uint32_t alpha = texel >> 24;  // stage 0's alpha is the texture's alone
   // Frame bytes are red, green, blue; the texel holds red in bits 16 to 23, blue in 0 to 7.
   for (int c = 0; c < 3; ++c) {
     const std::uint32_t source = ToByte(static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * state.colour[c]);
@@ -186,7 +186,15 @@ void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
   }
 }
 
-// Adding black leaves the frame as it is.
+// The same as Shade for the scene's blend, source x 1 + frame x 1.
+void AddOnto(std::uint8_t* pixel, Texel texel, const DrawState& state) {
+  for (int c = 0; c < 3; ++c) {
+    const std::uint32_t source = ToByte(static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * state.colour[c]);
+    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + source));
+  }
+}
+
+// Source x 1 + frame x 1: adding black leaves the frame as it is.
 bool Additive(const DrawState& state) {
   const bool keepsFrame = state.destinationBlend == d3d::D3DBLEND_ONE || state.destinationBlend == d3d::D3DBLEND_DESTALPHA;
   return state.blend && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
@@ -194,6 +202,20 @@ bool Additive(const DrawState& state) {
 
 bool ChangesNothing(const DrawState& state) {
   return Additive(state) && state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
+}
+
+// log2 from +, * and the float's exponent: the same result everywhere.
+float PortableLog2(float x) {
+  if (!(x > 0.0f)) return -128.0f;
+  if (std::isinf(x)) return 128.0f;
+  int exponent = 0;
+  const float m = std::frexp(x, &exponent);  // x = m 2^e, m in [0.5, 1)
+  // log2(m) for m in [0.5, 1) through t = (m - r) / (m + r), r = 1/sqrt2: log2 m = -1/2 + 2/ln2 (t + t^3/3 + ...).
+  const float r = 0.70710678f;
+  const float t = (m - r) / (m + r);
+  const float t2 = t * t;
+  const float series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
+  return static_cast<float>(exponent) - 0.5f + 2.8853900817779268f * series;
 }
 
 // The pixels of one row that an edge admits: E = a - b * i with a = dx * py + c, b = dy * 256, for
@@ -259,27 +281,17 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
         const int x = bx + (k & 1), r = k >> 1;
         if (x < first[r] || x > last[r]) continue;
         const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : kWhite;
-        if ((texel & 0x00FFFFFFu) == 0 && additive) continue;
-        Shade(frame.at(x, by + r), texel, state);
+        if (additive) {
+          if ((texel & 0x00FFFFFFu) != 0) AddOnto(frame.at(x, by + r), texel, state);
+        } else {
+          Shade(frame.at(x, by + r), texel, state);
+        }
       }
     }
   }
 }
 
 }  // namespace
-
-float PortableLog2(float x) {
-  if (!(x > 0.0f)) return -128.0f;
-  if (std::isinf(x)) return 128.0f;
-  int exponent = 0;
-  const float m = std::frexp(x, &exponent);  // x = m 2^e, m in [0.5, 1)
-  // log2(m) for m in [0.5, 1) through t = (m - r) / (m + r), r = 1/sqrt2: log2 m = -1/2 + 2/ln2 (t + t^3/3 + ...).
-  const float r = 0.70710678f;
-  const float t = (m - r) / (m + r);
-  const float t2 = t * t;
-  const float series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
-  return static_cast<float>(exponent) - 0.5f + 2.8853900817779268f * series;
-}
 
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
   if (ChangesNothing(state)) return;

@@ -28,7 +28,7 @@ struct DrawState {
   const std::vector<TextureLevel>* texture = nullptr;  // null: texel reads as opaque white
   bool magLinear = false, minLinear = false;
   MipMode mip = MipMode::None;
-  float colour[4] = {1, 1, 1, 1};  // the vertex colour, flat over the triangle
+  float colour[3] = {1, 1, 1};  // the vertex colour, flat over the triangle
   bool blend = false;
   d3d::D3DBLEND sourceBlend = d3d::D3DBLEND_ONE, destinationBlend = d3d::D3DBLEND_ZERO;
   d3d::D3DCULL cull = d3d::D3DCULL_CCW;
@@ -36,8 +36,5 @@ struct DrawState {
 
 // Draws one triangle into the frame (rows top to bottom, no alpha channel: frame alpha reads as 1).
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
-
-// log2 from +, * and the float's exponent: the same result everywhere.
-float PortableLog2(float x);
 
 }  // namespace veloria::soft

@@ -18,25 +18,10 @@ constexpr HRESULT kInvalidCall = d3d::D3DERR_INVALIDCALL;
 #include <windows.h>
 #include <d3d8.h>
 
+#include "platform/win32/com_object.h"
+
 namespace veloria::win32 {
 namespace {
-
-// Releases a COM object when the last reference to our wrapper goes.
-template <typename Interface>
-class Com {
- public:
-  explicit Com(Interface* p = nullptr) : p_(p) {}
-  ~Com() {
-    if (p_) p_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  Interface* operator->() const { return p_; }
-  Interface* get() const { return p_; }
-
- private:
-  Interface* p_;
-};
 
 // Our records have Direct3D 8's layouts: the same bytes pass through.
 template <typename To, typename From>

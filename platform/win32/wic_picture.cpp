@@ -5,26 +5,12 @@
 
 #include <utility>
 
+#include "platform/win32/com_object.h"
+
 namespace veloria {
 namespace {
 
-// Holds one reference to a COM object and releases it.
-template <class T>
-class Com {
- public:
-  Com() = default;
-  ~Com() {
-    if (object_) object_->Release();
-  }
-  Com(const Com&) = delete;
-  Com& operator=(const Com&) = delete;
-  T* operator->() const { return object_; }
-  T* get() const { return object_; }
-  T** out() { return &object_; }
-
- private:
-  T* object_ = nullptr;
-};
+using win32::Com;
 
 // COM for the current thread while it lives; left alone when it was initialised already.
 class ComApartment {

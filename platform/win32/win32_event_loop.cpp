@@ -13,7 +13,7 @@ void Win32EventLoop::DoEvents() {
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
     if (message.message == WM_QUIT) {
       quit_ = true;
-      break;
+      return;  // the program is ending: no more ticks
     }
     TranslateMessage(&message);
     DispatchMessageW(&message);

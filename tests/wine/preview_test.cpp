@@ -1,11 +1,7 @@
-// "Veloria.scr /p <hwnd>": the preview picture inside a window of ours, at its own size from the
-// top-left corner on black, and the program ending when that window is destroyed.
+// "Veloria.scr /p <hwnd>": the preview form inside a window of ours, filling it, and the program
+// ending when that window is destroyed.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "assets/embedded_assets.h"
-#include "platform/win32/wic_picture.h"
 #include "tests/wine/test_windows.h"
 #include "tests/wine/wine_harness.h"
 
@@ -21,18 +17,11 @@ struct PreviewCase {
 
 class PreviewTest : public ::testing::TestWithParam<PreviewCase> {};
 
-// The largest difference of one channel between the screenshot's pixel and the expected colour.
-int Difference(const Image& shot, int x, int y, const std::uint8_t* expected) {
-  const std::uint8_t* got = shot.at(x, y);
-  int largest = 0;
-  for (int i = 0; i < 3; ++i) largest = std::max(largest, std::abs(int{got[i]} - int{expected[i]}));
-  return largest;
-}
-
-TEST_P(PreviewTest, ShowsThePictureInTheHostWindowUntilItIsDestroyed) {
+// Wine draws a child window into its top-level window's surface, which belongs to the top-level
+// window's process: a child of another process's window is placed but never drawn there. What the
+// picture looks like inside the host is therefore checked in preview_picture_test.cpp, in one process.
+TEST_P(PreviewTest, EmbedsTheFormInTheHostWindowUntilItIsDestroyed) {
   const PreviewCase c = GetParam();
-  const std::optional<Image> picture = DecodePicture(EmbeddedAsset("preview.jpg"));
-  ASSERT_TRUE(picture);
   ProgramFolder folder("preview");
   PlainWindow host({kHostAt.x, kHostAt.y, kHostAt.x + c.width, kHostAt.y + c.height}, kWhite);
 
@@ -46,33 +35,18 @@ TEST_P(PreviewTest, ShowsThePictureInTheHostWindowUntilItIsDestroyed) {
         return preview && IsWindowVisible(preview);
       },
       30s));
+  EXPECT_EQ(GetAncestor(preview, GA_PARENT), host.hwnd());
+  EXPECT_TRUE(GetWindowLongA(preview, GWL_STYLE) & WS_CHILD);
+  RECT bounds{};
+  GetWindowRect(preview, &bounds);
+  EXPECT_EQ(bounds.left, kHostAt.x);
+  EXPECT_EQ(bounds.top, kHostAt.y);
   RECT client{};
   GetClientRect(preview, &client);
   EXPECT_EQ(client.right - client.left, c.width);
   EXPECT_EQ(client.bottom - client.top, c.height);
 
-  // The picture where it fits, black beyond it; none of the host's white shows.
-  const int shownWidth = std::min(c.width, picture->width), shownHeight = std::min(c.height, picture->height);
-  int worstInPicture = 0, worstBeyond = 0;
-  const std::uint8_t black[3] = {0, 0, 0};
-  const bool shown = Eventually(
-      [&] {
-        const std::optional<Image> shot = Screenshot();
-        if (!shot) return false;
-        worstInPicture = worstBeyond = 0;
-        for (int y = 0; y < c.height; ++y) {
-          for (int x = 0; x < c.width; ++x) {
-            const bool inPicture = x < shownWidth && y < shownHeight;
-            const int d = Difference(*shot, kHostAt.x + x, kHostAt.y + y, inPicture ? picture->at(x, y) : black);
-            (inPicture ? worstInPicture : worstBeyond) = std::max(inPicture ? worstInPicture : worstBeyond, d);
-          }
-        }
-        return worstInPicture <= 2 && worstBeyond == 0;
-      },
-      10s);
-  EXPECT_TRUE(shown) << "largest difference in the picture " << worstInPicture << ", beyond it " << worstBeyond;
-
-  EXPECT_FALSE(scr.WaitForExit(0ms)) << "the preview ended by itself";
+  EXPECT_FALSE(scr.WaitForExit(500ms)) << "the preview ended by itself";
   host.Destroy();
   EXPECT_EQ(scr.WaitForExit(15s), std::optional<DWORD>(0)) << "the preview outlived its host window";
 }

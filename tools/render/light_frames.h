@@ -1,10 +1,8 @@
 // The light scene drawn frame by frame on any device, for veloria-render, the benchmarks and the
-// tests that compare the devices: the scene window's device states, fifteen trails with the
-// scene's speeds and the glow texture, driven by a seeded generator and a clock that the caller
-// sets and that advances 10 ms a step.
+// tests that compare the devices: the scene window's own set-up and frame (scene/scene_window.h),
+// driven by a seeded generator and a clock that the caller sets and that advances 10 ms a step.
 #pragma once
 
-#include <array>
 #include <memory>
 #include <string>
 
@@ -12,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/d3d8.h"
 #include "scene/blend_particle.h"
+#include "scene/scene_window.h"
 
 namespace veloria {
 
@@ -28,8 +27,6 @@ class SteppedClock final : public Clock {
 
 class LightFrames {
  public:
-  static constexpr int kTrails = 15;
-
   // Creates the device (640 x 480) on the window, sets its states, the trails and the texture.
   // NoDevice() tells that the device could not be made.
   LightFrames(d3d::DirectX8& root, d3d::WindowHandle window, const std::string& spritePath, double seed,
@@ -49,7 +46,7 @@ class LightFrames {
   std::shared_ptr<d3d::Direct3D8> direct3d_;
   std::shared_ptr<d3d::Device> device_;
   std::shared_ptr<d3d::Texture> texture_;
-  std::array<std::unique_ptr<BlendParticle>, kTrails> trails_;
+  Trails trails_;
 };
 
 }  // namespace veloria

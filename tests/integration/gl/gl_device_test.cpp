@@ -34,6 +34,12 @@ struct Scene {
   int frames;
 };
 
+long long LitPixels(const Image& frame) {
+  long long lit = 0;
+  for (size_t i = 0; i < frame.rgb.size(); i += 3) lit += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2] > 0;
+  return lit;
+}
+
 // The frame that the software device presents after the steps.
 Image SoftFrame(const Scene& s) {
   Image presented;
@@ -61,7 +67,8 @@ TEST(GlDeviceTest, HeadlessFramesAgreeWithTheSoftwareDevice) {
     const Image got = DeviceFrame(*root, 0, presented, s);
     const FrameDifference d = CompareFrames(expected, got, kTolerance);
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << "seed " << s.seed << ": " << d.Describe();
-    std::printf("seed %g: %s\n", s.seed, d.Describe().c_str());
+    RecordProperty("difference_seed_" + std::to_string(static_cast<int>(s.seed)), d.Describe());
+    EXPECT_GT(LitPixels(expected), 640 * 480 / 10) << "the comparison is about a picture, not a black frame";
   }
 }
 
@@ -107,7 +114,7 @@ TEST(GlDeviceTest, AWindowShowsThePresentedFrame) {
     XDestroyImage(shot);
     XDestroyWindow(display, window);
     const FrameDifference d = CompareFrames(expected, shown, kTolerance);
-    std::printf("window x%d: %s\n", scale, d.Describe().c_str());
+    RecordProperty("difference_window_x" + std::to_string(scale), d.Describe());
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << d.Describe();
     // Linear stretching blends neighbours: the same picture, its edges a little softer.
     EXPECT_LT(d.mean, scale == 1 ? 0.05 : 1.0) << d.Describe();

@@ -38,6 +38,12 @@ Image SoftFrame(const Scene& s) {
   return presented;
 }
 
+long long LitPixels(const Image& frame) {
+  long long lit = 0;
+  for (size_t i = 0; i < frame.rgb.size(); i += 3) lit += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2] > 0;
+  return lit;
+}
+
 void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
@@ -107,7 +113,7 @@ TEST(Win32DeviceTest, TheScreenShowsWhatTheSoftwareDeviceDraws) {
     RecordProperty("difference_" + std::to_string(s.lastLight + 1) + "_trails", d.Describe());
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << d.Describe();
     EXPECT_LT(d.mean, 0.5) << d.Describe();
-    EXPECT_GT(expected.rgb.size(), 0u);
+    EXPECT_GT(LitPixels(expected), 640 * 480 / 4);  // the comparison is about a picture, not a black frame
   }
   DestroyWindow(window);
 }

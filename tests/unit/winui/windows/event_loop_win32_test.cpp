@@ -1,0 +1,39 @@
+// The message loop of Veloria.scr: DoEvents dispatches what is pending and runs due timers; Run
+// waits for both and returns with WM_QUIT.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include "platform/win32/win32_event_loop.h"
+
+namespace veloria {
+namespace {
+
+TEST(Win32EventLoop, RunWaitsForTimersAndEndsWithWmQuit) {
+  Win32EventLoop loop;
+  int ticks = 0;
+  std::unique_ptr<Timer> timer = loop.CreateTimer(1, [&] {
+    if (++ticks == 3) PostQuitMessage(0);
+  });
+  timer->SetEnabled(true);
+  loop.Run();
+  EXPECT_EQ(ticks, 3);
+  EXPECT_TRUE(loop.QuitReceived());
+}
+
+TEST(Win32EventLoop, DoEventsDispatchesPendingMessagesOnceAndReturns) {
+  Win32EventLoop loop;
+  int dispatched = 0;
+  std::unique_ptr<Timer> timer = loop.CreateTimer(1000, [&] { ++dispatched; });  // not due yet
+  timer->SetEnabled(true);
+  // A thread message of our own, seen by DoEvents as any other message is.
+  PostThreadMessageW(GetCurrentThreadId(), WM_APP, 0, 0);
+  loop.DoEvents();
+  MSG left;
+  EXPECT_FALSE(PeekMessageW(&left, nullptr, 0, 0, PM_NOREMOVE)) << "something was left pending";
+  EXPECT_EQ(dispatched, 0);
+  EXPECT_FALSE(loop.QuitReceived());
+}
+
+}  // namespace
+}  // namespace veloria
