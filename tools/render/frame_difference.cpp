@@ -48,6 +48,12 @@ FrameDifference CompareFrames(const Image& a, const Image& b, int tolerance) {
   return d;
 }
 
+long long LitPixels(const Image& frame) {
+  long long lit = 0;
+  for (size_t i = 0; i < frame.rgb.size(); i += 3) lit += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2] > 0;
+  return lit;
+}
+
 std::string FrameDifference::Describe() const {
   return "largest channel difference " + std::to_string(largest) + ", mean " + std::to_string(mean) + ", " +
          std::to_string(pixelsOver) + " pixels over the tolerance, " + std::to_string(pixelsUnmatched) +

@@ -21,4 +21,7 @@ struct FrameDifference {
 // Differently sized or empty frames differ by 255 everywhere.
 FrameDifference CompareFrames(const Image& a, const Image& b, int tolerance);
 
+// Pixels that are not black: a comparison of two black frames proves nothing.
+long long LitPixels(const Image& frame);
+
 }  // namespace veloria

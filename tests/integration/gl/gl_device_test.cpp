@@ -34,12 +34,6 @@ struct Scene {
   int frames;
 };
 
-long long LitPixels(const Image& frame) {
-  long long lit = 0;
-  for (size_t i = 0; i < frame.rgb.size(); i += 3) lit += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2] > 0;
-  return lit;
-}
-
 // The frame that the software device presents after the steps.
 Image SoftFrame(const Scene& s) {
   Image presented;

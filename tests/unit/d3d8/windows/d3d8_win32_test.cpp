@@ -38,12 +38,6 @@ Image SoftFrame(const Scene& s) {
   return presented;
 }
 
-long long LitPixels(const Image& frame) {
-  long long lit = 0;
-  for (size_t i = 0; i < frame.rgb.size(); i += 3) lit += frame.rgb[i] + frame.rgb[i + 1] + frame.rgb[i + 2] > 0;
-  return lit;
-}
-
 void PumpMessages() {
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
