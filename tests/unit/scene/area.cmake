@@ -4,6 +4,4 @@ if(VELORIA_WINDOWS)
   target_compile_definitions(${target} PRIVATE VELORIA_GLOW_SPRITE="Z:${CMAKE_SOURCE_DIR}/assets/glow-sprite.bmp")
 else()
   target_compile_definitions(${target} PRIVATE VELORIA_GLOW_SPRITE="${CMAKE_SOURCE_DIR}/assets/glow-sprite.bmp")
-  # veloria_core comes again after the backend; what it needs of veloria_posix must follow it.
-  target_link_libraries(${target} PRIVATE veloria_core veloria_posix)
 endif()
