@@ -6,6 +6,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
@@ -78,10 +79,20 @@ TEST_F(SingleInstance, EveryStartEndsAtOnceWhileAMarkedWindowExists) {
   }
 }
 
+TEST_F(SingleInstance, WithoutAMarkedWindowTheScreensaverKeepsRunning) {
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-single-instance");
+  testing::Process saver(program, {"/s"});
+  EXPECT_FALSE(saver.WaitForExit(2s)) << "no marked window: the screensaver runs";
+  EXPECT_NE(FindWindowTitled(x_.display(), "Veloria_Main1"), static_cast<Window>(None));
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+  std::filesystem::remove_all(std::filesystem::path(program).parent_path());
+}
+
 TEST(StartWithoutDisplay, EndsQuietly) {
   const char* saved = getenv("DISPLAY");
   setenv("DISPLAY", ":98765", 1);
-  for (const char* mode : {"/a", "S", "/x"}) {
+  for (const char* mode : {"/a", "S", "/x", "/s", "", "/p"}) {
     testing::Process program(VELORIA_PROGRAM, {mode});
     EXPECT_EQ(program.WaitForExit(5s), 0) << mode;
   }

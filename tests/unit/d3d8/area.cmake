@@ -4,4 +4,6 @@ if(VELORIA_WINDOWS)
   target_compile_definitions(${target} PRIVATE VELORIA_GLOW_SPRITE="Z:${CMAKE_SOURCE_DIR}/assets/glow-sprite.bmp")
   set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
                         "${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh;${CMAKE_SOURCE_DIR}/tools/wine-run.sh")
+  # Window runs share the display prefix of tools/wine-run.sh: one at a time.
+  set_tests_properties(windows_d3d8_tests PROPERTIES RESOURCE_LOCK wine_xprefix)
 endif()

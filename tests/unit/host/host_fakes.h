@@ -60,7 +60,8 @@ class ImageSurface final : public Surface {
   void CopyFrom(int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY) override {
     copies.push_back({x, y, width, height, &source, sourceX, sourceY});
     const auto& from = dynamic_cast<const ImageSurface&>(source);
-    const Image before = from.image;  // a copy onto itself reads the pixels as they were
+    const Image copyOfThis = &from == this ? image : Image();  // onto itself: read the pixels as they were
+    const Image& before = &from == this ? copyOfThis : from.image;
     for (int row = 0; row < height; ++row)
       for (int column = 0; column < width; ++column) {
         const int sx = sourceX + column, sy = sourceY + row;

@@ -24,6 +24,7 @@ class ScreensaverRun : public ::testing::Test {
     settings_.BgmFile = "/music/rain.wav";
     user_.cursorCounter = -1;  // start-up hid the cursor in mode S
     program_.log = &forms_.log;
+    forms_.screen = {160, 24};
   }
   ScreensaverPlatform Platform() {
     return {forms_,
@@ -71,7 +72,7 @@ TEST_F(ScreensaverRun, FromTheSnapshotThroughTheIntroToTheLightsUntilAKeyEndsIt)
   };
   ASSERT_TRUE(loop_.Tick(1));  // the host's one-shot timer: intro, frame, scene
 
-  EXPECT_EQ(forms_.log, (std::vector<std::string>{"Veloria_Main1 placed", "desktop copied 1024x768",
+  EXPECT_EQ(forms_.log, (std::vector<std::string>{"Veloria_Main1 placed", "desktop copied 160x24",
                                                   "Veloria_Main1 shown", "Veloria_Main2 placed", "Veloria_Main2 shown",
                                                   "program ended"}));
   EXPECT_TRUE(spriteWhileRunning);
