@@ -152,7 +152,7 @@ class GlTexture final : public soft::MemoryTexture, public std::enable_shared_fr
   GLuint name_ = 0;
 };
 
-class GlDevice final : public Device {
+class GlDevice final : public soft::StateKeepingDevice {
  public:
   GlDevice(Context context, int width, int height, soft::FrameSink onPresent)
       : context_(std::move(context)), width_(width), height_(height), onPresent_(std::move(onPresent)) {}
@@ -189,12 +189,6 @@ class GlDevice final : public Device {
     return glGetError() == GL_NO_ERROR;
   }
 
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override {
-    return states_.SetRenderState(state, value);
-  }
-  HRESULT SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) override {
-    return states_.SetTextureStageState(stage, type, value);
-  }
   HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
                              std::shared_ptr<VertexBuffer>& buffer) override {
     if (length == 0) return D3DERR_INVALIDCALL;
@@ -207,11 +201,6 @@ class GlDevice final : public Device {
     texture = std::make_shared<GlTexture>(context_, width, height, levels);
     return D3D_OK;
   }
-  HRESULT UpdateTexture(Texture& source, Texture& destination) override {
-    auto* from = dynamic_cast<soft::MemoryTexture*>(&source);
-    auto* to = dynamic_cast<soft::MemoryTexture*>(&destination);
-    return from && to ? to->CopyFrom(*from) : D3DERR_INVALIDCALL;
-  }
   HRESULT Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR colour, float,
                 std::uint32_t) override {
     if (count != 0 || rects) return D3DERR_INVALIDCALL;  // the scene clears the whole frame only
@@ -223,30 +212,11 @@ class GlDevice final : public Device {
     }
     return D3D_OK;
   }
-  HRESULT BeginScene() override {
-    if (inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = true;
-    return D3D_OK;
-  }
-  HRESULT EndScene() override {
-    if (!inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = false;
-    return D3D_OK;
-  }
   HRESULT SetTexture(std::uint32_t stage, Texture* texture) override {
     if (stage >= 8) return D3DERR_INVALIDCALL;
     auto* gl = dynamic_cast<GlTexture*>(texture);
     if (texture && !gl) return D3DERR_INVALIDCALL;
     if (stage == 0) texture_ = gl ? gl->shared_from_this() : nullptr;  // bound: kept alive, as Direct3D does
-    return D3D_OK;
-  }
-  HRESULT SetMaterial(const D3DMATERIAL8& material) override {
-    states_.SetMaterial(material);
-    return D3D_OK;
-  }
-  HRESULT SetVertexShader(std::uint32_t fvf) override {
-    if (fvf != soft::kPositionTexture) return D3DERR_INVALIDCALL;
-    fvf_ = fvf;
     return D3D_OK;
   }
   HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override {
@@ -256,15 +226,8 @@ class GlDevice final : public Device {
     stride_ = stride;
     return D3D_OK;
   }
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX& matrix) override {
-    return states_.GetTransform(type, matrix);
-  }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix) override {
-    return states_.SetTransform(type, matrix);
-  }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
-    if (type != D3DPT_TRIANGLELIST || !inScene_ || !stream_ || fvf_ != soft::kPositionTexture ||
-        !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
+    if (!CanDrawTriangles(type) || !stream_ || !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
       return D3DERR_INVALIDCALL;
     ApplyStates();
     glBindVertexArray(vertexArray_);
@@ -277,7 +240,7 @@ class GlDevice final : public Device {
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
   }
   HRESULT Present() override {
-    if (inScene_) return D3DERR_INVALIDCALL;
+    if (InScene()) return D3DERR_INVALIDCALL;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
     if (onPresent_) {
       Image frame(width_, height_);
@@ -304,21 +267,21 @@ class GlDevice final : public Device {
   void ApplyStates() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     glUseProgram(program_);
-    glUniformMatrix4fv(world_, 1, GL_FALSE, &states_.World()._11);
-    glUniformMatrix4fv(view_, 1, GL_FALSE, &states_.View()._11);
-    glUniformMatrix4fv(projection_, 1, GL_FALSE, &states_.Projection()._11);
+    glUniformMatrix4fv(world_, 1, GL_FALSE, &States().World()._11);
+    glUniformMatrix4fv(view_, 1, GL_FALSE, &States().View()._11);
+    glUniformMatrix4fv(projection_, 1, GL_FALSE, &States().Projection()._11);
     glUniform2f(pixelCentre_, 1.0f / static_cast<float>(width_), -1.0f / static_cast<float>(height_));
     float colour[3];
-    states_.VertexColour(colour);
+    States().VertexColour(colour);
     glUniform3fv(colourUniform_, 1, colour);
 
     glUniform1i(textured_, texture_ != nullptr);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture_ ? texture_->Name() : 0);
     if (texture_) {
-      const bool magLinear = states_.Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
-      const bool minLinear = states_.Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
-      const std::uint32_t mip = states_.Stage0(D3DTSS_MIPFILTER);
+      const bool magLinear = States().Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
+      const bool minLinear = States().Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
+      const std::uint32_t mip = States().Stage0(D3DTSS_MIPFILTER);
       const GLint min = mip == D3DTEXF_NONE    ? (minLinear ? GL_LINEAR : GL_NEAREST)
                         : mip == D3DTEXF_POINT ? (minLinear ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST)
                                                : (minLinear ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR);
@@ -328,14 +291,14 @@ class GlDevice final : public Device {
       glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     }
 
-    if (states_.Render(D3DRS_ALPHABLENDENABLE)) {
+    if (States().Render(D3DRS_ALPHABLENDENABLE)) {
       glEnable(GL_BLEND);
-      glBlendFunc(BlendFactor(states_.Render(D3DRS_SRCBLEND)), BlendFactor(states_.Render(D3DRS_DESTBLEND)));
+      glBlendFunc(BlendFactor(States().Render(D3DRS_SRCBLEND)), BlendFactor(States().Render(D3DRS_DESTBLEND)));
     } else {
       glDisable(GL_BLEND);
     }
     // Frame coordinates here run upwards as in clip space: clockwise on the frame is clockwise in GL.
-    const std::uint32_t cull = states_.Render(D3DRS_CULLMODE);
+    const std::uint32_t cull = States().Render(D3DRS_CULLMODE);
     if (cull == D3DCULL_NONE) {
       glDisable(GL_CULL_FACE);
     } else {
@@ -348,13 +311,11 @@ class GlDevice final : public Device {
   Context context_;
   int width_, height_;
   soft::FrameSink onPresent_;
-  soft::DeviceStates states_;
   GLuint framebuffer_ = 0, colour_ = 0, vertexArray_ = 0, program_ = 0;
   GLint world_ = -1, view_ = -1, projection_ = -1, pixelCentre_ = -1, textured_ = -1, colourUniform_ = -1;
   std::shared_ptr<GlTexture> texture_;
   std::shared_ptr<GlVertexBuffer> stream_;
-  std::uint32_t stride_ = 0, fvf_ = 0;
-  bool inScene_ = false;
+  std::uint32_t stride_ = 0;
 };
 
 class GlDirect3D8 final : public Direct3D8 {

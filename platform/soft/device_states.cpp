@@ -1,6 +1,7 @@
 #include "platform/soft/device_states.h"
 
 #include "platform/soft/fixed_function.h"
+#include "platform/soft/memory_texture.h"
 
 namespace veloria::soft {
 
@@ -50,6 +51,56 @@ HRESULT DeviceStates::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& 
 
 void DeviceStates::VertexColour(float (&rgb)[3]) const {
   soft::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgb);
+}
+
+HRESULT StateKeepingDevice::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
+  return states_.SetRenderState(state, value);
+}
+
+HRESULT StateKeepingDevice::SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type,
+                                                 std::uint32_t value) {
+  return states_.SetTextureStageState(stage, type, value);
+}
+
+HRESULT StateKeepingDevice::UpdateTexture(Texture& source, Texture& destination) {
+  auto* from = dynamic_cast<MemoryTexture*>(&source);
+  auto* to = dynamic_cast<MemoryTexture*>(&destination);
+  return from && to ? to->CopyFrom(*from) : D3DERR_INVALIDCALL;
+}
+
+HRESULT StateKeepingDevice::BeginScene() {
+  if (inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = true;
+  return D3D_OK;
+}
+
+HRESULT StateKeepingDevice::EndScene() {
+  if (!inScene_) return D3DERR_INVALIDCALL;
+  inScene_ = false;
+  return D3D_OK;
+}
+
+HRESULT StateKeepingDevice::SetMaterial(const D3DMATERIAL8& material) {
+  states_.SetMaterial(material);
+  return D3D_OK;
+}
+
+HRESULT StateKeepingDevice::SetVertexShader(std::uint32_t fvf) {
+  if (fvf != kPositionTexture) return D3DERR_INVALIDCALL;
+  fvf_ = fvf;
+  return D3D_OK;
+}
+
+HRESULT StateKeepingDevice::GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX& matrix) {
+  return states_.GetTransform(type, matrix);
+}
+
+HRESULT StateKeepingDevice::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix) {
+  return states_.SetTransform(type, matrix);
+}
+
+bool StateKeepingDevice::CanDrawTriangles(D3DPRIMITIVETYPE type) const {
+  return type == D3DPT_TRIANGLELIST && inScene_ && fvf_ == kPositionTexture;
 }
 
 }  // namespace veloria::soft

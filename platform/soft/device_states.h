@@ -1,5 +1,6 @@
 // The states a Direct3D 8 device keeps until they are changed, with Direct3D 8's defaults:
-// render states, texture stage 0's filters, the three transforms and the material.
+// render states, texture stage 0's filters, the three transforms and the material; and the part
+// of a device that only keeps them, shared by every device that draws with them.
 #pragma once
 
 #include <array>
@@ -32,6 +33,35 @@ class DeviceStates {
   std::array<std::uint32_t, 32> stageStates_{};
   d3d::D3DMATRIX world_ = d3d::kIdentity, view_ = d3d::kIdentity, projection_ = d3d::kIdentity;
   d3d::D3DMATERIAL8 material_{};
+};
+
+// A device whose states, scene brackets, vertex format and texture updates are kept the same way
+// whatever draws: the drawing device adds the resources, Clear, DrawPrimitive and Present.
+class StateKeepingDevice : public d3d::Device {
+ public:
+  d3d::HRESULT SetRenderState(d3d::D3DRENDERSTATETYPE state, std::uint32_t value) final;
+  d3d::HRESULT SetTextureStageState(std::uint32_t stage, d3d::D3DTEXTURESTAGESTATETYPE type,
+                                    std::uint32_t value) final;
+  // Both textures must be MemoryTextures.
+  d3d::HRESULT UpdateTexture(d3d::Texture& source, d3d::Texture& destination) final;
+  d3d::HRESULT BeginScene() final;
+  d3d::HRESULT EndScene() final;
+  d3d::HRESULT SetMaterial(const d3d::D3DMATERIAL8& material) final;
+  // Takes only the one vertex format the devices draw.
+  d3d::HRESULT SetVertexShader(std::uint32_t fvf) final;
+  d3d::HRESULT GetTransform(d3d::D3DTRANSFORMSTATETYPE type, d3d::D3DMATRIX& matrix) final;
+  d3d::HRESULT SetTransform(d3d::D3DTRANSFORMSTATETYPE type, const d3d::D3DMATRIX& matrix) final;
+
+ protected:
+  const DeviceStates& States() const { return states_; }
+  bool InScene() const { return inScene_; }
+  // Whether DrawPrimitive may draw triangles from the vertex format set.
+  bool CanDrawTriangles(d3d::D3DPRIMITIVETYPE type) const;
+
+ private:
+  DeviceStates states_;
+  std::uint32_t fvf_ = 0;
+  bool inScene_ = false;
 };
 
 }  // namespace veloria::soft

@@ -42,17 +42,11 @@ std::array<float, 4> Transform(const std::array<float, 4>& v, const D3DMATRIX& m
           v[0] * m._14 + v[1] * m._24 + v[2] * m._34 + v[3] * m._44};
 }
 
-class SoftDevice final : public Device {
+class SoftDevice final : public StateKeepingDevice {
  public:
   SoftDevice(std::uint32_t width, std::uint32_t height, FrameSink onPresent)
       : frame_(static_cast<int>(width), static_cast<int>(height)), onPresent_(std::move(onPresent)) {}
 
-  HRESULT SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) override {
-    return states_.SetRenderState(state, value);
-  }
-  HRESULT SetTextureStageState(std::uint32_t stage, D3DTEXTURESTAGESTATETYPE type, std::uint32_t value) override {
-    return states_.SetTextureStageState(stage, type, value);
-  }
   HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
                              std::shared_ptr<VertexBuffer>& buffer) override {
     if (length == 0 || length > kLargestVertexBuffer) return D3DERR_INVALIDCALL;
@@ -65,11 +59,6 @@ class SoftDevice final : public Device {
     texture = std::make_shared<MemoryTexture>(width, height, levels);
     return D3D_OK;
   }
-  HRESULT UpdateTexture(Texture& source, Texture& destination) override {
-    auto* from = dynamic_cast<MemoryTexture*>(&source);
-    auto* to = dynamic_cast<MemoryTexture*>(&destination);
-    return from && to ? to->CopyFrom(*from) : D3DERR_INVALIDCALL;
-  }
   HRESULT Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR colour, float,
                 std::uint32_t) override {
     if (count != 0 || rects) return D3DERR_INVALIDCALL;  // the scene clears the whole frame only
@@ -80,30 +69,11 @@ class SoftDevice final : public Device {
     }
     return D3D_OK;
   }
-  HRESULT BeginScene() override {
-    if (inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = true;
-    return D3D_OK;
-  }
-  HRESULT EndScene() override {
-    if (!inScene_) return D3DERR_INVALIDCALL;
-    inScene_ = false;
-    return D3D_OK;
-  }
   HRESULT SetTexture(std::uint32_t stage, Texture* texture) override {
     if (stage >= 8) return D3DERR_INVALIDCALL;
     auto* soft = dynamic_cast<MemoryTexture*>(texture);
     if (texture && !soft) return D3DERR_INVALIDCALL;
     if (stage == 0) texture_ = soft ? soft->Levels() : nullptr;
-    return D3D_OK;
-  }
-  HRESULT SetMaterial(const D3DMATERIAL8& material) override {
-    states_.SetMaterial(material);
-    return D3D_OK;
-  }
-  HRESULT SetVertexShader(std::uint32_t fvf) override {
-    if (fvf != kPositionTexture) return D3DERR_INVALIDCALL;  // the one vertex format the scene draws
-    fvf_ = fvf;
     return D3D_OK;
   }
   HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override {
@@ -113,15 +83,8 @@ class SoftDevice final : public Device {
     stride_ = stride;
     return D3D_OK;
   }
-  HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, D3DMATRIX& matrix) override {
-    return states_.GetTransform(type, matrix);
-  }
-  HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& matrix) override {
-    return states_.SetTransform(type, matrix);
-  }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
-    if (type != D3DPT_TRIANGLELIST || !inScene_ || !stream_ || fvf_ != kPositionTexture ||
-        !VerticesFit(startVertex, primitiveCount, stride_, stream_->size()))
+    if (!CanDrawTriangles(type) || !stream_ || !VerticesFit(startVertex, primitiveCount, stride_, stream_->size()))
       return D3DERR_INVALIDCALL;
     const std::vector<std::uint8_t>& bytes = *stream_;
 
@@ -132,7 +95,7 @@ class SoftDevice final : public Device {
         float in[5];
         std::memcpy(in, &bytes[(static_cast<size_t>(startVertex) + 3 * t + k) * stride_], sizeof in);
         const std::array<float, 4> clip =
-            Transform(Transform(Transform({in[0], in[1], in[2], 1.0f}, states_.World()), states_.View()), states_.Projection());
+            Transform(Transform(Transform({in[0], in[1], in[2], 1.0f}, States().World()), States().View()), States().Projection());
         triangle[k] = {clip[0], clip[1], clip[2], clip[3], in[3], in[4]};
       }
       DrawTriangle(frame_, triangle, state);
@@ -140,7 +103,7 @@ class SoftDevice final : public Device {
     return D3D_OK;
   }
   HRESULT Present() override {
-    if (inScene_) return D3DERR_INVALIDCALL;
+    if (InScene()) return D3DERR_INVALIDCALL;
     if (onPresent_) onPresent_(frame_);
     return D3D_OK;
   }
@@ -148,26 +111,24 @@ class SoftDevice final : public Device {
  private:
   DrawState CurrentState() const {
     DrawState state;
-    states_.VertexColour(state.colour);
+    States().VertexColour(state.colour);
     state.texture = texture_.get();
-    state.magLinear = states_.Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
-    state.minLinear = states_.Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
-    const std::uint32_t mip = states_.Stage0(D3DTSS_MIPFILTER);
+    state.magLinear = States().Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
+    state.minLinear = States().Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
+    const std::uint32_t mip = States().Stage0(D3DTSS_MIPFILTER);
     state.mip = mip == D3DTEXF_NONE ? MipMode::None : mip == D3DTEXF_POINT ? MipMode::Point : MipMode::Linear;
-    state.blend = states_.Render(D3DRS_ALPHABLENDENABLE) != 0;
-    state.sourceBlend = static_cast<D3DBLEND>(states_.Render(D3DRS_SRCBLEND));
-    state.destinationBlend = static_cast<D3DBLEND>(states_.Render(D3DRS_DESTBLEND));
-    state.cull = static_cast<D3DCULL>(states_.Render(D3DRS_CULLMODE));
+    state.blend = States().Render(D3DRS_ALPHABLENDENABLE) != 0;
+    state.sourceBlend = static_cast<D3DBLEND>(States().Render(D3DRS_SRCBLEND));
+    state.destinationBlend = static_cast<D3DBLEND>(States().Render(D3DRS_DESTBLEND));
+    state.cull = static_cast<D3DCULL>(States().Render(D3DRS_CULLMODE));
     return state;
   }
 
   Image frame_;
   FrameSink onPresent_;
-  DeviceStates states_;
   std::shared_ptr<const std::vector<TextureLevel>> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;
-  std::uint32_t stride_ = 0, fvf_ = 0;
-  bool inScene_ = false;
+  std::uint32_t stride_ = 0;
 };
 
 class SoftDirect3D8 final : public Direct3D8 {

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "platform/event_loop.h"
-#include "platform/win32/timer_queue.h"
+#include "core/timer_queue.h"
 
 namespace veloria {
 

@@ -2,42 +2,15 @@
 
 #include <poll.h>
 
-#include <algorithm>
 
 namespace veloria {
-
-struct X11EventLoop::TimerState {
-  std::chrono::milliseconds interval;
-  std::function<void()> onTick;
-  bool enabled = false;
-  bool alive = true;
-  Clock::time_point due;
-};
-
-class X11EventLoop::LoopTimer final : public Timer {
- public:
-  explicit LoopTimer(std::shared_ptr<TimerState> state) : state_(std::move(state)) {}
-  ~LoopTimer() override { state_->alive = false; }
-  void SetEnabled(bool enabled) override {
-    if (enabled && !state_->enabled) state_->due = Clock::now() + state_->interval;
-    state_->enabled = enabled;
-  }
-  bool Enabled() const override { return state_->enabled; }
-
- private:
-  std::shared_ptr<TimerState> state_;
-};
 
 X11EventLoop::X11EventLoop(XConnection& x) : x_(x) {}
 
 X11EventLoop::~X11EventLoop() = default;
 
 std::unique_ptr<Timer> X11EventLoop::CreateTimer(int intervalMs, std::function<void()> onTick) {
-  auto state = std::make_shared<TimerState>();
-  state->interval = std::chrono::milliseconds(std::max(intervalMs, 1));
-  state->onTick = std::move(onTick);
-  timers_.push_back(state);
-  return std::make_unique<LoopTimer>(std::move(state));
+  return timers_.CreateTimer(intervalMs, std::move(onTick));
 }
 
 void X11EventLoop::Watch(Window window, std::function<void(const XEvent&)> handler) {
@@ -56,7 +29,7 @@ void X11EventLoop::DoEvents() {
       quit_ = true;
     }
   }
-  RunDueTimers();
+  timers_.RunDue(TimerQueue::Clock::now());
   // Waiting for the server here keeps the drawing in step with the frames handed over: each one
   // is on the screen before the next is made, and requests never pile up unseen.
   if (Display* display = x_.display()) XSync(display, False);
@@ -75,29 +48,6 @@ void X11EventLoop::DispatchPendingEvents() {
   }
 }
 
-void X11EventLoop::RunDueTimers() {
-  std::erase_if(timers_, [](const auto& timer) { return !timer->alive; });
-  const auto now = Clock::now();
-  for (const auto& timer : std::vector(timers_)) {  // a tick may create timers or hand control back here
-    if (!timer->alive || !timer->enabled || timer->due > now) continue;
-    timer->due = now + timer->interval;
-    const auto onTick = timer->onTick;
-    onTick();
-  }
-}
-
-int X11EventLoop::MillisecondsToNextTimer() const {
-  int wait = -1;
-  const auto now = Clock::now();
-  for (const auto& timer : timers_) {
-    if (!timer->alive || !timer->enabled) continue;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(timer->due - now).count();
-    const int ms = static_cast<int>(std::max<decltype(left)>(left, 0));
-    wait = wait < 0 ? ms : std::min(wait, ms);
-  }
-  return wait;
-}
-
 void X11EventLoop::Run() {
   while (!quit_) {
     DoEvents();
@@ -105,7 +55,7 @@ void X11EventLoop::Run() {
     Display* display = x_.display();
     if (display && XEventsQueued(display, QueuedAfterFlush) > 0) continue;
     pollfd waitFor[2] = {{signals_.WakeDescriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
-    poll(waitFor, 2, MillisecondsToNextTimer());
+    poll(waitFor, 2, timers_.MillisecondsToNext(TimerQueue::Clock::now()));
   }
 }
 

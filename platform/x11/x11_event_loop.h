@@ -4,12 +4,11 @@
 
 #include <X11/Xlib.h>
 
-#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
-#include <vector>
 
+#include "core/timer_queue.h"
 #include "platform/event_loop.h"
 #include "platform/x11/termination_signals.h"
 #include "platform/x11/x_connection.h"
@@ -36,18 +35,12 @@ class X11EventLoop final : public EventLoop {
   void OnTerminationRequest(std::function<void()> handler) { onTermination_ = std::move(handler); }
 
  private:
-  struct TimerState;
-  class LoopTimer;
-  using Clock = std::chrono::steady_clock;
-
   void DispatchPendingEvents();
-  void RunDueTimers();
-  int MillisecondsToNextTimer() const;  // -1: no timer is on
 
   XConnection& x_;
   TerminationSignals signals_;
   std::map<Window, std::function<void(const XEvent&)>> watchers_;
-  std::vector<std::shared_ptr<TimerState>> timers_;
+  TimerQueue timers_;
   std::function<void()> onTermination_;
   bool quit_ = false;
 };

@@ -7,6 +7,8 @@
 #include <X11/extensions/XTest.h>
 #include <unistd.h>
 
+#include <csignal>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +186,22 @@ TEST_F(SettingsDialogOnX, CancelLeavesTheSettingsFileByteForByte) {
   Click(*origin, kCdCaption);
   Click(*origin, kCancelButton);
   ASSERT_EQ(dialog.WaitForExit(10s), 0);
+  EXPECT_EQ(ReadAll(ini_), stored);
+  EXPECT_EQ(fs::last_write_time(ini_), written);
+}
+
+// A daemon or a terminal stopping the program closes the dialog as its close box does.
+TEST_F(SettingsDialogOnX, TerminationSignalClosesWithoutWriting) {
+  const std::string stored = "[Section]\r\nBGM\x8B\xE6\x95\xAA=1\r\n";
+  std::ofstream(ini_, std::ios::binary) << stored;
+  const auto written = fs::last_write_time(ini_);
+
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Click(*origin, kSoundFileCaption);  // a choice made but never set
+  dialog.Signal(SIGTERM);
+  ASSERT_EQ(dialog.WaitForExit(10s), 0) << "still running, or ended by the signal itself";
   EXPECT_EQ(ReadAll(ini_), stored);
   EXPECT_EQ(fs::last_write_time(ini_), written);
 }

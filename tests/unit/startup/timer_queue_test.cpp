@@ -2,7 +2,7 @@
 // once per pass, a fresh interval after switching on, none after the timer is gone.
 #include <gtest/gtest.h>
 
-#include "platform/win32/timer_queue.h"
+#include "core/timer_queue.h"
 
 namespace veloria {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/win32/timer_queue.h"
+#include "core/timer_queue.h"
 
 #include <algorithm>
 
