@@ -2,10 +2,10 @@
 # Builds the Linux program and runs the screensaver ("veloria /s"). Without a display it starts a
 # virtual one, lets the screensaver run for a while, saves screenshots under out/screenshots/ and
 # ends it with a key press.
-#   tools/run-screensaver.sh [seconds]   (default 12)
+#   tools/run-screensaver.sh [screenshots]   (one every half second; default 12)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=${1:-12}
+shots_wanted=${1:-12}
 
 bash tools/setup-debian.sh
 cmake --preset linux >/dev/null
@@ -24,11 +24,13 @@ trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -s "$shots/.display" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$shots/.display")"
 rm -f "$shots/.display"
+# Something on the desktop, so that the snapshot, the crack and the slide can be seen.
+display -window root -resize 1280x720! docs/contact-sheet.png 2>/dev/null || true
 
 build/veloria /s &
 saver=$!
-for i in $(seq 1 "$seconds"); do
-  sleep 1
+for i in $(seq 1 "$shots_wanted"); do
+  sleep 0.5
   kill -0 $saver 2>/dev/null || break
   import -window root "$shots/screen-$(printf %02d "$i").png"
 done

@@ -227,7 +227,8 @@ class GlDevice final : public soft::StateKeepingDevice {
     return D3D_OK;
   }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
-    if (!CanDrawTriangles(type) || !stream_ || !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
+    if (!CanDrawTriangles(type) || !stream_ ||
+        !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
       return D3DERR_INVALIDCALL;
     ApplyStates();
     glBindVertexArray(vertexArray_);

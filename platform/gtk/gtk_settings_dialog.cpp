@@ -1,5 +1,6 @@
 #include "platform/gtk/gtk_settings_dialog.h"
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 
 #include "dialog/veloria_p.h"
@@ -9,8 +10,23 @@
 #include "platform/gtk/gtk_shell.h"
 
 namespace veloria {
+namespace {
 
-void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files) {
+struct EndWatch {
+  const EndRequests& requests;
+  GtkSettingsForm& form;
+};
+
+// Runs from the main loop, never in the signal handler.
+gboolean OnEndRequestWake(gint, GIOCondition, gpointer data) {
+  auto* watch = static_cast<EndWatch*>(data);
+  if (watch->requests.take && watch->requests.take()) watch->form.CloseBox();
+  return G_SOURCE_CONTINUE;
+}
+
+}  // namespace
+
+void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, const EndRequests& endRequests) {
   if (!gtk_init_check(nullptr, nullptr)) return;
   GtkEventLoop loop;
   GtkScreen screen;
@@ -19,7 +35,11 @@ void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files) {
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
   form.Attach(dialog);
   dialog.Form_Load();
+  EndWatch watch{endRequests, form};
+  const guint source =
+      endRequests.wakeDescriptor >= 0 ? g_unix_fd_add(endRequests.wakeDescriptor, G_IO_IN, OnEndRequestWake, &watch) : 0;
   form.ShowModal();
+  if (source) g_source_remove(source);
 }
 
 }  // namespace veloria

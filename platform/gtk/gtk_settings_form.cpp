@@ -363,12 +363,15 @@ void GtkSettingsForm::OnFormAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
   form->dialog_->Form_Resize();
 }
 
-gboolean GtkSettingsForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
-  auto* form = static_cast<GtkSettingsForm*>(self);
-  if (form->dialog_)
-    form->dialog_->Unload();
+void GtkSettingsForm::CloseBox() {
+  if (dialog_)
+    dialog_->Unload();
   else
-    form->Close();
+    Close();
+}
+
+gboolean GtkSettingsForm::OnDelete(GtkWidget*, GdkEvent*, gpointer self) {
+  static_cast<GtkSettingsForm*>(self)->CloseBox();
   return TRUE;
 }
 

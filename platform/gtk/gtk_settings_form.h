@@ -29,6 +29,8 @@ class GtkSettingsForm final : public SettingsForm {
   void Attach(Veloria_P& dialog);
   // Shows the window and returns when it has been closed.
   void ShowModal();
+  // What the window's close box does: the dialog unloads, nothing is stored.
+  void CloseBox();
 
   WindowId Handle() override;
   std::optional<Size2D> OuterSize() override;

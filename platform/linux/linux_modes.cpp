@@ -14,6 +14,7 @@
 #include "platform/posix/profile_file.h"
 #include "platform/soft/soft_device.h"
 #include "platform/x11/jpeg_image.h"
+#include "platform/x11/termination_signals.h"
 #include "platform/x11/x11_preview.h"
 #include "platform/x11/x11_surface.h"
 
@@ -62,7 +63,10 @@ void LinuxModes::ShowPreview(std::int32_t hostHandle) {
 
 void LinuxModes::ShowSettingsDialog(Settings& settings) {
   ProfileFile profile;
-  ShowSettingsDialogGtk(settings, profile, files_);
+  // SIGTERM and SIGINT close the dialog as its close box does (the handlers are the event loop's).
+  TerminationSignals signals;
+  ShowSettingsDialogGtk(settings, profile, files_,
+                        EndRequests{signals.WakeDescriptor(), [&signals] { return signals.TakeRequest(); }});
 }
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {

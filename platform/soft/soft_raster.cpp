@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 namespace veloria::soft {
 namespace {
@@ -119,38 +120,70 @@ Texel Lerp(Texel a, Texel b, std::uint32_t w) {
 
 std::uint32_t Weight(float fraction) { return static_cast<std::uint32_t>(fraction * 256.0f); }
 
-Texel TexelAt(const TextureLevel& level, int x, int y) {
-  x &= level.width - 1;  // wrap: the sizes are powers of two
-  y &= level.height - 1;
-  Texel t;
-  std::memcpy(&t, &level.bgra[(static_cast<size_t>(y) * level.width + x) * 4], sizeof t);
-  return t;
-}
+// One level as the sampler reads it.
+struct LevelView {
+  const std::uint8_t* bgra;
+  int width, height;
 
-Texel SampleLevel(const TextureLevel& level, float u, float v, bool linear) {
-  const float s = u * static_cast<float>(level.width), t = v * static_cast<float>(level.height);
-  if (!linear) return TexelAt(level, FloorToInt(s), FloorToInt(t));
-  const float sx = s - 0.5f, ty = t - 0.5f;
-  const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
-  const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
-  const Texel top = Lerp(TexelAt(level, x0, y0), TexelAt(level, x0 + 1, y0), wx);
-  const Texel bottom = Lerp(TexelAt(level, x0, y0 + 1), TexelAt(level, x0 + 1, y0 + 1), wx);
-  return Lerp(top, bottom, wy);
-}
-
-Texel Sample(const std::vector<TextureLevel>& levels, const DrawState& state, float u, float v, float lod) {
-  if (lod <= 0.0f || state.mip == MipMode::None) return SampleLevel(levels[0], u, v, lod <= 0.0f ? state.magLinear : state.minLinear);
-  const float last = static_cast<float>(levels.size() - 1);
-  if (state.mip == MipMode::Point) {
-    const size_t nearest = static_cast<size_t>(std::min(static_cast<float>(FloorToInt(lod + 0.5f)), last));
-    return SampleLevel(levels[nearest], u, v, state.minLinear);
+  Texel At(int x, int y) const {
+    x &= width - 1;  // wrap: the sizes are powers of two
+    y &= height - 1;
+    Texel t;
+    std::memcpy(&t, bgra + (static_cast<size_t>(y) * width + x) * 4, sizeof t);
+    return t;
   }
-  if (lod >= last) return SampleLevel(levels.back(), u, v, state.minLinear);
-  const int lower = FloorToInt(lod);
-  const size_t i = static_cast<size_t>(lower);
-  return Lerp(SampleLevel(levels[i], u, v, state.minLinear), SampleLevel(levels[i + 1], u, v, state.minLinear),
-              Weight(lod - static_cast<float>(lower)));
-}
+
+  Texel Sample(float u, float v, bool linear) const {
+    const float s = u * static_cast<float>(width), t = v * static_cast<float>(height);
+    if (!linear) return At(FloorToInt(s), FloorToInt(t));
+    const float sx = s - 0.5f, ty = t - 0.5f;
+    const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
+    const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
+    const Texel top = Lerp(At(x0, y0), At(x0 + 1, y0), wx);
+    const Texel bottom = Lerp(At(x0, y0 + 1), At(x0 + 1, y0 + 1), wx);
+    return Lerp(top, bottom, wy);
+  }
+};
+
+// What a level of detail picks: one level, or two blended with a weight.
+struct LevelChoice {
+  const LevelView* first;
+  const LevelView* second;  // null: the first level alone
+  bool linear;
+  std::uint32_t weight;
+
+  Texel Sample(float u, float v) const {
+    const Texel a = first->Sample(u, v, linear);
+    return second ? Lerp(a, second->Sample(u, v, linear), weight) : a;
+  }
+};
+
+// The bound texture's levels, read once a triangle.
+class Sampler {
+ public:
+  Sampler(const std::vector<TextureLevel>& levels, const DrawState& state)
+      : count_(std::min(levels.size(), levels_.size())), state_(state) {
+    for (size_t i = 0; i < count_; ++i) levels_[i] = {levels[i].bgra.data(), levels[i].width, levels[i].height};
+  }
+
+  LevelChoice Choose(float lod) const {
+    if (lod <= 0.0f || state_.mip == MipMode::None) return {&levels_[0], nullptr, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
+    const float last = static_cast<float>(count_ - 1);
+    if (state_.mip == MipMode::Point) {
+      const size_t nearest = static_cast<size_t>(std::min(static_cast<float>(FloorToInt(lod + 0.5f)), last));
+      return {&levels_[nearest], nullptr, state_.minLinear, 0};
+    }
+    if (lod >= last) return {&levels_[count_ - 1], nullptr, state_.minLinear, 0};
+    const int lower = FloorToInt(lod);
+    const size_t i = static_cast<size_t>(lower);
+    return {&levels_[i], &levels_[i + 1], state_.minLinear, Weight(lod - static_cast<float>(lower))};
+  }
+
+ private:
+  std::array<LevelView, 16> levels_{};  // 4096 x 4096 has 13
+  size_t count_;
+  const DrawState& state_;
+};
 
 // A blend factor for one channel, 0 to 255; the frame has no alpha channel, so its alpha reads as 1.
 std::uint32_t Factor(D3DBLEND blend, std::uint32_t source, std::uint32_t sourceAlpha) {
@@ -169,13 +202,27 @@ std::uint32_t Factor(D3DBLEND blend, std::uint32_t source, std::uint32_t sourceA
 
 std::uint32_t ToByte(float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
 
-// Writes one shaded pixel: texel x vertex colour, made a byte as the frame holds it, then blended
-// onto the frame byte by byte with saturation.
-void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
+// Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
+// (red, green, blue), filled once a triangle.
+class Modulation {
+ public:
+  explicit Modulation(const float (&colour)[3]) {
+    for (int c = 0; c < 3; ++c) {
+      for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(ToByte(static_cast<float>(i) * colour[c]));
+    }
+  }
+  // The texel holds red in bits 16 to 23, blue in 0 to 7.
+  std::uint32_t Source(Texel texel, int c) const { return table_[c][(texel >> (16 - 8 * c)) & 0xFF]; }
+
+ private:
+  std::uint8_t table_[3][256];
+};
+
+// Writes one shaded pixel, blended onto the frame byte by byte with saturation.
+void Shade(std::uint8_t* pixel, Texel texel, const Modulation& modulation, const DrawState& state) {
   const std::uint32_t alpha = texel >> 24;  // stage 0's alpha is the texture's alone
-  // Frame bytes are red, green, blue; the texel holds red in bits 16 to 23, blue in 0 to 7.
   for (int c = 0; c < 3; ++c) {
-    const std::uint32_t source = ToByte(static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * state.colour[c]);
+    const std::uint32_t source = modulation.Source(texel, c);
     if (!state.blend) {
       pixel[c] = static_cast<std::uint8_t>(source);
       continue;
@@ -187,10 +234,9 @@ void Shade(std::uint8_t* pixel, Texel texel, const DrawState& state) {
 }
 
 // The same as Shade for the scene's blend, source x 1 + frame x 1.
-void AddOnto(std::uint8_t* pixel, Texel texel, const DrawState& state) {
+void AddOnto(std::uint8_t* pixel, Texel texel, const Modulation& modulation) {
   for (int c = 0; c < 3; ++c) {
-    const std::uint32_t source = ToByte(static_cast<float>((texel >> (16 - 8 * c)) & 0xFF) * state.colour[c]);
-    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + source));
+    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + modulation.Source(texel, c)));
   }
 }
 
@@ -218,6 +264,13 @@ float PortableLog2(float x) {
   return static_cast<float>(exponent) - 0.5f + 2.8853900817779268f * series;
 }
 
+// The level of detail from the squared footprint; below 1/2 (e <= -1) PortableLog2 is at most
+// e - 1/2 + 1/2 < 0, so magnification is known without the logarithm.
+float LevelOfDetail(float rho2) {
+  if (!(rho2 >= 0.5f)) return -1.0f;
+  return 0.5f * PortableLog2(rho2);
+}
+
 // The pixels of one row that an edge admits: E = a - b * i with a = dx * py + c, b = dy * 256, for
 // pixel i at px = 256 i; E >= 0 on an inclusive edge, E > 0 otherwise.
 void LimitSpan(const Edge& e, std::int64_t py, int& first, int& last) {
@@ -238,7 +291,7 @@ void LimitSpan(const Edge& e, std::int64_t py, int& first, int& last) {
 }
 
 void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2,
-               const DrawState& state) {
+               const DrawState& state, const Modulation& modulation) {
   const Edge edges[3] = {MakeEdge(v1, v2), MakeEdge(v2, v0), MakeEdge(v0, v1)};
   const Plane q = MakePlane(v0, v1, v2, &FrameVertex::q);
   const Plane uq = MakePlane(v0, v1, v2, &FrameVertex::uq);
@@ -253,38 +306,45 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
   const bool additive = Additive(state);
+  const std::optional<Sampler> sampler = texture ? std::optional<Sampler>(std::in_place, *texture, state) : std::nullopt;
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
+    double qRow[2], uqRow[2], vqRow[2];  // b y of each plane, the same products At forms
     for (int r = 0; r < 2; ++r) {
       first[r] = minX;
       last[r] = by + r <= maxY ? maxX : minX - 1;
       for (const Edge& e : edges) LimitSpan(e, static_cast<std::int64_t>(by + r) * kSubpixels, first[r], last[r]);
+      const double y = by + r;
+      qRow[r] = q.b * y;
+      uqRow[r] = uq.b * y;
+      vqRow[r] = vq.b * y;
     }
     const int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
     for (int bx = blockFirst; bx <= blockLast; bx += 2) {
       float u[4], v[4];
       for (int k = 0; k < 4; ++k) {
-        const double x = bx + (k & 1), y = by + (k >> 1);
-        const double w = 1.0 / q.At(x, y);
-        u[k] = static_cast<float>(uq.At(x, y) * w);
-        v[k] = static_cast<float>(vq.At(x, y) * w);
+        const double x = bx + (k & 1);
+        const int r = k >> 1;
+        const double w = 1.0 / (q.a * x + qRow[r] + q.c);
+        u[k] = static_cast<float>((uq.a * x + uqRow[r] + uq.c) * w);
+        v[k] = static_cast<float>((vq.a * x + vqRow[r] + vq.c) * w);
       }
-      float lod = 0.0f;
-      if (texture) {
+      LevelChoice choice{};
+      if (sampler) {
         const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
         const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
         const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-        lod = 0.5f * PortableLog2(rho2);
+        choice = sampler->Choose(LevelOfDetail(rho2));
       }
       for (int k = 0; k < 4; ++k) {
         const int x = bx + (k & 1), r = k >> 1;
         if (x < first[r] || x > last[r]) continue;
-        const Texel texel = texture ? Sample(*texture, state, u[k], v[k], lod) : kWhite;
+        const Texel texel = sampler ? choice.Sample(u[k], v[k]) : kWhite;
         if (additive) {
-          if ((texel & 0x00FFFFFFu) != 0) AddOnto(frame.at(x, by + r), texel, state);
+          if ((texel & 0x00FFFFFFu) != 0) AddOnto(frame.at(x, by + r), texel, modulation);
         } else {
-          Shade(frame.at(x, by + r), texel, state);
+          Shade(frame.at(x, by + r), texel, modulation, state);
         }
       }
     }
@@ -299,6 +359,7 @@ void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState
   const int n = Clip(triangle, clipped);
   if (n < 3) return;
   std::array<FrameVertex, kMaxClipped> projected{};
+  const Modulation modulation(state.colour);
   for (int i = 0; i < n; ++i) projected[static_cast<size_t>(i)] = Project(clipped[static_cast<size_t>(i)], frame.width, frame.height);
   for (int i = 1; i + 1 < n; ++i) {
     const FrameVertex& a = projected[0];
@@ -309,9 +370,9 @@ void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     if (clockwise)
-      Rasterise(frame, a, b, c, state);
+      Rasterise(frame, a, b, c, state, modulation);
     else
-      Rasterise(frame, a, c, b, state);
+      Rasterise(frame, a, c, b, state, modulation);
   }
 }
 

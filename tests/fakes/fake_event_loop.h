@@ -1,4 +1,5 @@
-// Timers that tick only when the test says so.
+// Timers that tick only when the test says so; DoEvents counts its calls and runs what the test
+// hangs on it.
 #pragma once
 
 #include <functional>
@@ -21,12 +22,17 @@ class FakeEventLoop final : public EventLoop {
     timers.push_back(std::make_shared<State>(State{intervalMs, false, std::move(onTick)}));
     return std::make_unique<FakeTimer>(timers.back());
   }
-  void DoEvents() override {}
+  void DoEvents() override {
+    ++doEvents;
+    if (onDoEvents) onDoEvents();
+  }
 
-  // One tick of every enabled timer with that interval; the number of timers that ticked.
+  // One tick of every enabled timer with that interval; the number of timers that ticked. A tick
+  // may make or drop timers: the ones there when it began are ticked.
   int Tick(int intervalMs) {
     int ticked = 0;
-    for (const auto& timer : timers)
+    const std::vector<std::shared_ptr<State>> ticking = timers;
+    for (const auto& timer : ticking)
       if (timer->enabled && timer->intervalMs == intervalMs) {
         timer->onTick();
         ++ticked;
@@ -35,6 +41,8 @@ class FakeEventLoop final : public EventLoop {
   }
 
   std::vector<std::shared_ptr<State>> timers;
+  int doEvents = 0;
+  std::function<void()> onDoEvents;
 
  private:
   class FakeTimer final : public Timer {

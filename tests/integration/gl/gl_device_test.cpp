@@ -8,7 +8,7 @@
 #include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
-#include "platform/soft/soft_device.h"
+#include "tests/support/device_frames.h"
 #include "tests/support/xvfb_server.h"
 #include "tools/render/frame_difference.h"
 #include "tools/render/light_frames.h"
@@ -18,37 +18,15 @@ namespace {
 
 const std::string kSprite = VELORIA_SOURCE_DIR "/assets/glow-sprite.bmp";
 
-// Largest difference of one channel that a pixel may show between the GL and software devices:
-// both filter with 8-bit weights, but GL's level of detail and rounding are its own (measured: 2
-// to 4 on a 15-trail frame).
-constexpr int kTolerance = 8;
-// Where a streak is seen almost edge-on its triangles are thinner than a pixel, and which pixels
-// they hit depends on each rasteriser's sub-pixel rules: up to 0.1 % of the frame may find no
-// match within one pixel (measured: 60 pixels, 0.02 %, on a 15-trail frame).
-constexpr long long kEdgePixels = 640 * 480 / 1000;
+using testing::kEdgePixels;
+using testing::Scene;
 
-struct Scene {
-  double seed;
-  double clock;
-  int lastLight;
-  int frames;
-};
-
-// The frame that the software device presents after the steps.
-Image SoftFrame(const Scene& s) {
-  Image presented;
-  auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; });
-  LightFrames frames(*root, 0, kSprite, s.seed, s.clock);
-  for (int f = 1; f < s.frames; ++f) frames.Generate();
-  frames.Draw(s.lastLight);
-  return presented;
-}
+Image SoftFrame(const Scene& s) { return testing::SoftFrame(kSprite, s); }
 
 Image DeviceFrame(d3d::DirectX8& root, d3d::WindowHandle window, const Image& presented, const Scene& s) {
   LightFrames frames(root, window, kSprite, s.seed, s.clock);
   EXPECT_FALSE(frames.NoDevice());
-  for (int f = 1; f < s.frames; ++f) frames.Generate();
-  frames.Draw(s.lastLight);
+  testing::Run(frames, s);
   return presented;
 }
 
@@ -56,10 +34,10 @@ TEST(GlDeviceTest, HeadlessFramesAgreeWithTheSoftwareDevice) {
   Image presented;
   auto root = gl::CreateGlDirectX8(gl::CreateHeadlessSurface(), [&](const Image& frame) { presented = frame; });
   ASSERT_NE(root, nullptr) << "no headless GL 3.3 core context";
-  for (const Scene& s : {Scene{1, 43200, 2, 1}, Scene{2, 3600.5, 14, 30}, Scene{3, 86399, 0, 120}}) {
+  for (const Scene& s : {Scene{1, 43200, 2, 0}, Scene{2, 3600.5, 14, 29}, Scene{3, 86399, 0, 119}}) {
     const Image expected = SoftFrame(s);
     const Image got = DeviceFrame(*root, 0, presented, s);
-    const FrameDifference d = CompareFrames(expected, got, kTolerance);
+    const FrameDifference d = CompareFrames(expected, got, testing::kDeviceTolerance);
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << "seed " << s.seed << ": " << d.Describe();
     RecordProperty("difference_seed_" + std::to_string(static_cast<int>(s.seed)), d.Describe());
     EXPECT_GT(LitPixels(expected), 640 * 480 / 10) << "the comparison is about a picture, not a black frame";
@@ -80,7 +58,7 @@ TEST(GlDeviceTest, AWindowShowsThePresentedFrame) {
   testing::XvfbServer x(1400, 1000);
   ASSERT_TRUE(x.running());
   Display* display = x.display();
-  const Scene scene{4, 50000, 2, 10};
+  const Scene scene{4, 50000, 2, 9};
   const Image expected = SoftFrame(scene);
   for (const int scale : {1, 2}) {
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 640 * scale, 480 * scale, 0,
@@ -107,7 +85,7 @@ TEST(GlDeviceTest, AWindowShowsThePresentedFrame) {
     }
     XDestroyImage(shot);
     XDestroyWindow(display, window);
-    const FrameDifference d = CompareFrames(expected, shown, kTolerance);
+    const FrameDifference d = CompareFrames(expected, shown, testing::kDeviceTolerance);
     RecordProperty("difference_window_x" + std::to_string(scale), d.Describe());
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << d.Describe();
     // Linear stretching blends neighbours: the same picture, its edges a little softer.

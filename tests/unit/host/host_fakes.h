@@ -1,5 +1,5 @@
 // Fakes of the host window's platform: pictures in memory that really copy and draw pixels, forms
-// that record what is done to them, a loop whose DoEvents the test can watch, the music.
+// that record what is done to them, the music.
 #pragma once
 
 #include <algorithm>
@@ -138,49 +138,6 @@ class FakeForms final : public Forms {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) target.SetPixel(x, y, desktopColour);
   }
-};
-
-// Timers the test ticks by hand; DoEvents counts and runs what the test hangs on it.
-class WatchedEventLoop final : public EventLoop {
- public:
-  struct TimerState {
-    int intervalMs;
-    std::function<void()> onTick;
-    bool enabled = false;
-  };
-  std::vector<std::shared_ptr<TimerState>> timers;
-  int doEvents = 0;
-  std::function<void()> onDoEvents;
-
-  std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) override {
-    timers.push_back(std::make_shared<TimerState>(TimerState{intervalMs, std::move(onTick)}));
-    return std::make_unique<LoopTimer>(timers.back());
-  }
-  void DoEvents() override {
-    ++doEvents;
-    if (onDoEvents) onDoEvents();
-  }
-  // Ticks the enabled timer of that interval once; false when none is on.
-  bool Tick(int intervalMs) {
-    for (const auto& timer : timers)
-      if (timer->enabled && timer->intervalMs == intervalMs) {
-        timer->onTick();
-        return true;
-      }
-    return false;
-  }
-
- private:
-  class LoopTimer final : public Timer {
-   public:
-    explicit LoopTimer(std::shared_ptr<TimerState> state) : state_(std::move(state)) {}
-    ~LoopTimer() override { state_->enabled = false; }
-    void SetEnabled(bool enabled) override { state_->enabled = enabled; }
-    bool Enabled() const override { return state_->enabled; }
-
-   private:
-    std::shared_ptr<TimerState> state_;
-  };
 };
 
 class FixedClock final : public Clock {

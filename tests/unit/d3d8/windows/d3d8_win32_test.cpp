@@ -4,39 +4,20 @@
 
 #include <string>
 
-#include "platform/soft/soft_device.h"
 #include "platform/win32/d3d8_device.h"
+#include "tests/support/device_frames.h"
 #include "tools/render/frame_difference.h"
 #include "tools/render/light_frames.h"
 
 namespace veloria {
 namespace {
 
-// The same allowance as between the GL and software devices: Direct3D 8 under Wine draws through
-// the same kind of GL. A channel may differ by 8; where a streak is seen edge-on, up to 0.1 % of
-// the pixels may find no match within one pixel.
-constexpr int kTolerance = 8;
-constexpr long long kEdgePixels = 640 * 480 / 1000;
+// Direct3D 8 under Wine draws through the same kind of GL as the GL device: the same allowance
+// against the software device.
+using testing::kEdgePixels;
+using testing::Scene;
 
-struct Scene {
-  double seed;
-  double clock;
-  int lastLight;
-  int steps;
-};
-
-void Run(LightFrames& frames, const Scene& s) {
-  for (int i = 0; i < s.steps; ++i) frames.Generate();
-  frames.Draw(s.lastLight);
-}
-
-Image SoftFrame(const Scene& s) {
-  Image presented;
-  auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; });
-  LightFrames frames(*root, 0, VELORIA_GLOW_SPRITE, s.seed, s.clock);
-  Run(frames, s);
-  return presented;
-}
+Image SoftFrame(const Scene& s) { return testing::SoftFrame(VELORIA_GLOW_SPRITE, s); }
 
 void PumpMessages() {
   MSG message;
@@ -103,7 +84,7 @@ TEST(Win32DeviceTest, TheScreenShowsWhatTheSoftwareDeviceDraws) {
     Sleep(200);
     const Image shown = Screenshot(window);
     const Image expected = SoftFrame(s);
-    const FrameDifference d = CompareFrames(expected, shown, kTolerance);
+    const FrameDifference d = CompareFrames(expected, shown, testing::kDeviceTolerance);
     RecordProperty("difference_" + std::to_string(s.lastLight + 1) + "_trails", d.Describe());
     EXPECT_LE(d.pixelsUnmatched, kEdgePixels) << d.Describe();
     EXPECT_LT(d.mean, 0.5) << d.Describe();
