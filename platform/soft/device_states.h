@@ -55,7 +55,7 @@ class StateKeepingDevice : public d3d::Device {
  protected:
   const DeviceStates& States() const { return states_; }
   bool InScene() const { return inScene_; }
-  // Whether DrawPrimitive may draw triangles from the vertex format set.
+  // Whether DrawPrimitive may draw: a triangle list, inside the scene, in the one vertex format.
   bool CanDrawTriangles(d3d::D3DPRIMITIVETYPE type) const;
 
  private:

@@ -97,9 +97,20 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
   return {a, b, f0 - a * x0 - b * y0};
 }
 
+// A texel with each channel in a 16-bit lane, so that one multiply weights all four: blue in bits
+// 0 to 7, red in 16 to 23, green in 32 to 39, alpha in 48 to 55.
+using Texel = std::uint64_t;
+constexpr Texel kLanes = 0x00FF00FF00FF00FFull;
+constexpr Texel kWhite = kLanes;
+constexpr Texel kColourLanes = 0x000000FF00FF00FFull;
+constexpr int kLaneShift[3] = {16, 32, 0};  // red, green, blue
+
 // A texel as stored: A8R8G8B8, blue in the lowest byte.
-using Texel = std::uint32_t;
-constexpr Texel kWhite = 0xFFFFFFFFu;
+Texel Read(const std::uint8_t* bytes) {
+  std::uint32_t stored;
+  std::memcpy(&stored, bytes, sizeof stored);
+  return (stored & 0x00FF00FFu) | (static_cast<Texel>((stored >> 8) & 0x00FF00FFu) << 32);
+}
 
 // floor without a library call; values beyond +-2^30 (and NaN) are held at the ends of that range.
 int FloorToInt(float x) {
@@ -110,12 +121,9 @@ int FloorToInt(float x) {
   return x < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }
 
-// Weights are fixed point in 1/256, as filtering hardware does it: two channels lerp at once.
+// Weights are fixed point in 1/256, as filtering hardware does it; a lane holds at most 255 x 256 + 128.
 Texel Lerp(Texel a, Texel b, std::uint32_t w) {
-  const std::uint32_t v = 256 - w;
-  const std::uint32_t redBlue = ((a & 0x00FF00FFu) * v + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-  const std::uint32_t alphaGreen = (((a >> 8) & 0x00FF00FFu) * v + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) >> 8;
-  return (redBlue & 0x00FF00FFu) | ((alphaGreen & 0x00FF00FFu) << 8);
+  return ((a * (256 - w) + b * w + 0x0080008000800080ull) >> 8) & kLanes;
 }
 
 std::uint32_t Weight(float fraction) { return static_cast<std::uint32_t>(fraction * 256.0f); }
@@ -123,38 +131,43 @@ std::uint32_t Weight(float fraction) { return static_cast<std::uint32_t>(fractio
 // One level as the sampler reads it.
 struct LevelView {
   const std::uint8_t* bgra;
+  const std::uint8_t* blackBlocks;  // null: not known
   int width, height;
 
-  Texel At(int x, int y) const {
-    x &= width - 1;  // wrap: the sizes are powers of two
-    y &= height - 1;
-    Texel t;
-    std::memcpy(&t, bgra + (static_cast<size_t>(y) * width + x) * 4, sizeof t);
-    return t;
-  }
+  const std::uint8_t* Row(int y) const { return bgra + static_cast<size_t>(y & (height - 1)) * width * 4; }
+  // Wraps: the sizes are powers of two.
+  Texel At(const std::uint8_t* row, int x) const { return Read(row + static_cast<size_t>(x & (width - 1)) * 4); }
 
-  Texel Sample(float u, float v, bool linear) const {
+  // colourOnly: the caller reads red, green and blue alone, so a black block may return 0.
+  Texel Sample(float u, float v, bool linear, bool colourOnly) const {
     const float s = u * static_cast<float>(width), t = v * static_cast<float>(height);
-    if (!linear) return At(FloorToInt(s), FloorToInt(t));
+    if (!linear) return At(Row(FloorToInt(t)), FloorToInt(s));
     const float sx = s - 0.5f, ty = t - 0.5f;
     const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
+    if (colourOnly && blackBlocks &&
+        blackBlocks[static_cast<size_t>(y0 & (height - 1)) * width + static_cast<size_t>(x0 & (width - 1))])
+      return 0;
     const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
-    const Texel top = Lerp(At(x0, y0), At(x0 + 1, y0), wx);
-    const Texel bottom = Lerp(At(x0, y0 + 1), At(x0 + 1, y0 + 1), wx);
+    const std::uint8_t* upper = Row(y0);
+    const std::uint8_t* lower = Row(y0 + 1);
+    const Texel top = Lerp(At(upper, x0), At(upper, x0 + 1), wx);
+    const Texel bottom = Lerp(At(lower, x0), At(lower, x0 + 1), wx);
     return Lerp(top, bottom, wy);
   }
 };
 
 // What a level of detail picks: one level, or two blended with a weight.
 struct LevelChoice {
-  const LevelView* first;
-  const LevelView* second;  // null: the first level alone
+  const LevelView* levels[2];
+  int count;  // 1: the first level alone
   bool linear;
   std::uint32_t weight;
 
-  Texel Sample(float u, float v) const {
-    const Texel a = first->Sample(u, v, linear);
-    return second ? Lerp(a, second->Sample(u, v, linear), weight) : a;
+  // Lanes lerp apart, so a level sampled as 0 for colourOnly leaves the colour lanes exact.
+  Texel Sample(float u, float v, bool colourOnly) const {
+    Texel texels[2];
+    for (int i = 0; i < count; ++i) texels[i] = levels[i]->Sample(u, v, linear, colourOnly);
+    return count == 1 ? texels[0] : Lerp(texels[0], texels[1], weight);
   }
 };
 
@@ -163,20 +176,24 @@ class Sampler {
  public:
   Sampler(const std::vector<TextureLevel>& levels, const DrawState& state)
       : count_(std::min(levels.size(), levels_.size())), state_(state) {
-    for (size_t i = 0; i < count_; ++i) levels_[i] = {levels[i].bgra.data(), levels[i].width, levels[i].height};
+    for (size_t i = 0; i < count_; ++i) {
+      const TextureLevel& level = levels[i];
+      const bool known = level.blackBlocks.size() == static_cast<size_t>(level.width) * level.height;
+      levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr, level.width, level.height};
+    }
   }
 
   LevelChoice Choose(float lod) const {
-    if (lod <= 0.0f || state_.mip == MipMode::None) return {&levels_[0], nullptr, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
+    if (lod <= 0.0f || state_.mip == MipMode::None) return {{&levels_[0], nullptr}, 1, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
     const float last = static_cast<float>(count_ - 1);
     if (state_.mip == MipMode::Point) {
       const size_t nearest = static_cast<size_t>(std::min(static_cast<float>(FloorToInt(lod + 0.5f)), last));
-      return {&levels_[nearest], nullptr, state_.minLinear, 0};
+      return {{&levels_[nearest], nullptr}, 1, state_.minLinear, 0};
     }
-    if (lod >= last) return {&levels_[count_ - 1], nullptr, state_.minLinear, 0};
+    if (lod >= last) return {{&levels_[count_ - 1], nullptr}, 1, state_.minLinear, 0};
     const int lower = FloorToInt(lod);
     const size_t i = static_cast<size_t>(lower);
-    return {&levels_[i], &levels_[i + 1], state_.minLinear, Weight(lod - static_cast<float>(lower))};
+    return {{&levels_[i], &levels_[i + 1]}, 2, state_.minLinear, Weight(lod - static_cast<float>(lower))};
   }
 
  private:
@@ -211,8 +228,7 @@ class Modulation {
       for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(ToByte(static_cast<float>(i) * colour[c]));
     }
   }
-  // The texel holds red in bits 16 to 23, blue in 0 to 7.
-  std::uint32_t Source(Texel texel, int c) const { return table_[c][(texel >> (16 - 8 * c)) & 0xFF]; }
+  std::uint32_t Source(Texel texel, int c) const { return table_[c][(texel >> kLaneShift[c]) & 0xFF]; }
 
  private:
   std::uint8_t table_[3][256];
@@ -220,7 +236,7 @@ class Modulation {
 
 // Writes one shaded pixel, blended onto the frame byte by byte with saturation.
 void Shade(std::uint8_t* pixel, Texel texel, const Modulation& modulation, const DrawState& state) {
-  const std::uint32_t alpha = texel >> 24;  // stage 0's alpha is the texture's alone
+  const std::uint32_t alpha = static_cast<std::uint32_t>(texel >> 48);  // stage 0's alpha is the texture's alone
   for (int c = 0; c < 3; ++c) {
     const std::uint32_t source = modulation.Source(texel, c);
     if (!state.blend) {
@@ -340,9 +356,9 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
       for (int k = 0; k < 4; ++k) {
         const int x = bx + (k & 1), r = k >> 1;
         if (x < first[r] || x > last[r]) continue;
-        const Texel texel = sampler ? choice.Sample(u[k], v[k]) : kWhite;
+        const Texel texel = sampler ? choice.Sample(u[k], v[k], additive) : kWhite;
         if (additive) {
-          if ((texel & 0x00FFFFFFu) != 0) AddOnto(frame.at(x, by + r), texel, modulation);
+          if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, by + r), texel, modulation);
         } else {
           Shade(frame.at(x, by + r), texel, modulation, state);
         }
@@ -352,6 +368,20 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 }
 
 }  // namespace
+
+void FindBlackBlocks(TextureLevel& level) {
+  const int w = level.width, h = level.height;
+  level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
+  if (level.bgra.size() != level.blackBlocks.size() * 4) return;
+  const LevelView view{level.bgra.data(), nullptr, w, h};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const Texel block = view.At(view.Row(y), x) | view.At(view.Row(y), x + 1) | view.At(view.Row(y + 1), x) |
+                          view.At(view.Row(y + 1), x + 1);
+      level.blackBlocks[static_cast<size_t>(y) * w + x] = (block & kColourLanes) == 0;
+    }
+  }
+}
 
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
   if (ChangesNothing(state)) return;

@@ -4,7 +4,6 @@
 // GoogleTest before Xlib: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <fcntl.h>
@@ -16,20 +15,18 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
-#include <tuple>
+#include <vector>
 
 #include "core/image.h"
 #include "platform/posix/profile_file.h"
-#include "platform/x11/window_lookup.h"
 #include "settings/settings.h"
 #include "tests/support/glyph_check.h"
 #include "tests/support/process.h"
-#include "tests/support/screen_capture.h"
-#include "tests/support/xvfb_server.h"
+#include "tests/support/settings_dialog_screen.h"
 
 namespace veloria {
 namespace {
@@ -37,17 +34,15 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Point {
-  int x, y;
-};
+using testing::kPanelX;
+using testing::kPanelY;
+using testing::Point;
+using testing::ReadAll;
 
 // Places in the dialog's client area.
-constexpr int kPanelX = 12, kPanelY = 16;
 constexpr Point kCdCaption{kPanelX + 44 + 10, kPanelY + 56 + 6};
 constexpr Point kRepeatField{kPanelX + 112 + 10, kPanelY + 52 + 10};
 constexpr Point kLightsUpArrow{kPanelX + 308 + 10, kPanelY + 52 + 4};
-constexpr Point kSetButton{384 + 40, 232 + 12};
-constexpr Point kCancelButton{468 + 40, 232 + 12};
 
 // A sound file in a folder with Japanese characters: "音楽/曲.mp3" beside the program, its name on
 // the Linux side in UTF-8 and on the Windows side in Shift_JIS.
@@ -61,20 +56,7 @@ std::string WindowsPath(const fs::path& folder) {
   return path;
 }
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-int Brightness(const std::uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
-
-bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3) {
-  return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
-}
-
-class WineSettingsDialog : public ::testing::Test {
+class WineSettingsDialog : public testing::SettingsDialogOnScreen {
  protected:
   void SetUp() override {
     if (!fs::exists(VELORIA_WINDOWS_PROGRAM)) GTEST_SKIP() << "no Windows build at " << VELORIA_WINDOWS_PROGRAM;
@@ -117,63 +99,8 @@ class WineSettingsDialog : public ::testing::Test {
     return std::make_unique<testing::Process>(VELORIA_WINE_RUN, std::vector<std::string>{program_, "/c"});
   }
 
-  // Waits until the dialog shows with its gradient and its buttons drawn; the client area's origin
-  // on the screen.
   std::optional<Point> WaitForDialog() {
-    Display* d = x_.display();
-    std::optional<Point> origin;
-    testing::Eventually(
-        [&] {
-          const Window dialog = FindWindowTitled(d, "<Veloria>");
-          if (dialog == None) return false;
-          XWindowAttributes attributes;
-          if (!XGetWindowAttributes(d, dialog, &attributes) || attributes.map_state != IsViewable) return false;
-          size_ = {attributes.width, attributes.height};
-          int x = 0, y = 0;
-          Window child;
-          XTranslateCoordinates(d, dialog, DefaultRootWindow(d), 0, 0, &x, &y, &child);
-          origin = Point{x, y};
-          const Image shot = Screenshot(*origin);
-          return Near(shot.at(3, 137), 220, 220, 250) && Brightness(shot.at(kPanelX + 10, kPanelY + 190)) == 0 &&
-                 Near(shot.at(kCancelButton.x - 40 + 1, kCancelButton.y), 0x00, 0x3C, 0x74, 12);
-        },
-        90s);  // the first run makes the Wine prefix
-    return origin;
-  }
-
-  Image Screenshot(Point origin) {
-    Display* d = x_.display();
-    const std::optional<Image> screen = testing::Capture(d, DefaultRootWindow(d), 1280, 720);
-    Image image(559, 274);
-    if (!screen) return image;
-    for (int y = 0; y < 274 && origin.y + y < 720; ++y)
-      for (int x = 0; x < 559 && origin.x + x < 1280; ++x) {
-        const std::uint8_t* from = screen->at(origin.x + x, origin.y + y);
-        std::copy(from, from + 3, image.at(x, y));
-      }
-    return image;
-  }
-
-  void MoveTo(Point origin, Point at) {
-    Display* d = x_.display();
-    XTestFakeMotionEvent(d, -1, origin.x + at.x - 3, origin.y + at.y - 2, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
-    XTestFakeMotionEvent(d, -1, origin.x + at.x, origin.y + at.y, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
-  }
-
-  // A real click: the pointer moves onto the place, then the button goes down and up.
-  void Click(Point origin, Point at, unsigned button = 1) {
-    MoveTo(origin, at);
-    Display* d = x_.display();
-    XTestFakeButtonEvent(d, button, True, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
-    XTestFakeButtonEvent(d, button, False, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(150ms);
+    return SettingsDialogOnScreen::WaitForDialog(90s);  // the first run makes the Wine prefix
   }
 
   void Type(KeySym key) {
@@ -187,11 +114,9 @@ class WineSettingsDialog : public ::testing::Test {
     std::this_thread::sleep_for(60ms);
   }
 
-  testing::XvfbServer x_;
   int lock_ = -1;
   std::string program_;
   fs::path ini_;
-  Point size_{0, 0};
 };
 
 // The settings file as the Linux program leaves it after the same choices: its own profile
@@ -227,39 +152,10 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   const Image shot = Screenshot(*origin);
   std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / "settings-dialog-windows.bmp", std::ios::binary) << EncodeBmp(shot);
 
-  // The gradient around the panel, the black panel.
-  EXPECT_TRUE(Near(shot.at(300, 0), 0, 0, 30));
-  EXPECT_TRUE(Near(shot.at(3, 100), 201, 201, 231));
-  EXPECT_TRUE(Near(shot.at(555, 250), 60, 60, 90));
-  EXPECT_TRUE(Near(shot.at(kPanelX + 200, kPanelY + 195), 0, 0, 0, 0));
-  // The marks: "なし" chosen (blue), "音楽CD" not (grey).
-  const std::uint8_t* none = shot.at(kPanelX + 28 + 6, kPanelY + 76 + 6);
-  const std::uint8_t* cd = shot.at(kPanelX + 28 + 6, kPanelY + 56 + 6);
-  EXPECT_GT(none[2], none[0] + 60) << "chosen mark blue";
-  EXPECT_LT(std::abs(cd[0] - cd[2]), 20) << "empty mark grey";
-  EXPECT_GT(Brightness(cd), 40);
   // Japanese labels drawn with real glyphs: "音楽CD", "なし", "曲目をﾘﾋﾟｰﾄ", "ﾗｲﾄの数" (inside its frame).
-  for (const auto& [left, top, width, height] :
-       {std::tuple{44, 52, 60, 20}, {44, 72, 40, 20}, {156, 52, 90, 20}, {290, 22, 80, 17}}) {
-    const testing::GlyphCheck glyphs = testing::CheckGlyphs(shot, kPanelX + left, kPanelY + top, width, height);
-    EXPECT_GE(glyphs.glyphs, 2) << "text at " << left << "," << top;
-    EXPECT_EQ(glyphs.boxes, 0) << "boxes in place of glyphs at " << left << "," << top;
-  }
+  ExpectTheDesign(shot, {{44, 52, 60, 20}, {44, 72, 40, 20}, {156, 52, 90, 20}, {290, 22, 80, 17}});
   // The stored path in lbl_Fname.
   EXPECT_GE(testing::CheckGlyphs(shot, kPanelX + 74, kPanelY + 118, 300, 17).glyphs, 20);
-  // The skinned buttons: the dark blue outline one pixel in, the face white on top, lavender below.
-  for (const Point button : {kSetButton, kCancelButton}) {
-    const int left = button.x - 40, top = button.y - 12;
-    EXPECT_TRUE(Near(shot.at(left + 1, top + 12), 0x00, 0x3C, 0x74, 12)) << left;
-    EXPECT_GT(Brightness(shot.at(left + 6, top + 4)), 235) << left;
-    const std::uint8_t* low = shot.at(left + 6, top + 19);
-    EXPECT_GT(low[2], low[0] + 5) << "lavender towards the bottom at " << left;
-  }
-  // The tap picture on the right of the panel.
-  int lit = 0;
-  for (int y = kPanelY; y < kPanelY + 100; ++y)
-    for (int x = kPanelX + 396; x < kPanelX + 537; ++x) lit += Brightness(shot.at(x, y)) > 60;
-  EXPECT_GT(lit, 200);
 
   // "音楽CD" with the right mouse button, "12" typed into the combo, the light count raised from
   // 2 to 5 with the scroll bar's upper arrow, then "設定".
@@ -271,7 +167,7 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   Type(XK_1);
   Type(XK_2);
   for (int i = 0; i < 3; ++i) Click(*origin, kLightsUpArrow);
-  Click(*origin, kSetButton);
+  Click(*origin, testing::kSetButton);
   ASSERT_EQ(dialog->WaitForExit(20s), 0);
 
   const std::string written = ReadAll(ini_);
@@ -293,7 +189,7 @@ TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {
   Click(*origin, kRepeatField);
   Type(XK_3);
   Click(*origin, kLightsUpArrow);
-  Click(*origin, kCancelButton);
+  Click(*origin, testing::kCancelButton);
   ASSERT_EQ(dialog->WaitForExit(20s), 0);
   EXPECT_EQ(ReadAll(ini_), stored);
   EXPECT_EQ(fs::last_write_time(ini_), written);

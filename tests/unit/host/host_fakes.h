@@ -13,9 +13,9 @@
 #include "core/image.h"
 #include "music/background_music.h"
 #include "platform/clock.h"
-#include "platform/event_loop.h"
 #include "platform/forms.h"
 #include "platform/surface.h"
+#include "tests/fakes/fake_event_loop.h"
 
 namespace veloria::testing {
 

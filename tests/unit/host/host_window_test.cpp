@@ -22,7 +22,7 @@ class HostWindow : public ::testing::Test {
 
   Settings settings_;
   testing::FakeForms forms_;
-  testing::WatchedEventLoop loop_;
+  testing::FakeEventLoop loop_;
   testing::FakeUser user_;
   testing::RecordingMusic music_;
   Randomizer random_;

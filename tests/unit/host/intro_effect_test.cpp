@@ -11,7 +11,7 @@ namespace {
 using testing::FixedClock;
 using testing::ImageSurface;
 using testing::StripCopy;
-using testing::WatchedEventLoop;
+using testing::FakeEventLoop;
 
 TEST(StepCrack, MovesByTheStepWidthAndClampsAtTheEdges) {
   struct Case {
@@ -54,7 +54,7 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
   } cases[] = {{512, 82}, {1024, 124}, {683.5, 98}, {2, 0}, {2.1, 1}};
   for (const Case& c : cases) {
     ImageSurface display(64, 6), snapshot(64, 6), black(64, 6);
-    WatchedEventLoop loop;
+    FakeEventLoop loop;
     EXPECT_EQ(SlideApart(display, snapshot, black, StraightCrack(6, 32, c.spread), loop), c.frames) << c.spread;
     EXPECT_EQ(loop.doEvents, c.frames) << c.spread;
     EXPECT_EQ(display.copies.size(), static_cast<size_t>(c.frames) * 3 * 3) << c.spread;  // 3 strips of 3 copies
@@ -64,7 +64,7 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
 TEST(SlideApart, CopiesTwoRowStripsOfEvenRowsWithPositionsRoundedHalfToEven) {
   // W odd puts the crack on a half pixel; H odd makes the last strip reach one row past the bottom.
   ImageSurface display(1367, 5), snapshot(1367, 5), black(1367, 5);
-  WatchedEventLoop loop;
+  FakeEventLoop loop;
   std::vector<StripCopy> first;
   loop.onDoEvents = [&] {
     if (first.empty()) first = display.copies;
@@ -88,7 +88,7 @@ TEST(SlideApart, MovesTheHalvesOfTheCleanSnapshotApartOverBlack) {
     for (int x = 0; x < W; ++x) snapshot.SetPixel(x, y, 0x010000u * static_cast<Colour>(x) + 0x80);
   display.CopyFrom(0, 0, W, H, snapshot, 0, 0);
   display.DrawLine(100, 0, 100, H - 1, kBlack);  // the crack
-  WatchedEventLoop loop;
+  FakeEventLoop loop;
   bool checked = false;
   loop.onDoEvents = [&] {
     if (checked) return;

@@ -53,7 +53,7 @@ class SceneWindow : public ::testing::Test {
 
   Settings settings_;
   testing::FakeForms forms_;
-  testing::WatchedEventLoop loop_;
+  testing::FakeEventLoop loop_;
   FolderFiles files_{fs::temp_directory_path() /
                      ("veloria-scene-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};
   testing::FixedClock clock_;
@@ -180,7 +180,7 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
     Settings settings;
     settings.LightCount = c.lightCount;
     testing::FakeForms forms;
-    testing::WatchedEventLoop loop;
+    testing::FakeEventLoop loop;
     RecordingDirectX directX;
     CountingProgram program;
     SceneServices services{forms, loop, files_, clock_, random_, program,

@@ -46,7 +46,7 @@ class ScreensaverRun : public ::testing::Test {
 
   Settings settings_;
   testing::FakeForms forms_;
-  testing::WatchedEventLoop loop_;
+  testing::FakeEventLoop loop_;
   testing::FakeUser user_;
   testing::FolderFiles files_{fs::temp_directory_path() /
                               ("veloria-run-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};

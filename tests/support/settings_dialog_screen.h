@@ -1,0 +1,58 @@
+// The settings dialog of either program as a virtual X server shows it: places in its client area,
+// waiting until it is drawn, its pixels, real pointer clicks, and the look both programs share.
+#pragma once
+
+// GoogleTest before Xlib: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/image.h"
+#include "tests/support/xvfb_server.h"
+
+namespace veloria::testing {
+
+struct Point {
+  int x, y;
+};
+
+// The client area's size and places in it.
+inline constexpr Point kDialogSize{559, 274};
+inline constexpr int kPanelX = 12, kPanelY = 16;
+inline constexpr Point kSetButton{384 + 40, 232 + 12};
+inline constexpr Point kCancelButton{468 + 40, 232 + 12};
+
+// A rectangle of the client area that holds one label's text.
+struct LabelBox {
+  int left, top, width, height;  // from the panel's corner
+};
+
+std::string ReadAll(const std::filesystem::path& path);
+int Brightness(const std::uint8_t* p);
+bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3);
+
+class SettingsDialogOnScreen : public ::testing::Test {
+ protected:
+  // Waits until the window "<Veloria>" shows with its gradient, its panel and its buttons drawn;
+  // its client area's origin on the screen (size_ gets the area's size).
+  std::optional<Point> WaitForDialog(std::chrono::milliseconds timeout);
+  // The client area's pixels; black where it lies off the screen.
+  Image Screenshot(Point origin);
+  void MoveTo(Point origin, Point at);
+  // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
+  void Click(Point origin, Point at, unsigned button = 1);
+  // The gradient around the black panel, "なし" chosen and "音楽CD" not, the labels drawn with real
+  // glyphs, the skinned buttons and the tap picture.
+  static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);
+
+  XvfbServer x_;
+  Point size_{0, 0};
+};
+
+}  // namespace veloria::testing
