@@ -134,24 +134,23 @@ struct LevelView {
   const std::uint8_t* blackBlocks;  // null: not known
   int width, height;
 
-  const std::uint8_t* Row(int y) const { return bgra + static_cast<size_t>(y & (height - 1)) * width * 4; }
   // Wraps: the sizes are powers of two.
-  Texel At(const std::uint8_t* row, int x) const { return Read(row + static_cast<size_t>(x & (width - 1)) * 4); }
+  size_t Column(int x) const { return static_cast<size_t>(x & (width - 1)); }
+  size_t Line(int y) const { return static_cast<size_t>(y & (height - 1)) * width; }
+  Texel At(size_t line, size_t column) const { return Read(bgra + (line + column) * 4); }
 
   // colourOnly: the caller reads red, green and blue alone, so a black block may return 0.
   Texel Sample(float u, float v, bool linear, bool colourOnly) const {
     const float s = u * static_cast<float>(width), t = v * static_cast<float>(height);
-    if (!linear) return At(Row(FloorToInt(t)), FloorToInt(s));
+    if (!linear) return At(Line(FloorToInt(t)), Column(FloorToInt(s)));
     const float sx = s - 0.5f, ty = t - 0.5f;
     const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
-    if (colourOnly && blackBlocks &&
-        blackBlocks[static_cast<size_t>(y0 & (height - 1)) * width + static_cast<size_t>(x0 & (width - 1))])
-      return 0;
+    const size_t left = Column(x0), upper = Line(y0);
+    if (colourOnly && blackBlocks && blackBlocks[upper + left]) return 0;
+    const size_t right = Column(x0 + 1), lower = Line(y0 + 1);
     const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
-    const std::uint8_t* upper = Row(y0);
-    const std::uint8_t* lower = Row(y0 + 1);
-    const Texel top = Lerp(At(upper, x0), At(upper, x0 + 1), wx);
-    const Texel bottom = Lerp(At(lower, x0), At(lower, x0 + 1), wx);
+    const Texel top = Lerp(At(upper, left), At(upper, right), wx);
+    const Texel bottom = Lerp(At(lower, left), At(lower, right), wx);
     return Lerp(top, bottom, wy);
   }
 };
@@ -376,9 +375,9 @@ void FindBlackBlocks(TextureLevel& level) {
   const LevelView view{level.bgra.data(), nullptr, w, h};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const Texel block = view.At(view.Row(y), x) | view.At(view.Row(y), x + 1) | view.At(view.Row(y + 1), x) |
-                          view.At(view.Row(y + 1), x + 1);
-      level.blackBlocks[static_cast<size_t>(y) * w + x] = (block & kColourLanes) == 0;
+      const size_t left = view.Column(x), right = view.Column(x + 1), upper = view.Line(y), lower = view.Line(y + 1);
+      const Texel block = view.At(upper, left) | view.At(upper, right) | view.At(lower, left) | view.At(lower, right);
+      level.blackBlocks[upper + left] = (block & kColourLanes) == 0;
     }
   }
 }
