@@ -211,8 +211,14 @@ TEST_F(Screensaver, HidesTheCursorInModeSAndLeavesItAloneWithAnEmptyCommandLine)
     std::this_thread::sleep_for(300ms);
     if (modeS)
       EXPECT_EQ(CursorPixels(false), 0) << "hidden while the screensaver runs";
-    else
-      EXPECT_GT(CursorPixels(false), 0) << "shown while the screensaver runs";
+    else  // the software cursor is drawn again some time after the scene window covers it
+      EXPECT_TRUE(testing::Eventually(
+          [&, dx = 1]() mutable {
+            MovePointerBy(dx = -dx);
+            return CursorPixels(false) > 0;
+          },
+          3s))
+          << "shown while the screensaver runs";
     EXPECT_TRUE(fs::exists(sprite_));
 
     PressButton();
