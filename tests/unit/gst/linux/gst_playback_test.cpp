@@ -98,16 +98,21 @@ TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
   EXPECT_EQ(recorder.Count(), 0u);
 }
 
-TEST(Mp3Test, EndedFileIsRestartedFromTheBeginning) {
+// A sound file played through the real layer into a sink the test listens to.
+class SoundFileTest : public ::testing::Test {
+ protected:
   TempFolder folder;
-  std::vector<std::int16_t> tone(kSecond);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
-  ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   SoundRecorder recorder;
   std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
   Settings settings;
+  VeloriaBgm bgm{settings, *mci};
+};
+
+TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
+  std::vector<std::int16_t> tone(kSecond);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
+  ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   settings.BgmFile = folder.Path("tone 1.mp3");
-  VeloriaBgm bgm(settings, *mci);
 
   bgm.PlayMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
@@ -130,13 +135,8 @@ TEST(Mp3Test, EndedFileIsRestartedFromTheBeginning) {
   EXPECT_NE(bgm.Channel().QueryMci("status MP3Play mode").find("Error:"), std::string::npos);
 }
 
-TEST(Mp3Test, MissingFileStaysSilent) {
-  TempFolder folder;
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
+TEST_F(SoundFileTest, MissingMp3StaysSilent) {
   settings.BgmFile = folder.Path("missing.mp3");
-  VeloriaBgm bgm(settings, *mci);
   bgm.PlayMp3();
   bgm.RepeatMp3();
   EXPECT_FALSE(bgm.IsMp3Playing());
@@ -145,17 +145,12 @@ TEST(Mp3Test, MissingFileStaysSilent) {
   EXPECT_EQ(recorder.LiveSinks(), 0);
 }
 
-TEST(WavTest, LoopsWithoutAGap) {
-  TempFolder folder;
+TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
   // A ramp that never repeats inside one pass, so each sample shows where it came from.
   std::vector<std::int16_t> ramp(kSecond / 2);
   for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i % 30000);
   testing::WriteWav(folder.Path("loop.wav"), ramp);
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
   settings.BgmFile = folder.Path("loop.wav");
-  VeloriaBgm bgm(settings, *mci);
 
   bgm.PlayWav();
   EXPECT_EQ(LastResult, 1);
@@ -182,13 +177,8 @@ TEST(WavTest, LoopsWithoutAGap) {
   EXPECT_EQ(recorder.LiveSinks(), 0);
 }
 
-TEST(WavTest, MissingFileLeavesAZeroResult) {
-  TempFolder folder;
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
+TEST_F(SoundFileTest, MissingWavLeavesAZeroResult) {
   settings.BgmFile = folder.Path("missing.wav");
-  VeloriaBgm bgm(settings, *mci);
   bgm.PlayWav();
   EXPECT_EQ(LastResult, 0);
   bgm.StopWav();
