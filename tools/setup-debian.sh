@@ -37,5 +37,7 @@ if [ ${#missing[@]} -eq 0 ]; then
 fi
 echo "setup: installing ${#missing[@]} packages: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-as_root apt-get update -q
-as_root apt-get install -y -q --no-install-recommends "${missing[@]}"
+# Several builds may set up at once: wait for the package lock rather than fail.
+lock=(-o DPkg::Lock::Timeout=900)
+as_root apt-get "${lock[@]}" update -q
+as_root apt-get "${lock[@]}" install -y -q --no-install-recommends "${missing[@]}"
