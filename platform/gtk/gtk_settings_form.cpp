@@ -80,6 +80,10 @@ GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& l
   cairo_paint(cr);
   cairo_destroy(cr);
   Build(credit, link);
+  // The tap frames and the form's image are shown over and over: they live in the display server.
+  GdkWindow* window = gtk_widget_get_window(window_);
+  for (Surface& frame : tapFrames_) frame = ServerSideCopy(window, std::move(frame));
+  formImage_ = ServerSideCopy(window, std::move(formImage_));
 }
 
 GtkSettingsForm::~GtkSettingsForm() {
