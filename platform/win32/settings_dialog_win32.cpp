@@ -20,7 +20,7 @@ constexpr DWORD kIdleWaitMs = 10;
 void ShowSettingsDialogWin32(Settings& settings, Profile& profile, Files& files, Win32EventLoop& loop) {
   Win32Screen screen;
   Win32Shell shell;
-  Win32SettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkAddress(files));
+  Win32SettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkCaption());
   if (!form.Handle()) return;
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
   form.Attach(dialog);

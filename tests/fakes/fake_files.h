@@ -15,7 +15,10 @@ class FakeFiles final : public Files {
   std::map<std::string, std::string> written;  // path -> bytes
   std::set<std::string> deleted;
 
+  std::string cacheFolder = "/home/user/.cache/veloria";
+
   std::string ProgramFolder() override { return programFolder; }
+  std::string CacheFolder() override { return cacheFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
   bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
     written[path] = std::string(bytes);
