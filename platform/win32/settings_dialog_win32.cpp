@@ -26,10 +26,14 @@ void ShowSettingsDialogWin32(Settings& settings, Profile& profile, Files& files,
   form.Attach(dialog);
   dialog.Form_Load();
   form.Show();
+  loop.SetDialogWindow(ToHwnd(form.Handle()));
+  // The tap animation and the buttons' hover timers keep ticking behind the file chooser.
+  const Win32EventLoop::TicksInOtherLoops ticks(loop);
   while (form.IsOpen() && !loop.QuitReceived()) {
     loop.DoEvents();
     if (form.IsOpen()) MsgWaitForMultipleObjectsEx(0, nullptr, kIdleWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
+  loop.SetDialogWindow(nullptr);
 }
 
 }  // namespace veloria

@@ -1,8 +1,13 @@
 #include "platform/win32/win32_event_loop.h"
 
-#include <windows.h>
-
 namespace veloria {
+namespace {
+
+// The loop whose timers the system's thread timer runs (one user-interface thread).
+Win32EventLoop* tickingLoop = nullptr;
+constexpr UINT kSystemTimerMs = USER_TIMER_MINIMUM;
+
+}  // namespace
 
 std::unique_ptr<Timer> Win32EventLoop::CreateTimer(int intervalMs, std::function<void()> onTick) {
   return timers_.CreateTimer(intervalMs, std::move(onTick));
@@ -15,10 +20,25 @@ void Win32EventLoop::DoEvents() {
       quit_ = true;
       return;  // the program is ending: no more ticks
     }
+    if (dialog_ && IsDialogMessageW(dialog_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
   timers_.RunDue(TimerQueue::Clock::now());
+}
+
+Win32EventLoop::TicksInOtherLoops::TicksInOtherLoops(Win32EventLoop& loop)
+    : id_(SetTimer(nullptr, 0, kSystemTimerMs, &OnSystemTimer)) {
+  tickingLoop = &loop;
+}
+
+Win32EventLoop::TicksInOtherLoops::~TicksInOtherLoops() {
+  if (id_) KillTimer(nullptr, id_);
+  tickingLoop = nullptr;
+}
+
+void CALLBACK Win32EventLoop::TicksInOtherLoops::OnSystemTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (tickingLoop) tickingLoop->timers_.RunDue(TimerQueue::Clock::now());
 }
 
 void Win32EventLoop::Run() {
