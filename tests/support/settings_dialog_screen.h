@@ -51,6 +51,13 @@ class SettingsDialogOnScreen : public ::testing::Test {
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);
 
+  // The program's file chooser "ﾌｧｲﾙを開く" once it is shown, moved off the screen so that the dialog
+  // behind it can be seen; None when it does not come.
+  Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // How often the tap picture (the rectangle of the client area) changes while it is watched for
+  // the given time.
+  int CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched);
+
   XvfbServer x_;
   Point size_{0, 0};
 };
