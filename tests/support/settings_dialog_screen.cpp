@@ -137,6 +137,17 @@ int SettingsDialogOnScreen::CountPictureChanges(Point origin, const LabelBox& pi
   return changes;
 }
 
+void SettingsDialogOnScreen::Type(KeySym key) {
+  Display* d = x_.display();
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(40ms);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(60ms);
+}
+
 void SettingsDialogOnScreen::ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels) {
   // The gradient around the panel, the black panel.
   EXPECT_TRUE(Near(shot.at(300, 0), 0, 0, 30));

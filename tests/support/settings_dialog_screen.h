@@ -47,6 +47,8 @@ class SettingsDialogOnScreen : public ::testing::Test {
   void MoveTo(Point origin, Point at);
   // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
   void Click(Point origin, Point at, unsigned button = 1);
+  // A real key press and release, to the window that has the keyboard.
+  void Type(KeySym key);
   // The gradient around the black panel, "なし" chosen and "音楽CD" not, the labels drawn with real
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);

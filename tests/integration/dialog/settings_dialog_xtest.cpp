@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <chrono>
@@ -180,6 +181,19 @@ TEST_F(SettingsDialogOnX, EachClickOnTheLightArrowIsOneStep) {
   Click(*origin, testing::kSetButton);
   ASSERT_EQ(dialog.WaitForExit(10s), 0);
   EXPECT_NE(ReadAll(ini_).find("\xD7\xB2\xC4\x82\xCC\x90\x94=5\r\n"), std::string::npos) << ReadAll(ini_);
+}
+
+// Once it has the focus, the arrow keys move VS_Num one step each.
+TEST_F(SettingsDialogOnX, TheArrowKeysMoveTheLightCountOneStep) {
+  std::ofstream(ini_, std::ios::binary) << "[Section]\r\n\xD7\xB2\xC4\x82\xCC\x90\x94=2\r\n";
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Click(*origin, kLightsUpArrow);  // 3, and the focus
+  for (const KeySym key : {XK_Down, XK_Down, XK_Down, XK_Up}) Type(key);
+  Click(*origin, testing::kSetButton);
+  ASSERT_EQ(dialog.WaitForExit(10s), 0);
+  EXPECT_NE(ReadAll(ini_).find("\xD7\xB2\xC4\x82\xCC\x90\x94=1\r\n"), std::string::npos) << ReadAll(ini_);
 }
 
 // The opening zoom, seen on the X server: its outline's last place is the dialog's outer rectangle.
