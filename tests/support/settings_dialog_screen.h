@@ -34,16 +34,19 @@ struct LabelBox {
 };
 
 std::string ReadAll(const std::filesystem::path& path);
+// A place or size of the design (96 dots per inch) at the given dots per inch.
+int Scaled(int designPixels, int dpi);
 int Brightness(const std::uint8_t* p);
 bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3);
 
 class SettingsDialogOnScreen : public ::testing::Test {
  protected:
-  // Waits until the window "<Veloria>" shows with its gradient, its panel and its buttons drawn;
-  // its client area's origin on the screen (size_ gets the area's size).
-  std::optional<Point> WaitForDialog(std::chrono::milliseconds timeout);
+  // Waits until the window "<Veloria>" shows at its size with its gradient, its panel and its
+  // buttons drawn, laid out for the screen's dots per inch; its client area's origin on the screen
+  // (size_ gets the area's size).
+  std::optional<Point> WaitForDialog(std::chrono::milliseconds timeout, int dpi = 96);
   // The client area's pixels; black where it lies off the screen.
-  Image Screenshot(Point origin);
+  Image Screenshot(Point origin, Point size = kDialogSize);
   void MoveTo(Point origin, Point at);
   // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
   void Click(Point origin, Point at, unsigned button = 1);
