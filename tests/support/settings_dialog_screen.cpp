@@ -94,8 +94,7 @@ void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   std::this_thread::sleep_for(150ms);
 }
 
-Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
-                                                           std::chrono::milliseconds timeout) {
+Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout) {
   Click(origin, fileButton);
   Display* d = x_.display();
   Window chooser = None;
@@ -119,6 +118,14 @@ Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point 
     }
     w = parent;
   }
+  return chooser;
+}
+
+Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
+                                                           std::chrono::milliseconds timeout) {
+  const Window chooser = OpenFileChooser(origin, fileButton, timeout);
+  if (chooser == None) return None;
+  Display* d = x_.display();
   XMoveWindow(d, chooser, DisplayWidth(d, DefaultScreen(d)) + 50, 0);
   XSync(d, False);
   return chooser;

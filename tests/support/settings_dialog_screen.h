@@ -56,8 +56,10 @@ class SettingsDialogOnScreen : public ::testing::Test {
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);
 
-  // The program's file chooser "ﾌｧｲﾙを開く" once it is shown, moved off the screen so that the dialog
-  // behind it can be seen; None when it does not come.
+  // Clicks the button and waits for the program's file chooser "ﾌｧｲﾙを開く": its top-level window
+  // once it is shown; None when it does not come.
+  Window OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // The same, then moved off the screen so that the dialog behind it can be seen.
   Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
   // How often the tap picture (the rectangle of the client area) changes while it is watched for
   // the given time.

@@ -239,6 +239,25 @@ TEST_F(SettingsDialogOnX, TerminationSignalWithTheChooserOpenClosesBoth) {
   EXPECT_EQ(ReadAll(ini_), stored);
 }
 
+// The file chooser fits on the screen (GTK would make it taller than 720 pixels).
+TEST_F(SettingsDialogOnX, TheFileChooserFitsOnTheScreen) {
+  const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
+  std::ofstream(song, std::ios::binary) << "ID3";
+  std::ofstream(ini_, std::ios::binary) << ChoosingSoundFile(song);
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Display* d = x_.display();
+  const Window chooser = OpenFileChooser(*origin, kFileButton, 15s);
+  ASSERT_NE(chooser, None) << "no file chooser";
+  EXPECT_TRUE(testing::Eventually(
+      [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, chooser, &a) && a.x >= 0 && a.y >= 0 && a.x + a.width <= 1280 && a.y + a.height <= 720;
+      },
+      5s));
+}
+
 // The tap animation keeps playing while the file chooser is open.
 TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
   const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
