@@ -116,12 +116,8 @@ void Win32SettingsForm::Build() {
   const Place repeat = At(kRepeat);
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                             repeat.x, repeat.y, repeat.width, repeat.height, panel_, nullptr, Instance(), nullptr);
+  // Its closed height follows the font (20 px with the design's font), as the toolkit's does.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  // The closed box follows its field's height: the field is made as high as the design's box needs.
-  RECT closed{};
-  GetWindowRect(repeat_, &closed);
-  const auto field = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - (closed.bottom - closed.top - repeat.height));
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + kRepeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

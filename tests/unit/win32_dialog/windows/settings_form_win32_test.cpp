@@ -107,6 +107,16 @@ TEST_F(SettingsFormWin32, EveryWindowSitsAtItsPixelPlace) {
   EXPECT_STREQ(type, L"Veloria.Command");
 }
 
+// However long the link's caption, it stops before the "設定" button.
+TEST(SettingsFormWin32Link, ALongCaptionStopsBeforeTheButtons) {
+  Win32SettingsForm form("credit", "https://example.org/" + std::string(200, 'x') + "/veloria-help.html");
+  RECT button{};
+  GetWindowRect(form.face(DialogButton::Set).window(), &button);
+  MapWindowPoints(nullptr, ToHwnd(form.Handle()), reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_LT(form.LinkBox().right, button.left);
+  EXPECT_GT(form.LinkBox().right, 300);
+}
+
 TEST_F(SettingsFormWin32, TheScrollBarsUpperEndIsEight) {
   struct Case {
     std::int16_t from;
