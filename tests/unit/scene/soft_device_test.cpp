@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
 #include "tests/unit/scene/scene_fakes.h"
 

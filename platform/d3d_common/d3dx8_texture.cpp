@@ -1,4 +1,4 @@
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 
 #include <algorithm>
 #include <cmath>
