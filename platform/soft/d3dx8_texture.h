@@ -1,6 +1,7 @@
-// D3DX8's CreateTextureFromFileEx, the same on every device: the BMP file read, scaled to the
-// asked size with a triangle filter, the mip chain built level by level from the one above it with
-// the same filter, alpha 1, and the levels filled in through the device's own texture calls.
+// D3DX8's CreateTextureFromFileEx, the same on every device: the BMP file read (a regular file of
+// at most 1 MiB, opened without blocking), scaled to the asked size with a triangle filter, the mip
+// chain built level by level from the one above it with the same filter, alpha 1, and the levels
+// filled in through the device's own texture calls.
 #pragma once
 
 #include <memory>
