@@ -87,7 +87,7 @@ Veloria_S::Veloria_S(const Settings& settings, const Image& glowSprite, SceneSer
 Veloria_S::~Veloria_S() = default;
 
 void Veloria_S::Load() {
-  services_.files.WriteWholeFile(SpriteFilePath(services_.files), glowSpriteBmp_);
+  spriteFile_ = services_.files.WriteWholeFile(SpriteFilePath(services_.files), glowSpriteBmp_);
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
 
   form_ = services_.forms.CreateForm(kCaption);
@@ -144,7 +144,8 @@ void Veloria_S::Close() {
   device_.reset();
   direct3d_.reset();
   root_.reset();
-  services_.files.Delete(SpriteFilePath(services_.files));
+  // Only the file this run wrote: whatever took its name since is left alone.
+  if (spriteFile_) services_.files.DeleteIfSame(SpriteFilePath(services_.files), *spriteFile_);
   services_.closeHostWindow();
   services_.program.EndNow();
 }

@@ -12,13 +12,13 @@
 
 #include "core/image.h"
 #include "platform/d3d8.h"
+#include "platform/files.h"
 
 namespace veloria {
 
 class BlendParticle;
 class Clock;
 class EventLoop;
-class Files;
 class Form;
 class Forms;
 class Program;
@@ -109,6 +109,7 @@ class Veloria_S {
   std::shared_ptr<d3d::Texture> lightTexture_;
   d3d::D3DDISPLAYMODE displayMode_{};
   d3d::D3DPRESENT_PARAMETERS presentParameters_{};
+  std::optional<FileIdentity> spriteFile_;  // the sprite file as this run wrote it
   bool closed_ = false;
 };
 
