@@ -74,7 +74,8 @@ void Veloria_O::Timer3Tick() {
   timer3_->SetEnabled(false);
   if (!IsOpen()) return;
   Surface& display = form_->Canvas();
-  IntroEffect(display, *master_[1], *master_[0], services_.random, services_.clock, services_.loop);
+  IntroEffect(display, *master_[1], *master_[0], services_.random, services_.clock, services_.loop,
+              services_.forms.RefreshRate());
   if (!IsOpen()) return;  // closed while the intro handed control to the loop
   display.DrawFrame(0, 0, display.Width() - 1, display.Height() - 1, kBlack);
   services_.showScene();

@@ -105,7 +105,7 @@ void Veloria_S::Load() {
     CreateLightTexture(*d3dx_, *device_, SpriteFilePath(services_.files), glowSpriteBmp_, lightTexture_);
   lastTick_ = services_.clock.TickCount();
 
-  while (!closed_) FramePass();
+  RunFrames();
 }
 
 void Veloria_S::SetUpDevice() {
@@ -123,13 +123,23 @@ void Veloria_S::SetUpDevice() {
   if (device_) SetSceneStates(*device_);
 }
 
-void Veloria_S::FramePass() {
-  if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
-  if (GenerationDue(services_.clock.TickCount(), lastTick_)) {
+void Veloria_S::RunFrames() {
+  while (!closed_) {
+    if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
+    services_.loop.DoEvents();
+    WaitForGeneration();
+    if (closed_) break;
     for (auto& light : lights_) light->Generate();
     lastTick_ = services_.clock.TickCount();
   }
-  services_.loop.DoEvents();
+}
+
+void Veloria_S::WaitForGeneration() {
+  for (;;) {
+    const std::uint32_t now = services_.clock.TickCount();
+    if (closed_ || GenerationDue(now, lastTick_)) return;
+    services_.loop.WaitForEvents(static_cast<int>(kGenerationMs - static_cast<std::uint32_t>(now - lastTick_)));
+  }
 }
 
 void Veloria_S::Close() {

@@ -93,7 +93,11 @@ class Veloria_S {
 
  private:
   void SetUpDevice();
-  void FramePass();
+  // The frame loop: a frame after each generation pass (the first at once), the window's events
+  // handled after each, and until the next pass is due control stays with the event loop. Nothing
+  // in the scene changes between two passes, so no picture is presented twice.
+  void RunFrames();
+  void WaitForGeneration();
 
   const Settings& settings_;
   const std::string glowSpriteBmp_;  // Pic_Light's picture as a BMP file

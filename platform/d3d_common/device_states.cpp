@@ -53,6 +53,15 @@ void DeviceStates::VertexColour(float (&rgb)[3]) const {
   d3d_common::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgb);
 }
 
+bool DeviceStates::DrawAddsNothing() const {
+  const std::uint32_t destination = renderStates_[D3DRS_DESTBLEND];
+  const bool adds = renderStates_[D3DRS_ALPHABLENDENABLE] != 0 && renderStates_[D3DRS_SRCBLEND] == D3DBLEND_ONE &&
+                    (destination == D3DBLEND_ONE || destination == D3DBLEND_DESTALPHA);
+  float rgb[3];
+  VertexColour(rgb);
+  return adds && rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
+}
+
 HRESULT StateKeepingDevice::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
   return states_.SetRenderState(state, value);
 }

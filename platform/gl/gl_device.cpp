@@ -230,6 +230,7 @@ class GlDevice final : public d3d_common::StateKeepingDevice {
     if (!CanDrawTriangles(type) || !stream_ ||
         !d3d_common::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
       return D3DERR_INVALIDCALL;
+    if (States().DrawAddsNothing()) return D3D_OK;
     ApplyStates();
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, stream_->Name());

@@ -70,10 +70,12 @@ std::unique_ptr<GlSurface> CreateGlxSurface(Display* display, Window window) {
 
   auto surface = std::make_unique<GlxSurface>(display, window, context);
   if (!surface->MakeCurrent()) return nullptr;
+  // Presenting never waits for the vertical blank, as a windowed Direct3D 8 Present: the frame
+  // loop's own pace (a frame per generation pass) must not be cut to the screen's refresh.
   if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control"))
-    glXSwapIntervalEXT(display, window, 1);
+    glXSwapIntervalEXT(display, window, 0);
   else if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
-    glXSwapIntervalMESA(1);
+    glXSwapIntervalMESA(0);
   return surface;
 }
 

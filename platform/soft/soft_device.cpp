@@ -89,6 +89,7 @@ class SoftDevice final : public StateKeepingDevice {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
     if (!CanDrawTriangles(type) || !stream_ || !VerticesFit(startVertex, primitiveCount, stride_, stream_->size()))
       return D3DERR_INVALIDCALL;
+    if (States().DrawAddsNothing()) return D3D_OK;
     const std::vector<std::uint8_t>& bytes = *stream_;
 
     const DrawState state = CurrentState();

@@ -261,10 +261,6 @@ bool Additive(const DrawState& state) {
   return state.blend && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
 }
 
-bool ChangesNothing(const DrawState& state) {
-  return Additive(state) && state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
-}
-
 // log2 from +, * and the float's exponent: the same result everywhere.
 float PortableLog2(float x) {
   if (!(x > 0.0f)) return -128.0f;
@@ -369,7 +365,6 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 }  // namespace
 
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
-  if (ChangesNothing(state)) return;
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/refresh_rate.h"
+
 namespace veloria {
 namespace {
 
@@ -97,6 +99,8 @@ ScreenSize X11Forms::PrimaryScreen() {
   if (PrimaryOutputSize(display, size)) return size;
   return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
+
+int X11Forms::RefreshRate() { return CurrentRefreshRate(x_.display()); }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
   return std::make_unique<X11Form>(x_.display(), loop_, caption);

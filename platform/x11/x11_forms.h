@@ -41,6 +41,7 @@ class X11Forms final : public Forms {
  public:
   X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
   ScreenSize PrimaryScreen() override;
+  int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
   void CopyDesktop(Surface& picture, int width, int height) override;
