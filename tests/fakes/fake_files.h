@@ -14,6 +14,9 @@ class FakeFiles final : public Files {
   std::set<std::string> readable;             // paths that open for reading
   std::map<std::string, std::string> written;  // path -> bytes
   std::set<std::string> deleted;
+  std::set<std::string> unwritableFolders;
+  std::string userSettingsFolder = "/home/user/.config/veloria";
+  std::set<std::string> madeFolders;
 
   std::string ProgramFolder() override { return programFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
@@ -24,6 +27,12 @@ class FakeFiles final : public Files {
   bool Delete(const std::string& path) override {
     deleted.insert(path);
     return written.erase(path) + readable.erase(path) > 0;
+  }
+  bool CanWriteInFolder(const std::string& folder) override { return !unwritableFolders.count(folder); }
+  std::string UserSettingsFolder() override { return userSettingsFolder; }
+  bool MakeFolders(const std::string& folder) override {
+    madeFolders.insert(folder);
+    return true;
   }
 };
 

@@ -29,6 +29,13 @@ class FolderFiles final : public Files {
     return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
   }
   bool Delete(const std::string& path) override { return fs::remove(path); }
+  bool CanWriteInFolder(const std::string& folder) override { return fs::is_directory(folder); }
+  std::string UserSettingsFolder() override { return {}; }
+  bool MakeFolders(const std::string& folder) override {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder);
+  }
 
  private:
   fs::path folder_;
