@@ -32,6 +32,13 @@ class FolderFiles final : public Files {
   bool DeleteIfSame(const std::string& path, const FileIdentity& written) override {
     return written.index == writes_ && fs::remove(path);
   }
+  bool CanWriteInFolder(const std::string& folder) override { return fs::is_directory(folder); }
+  std::string UserSettingsFolder() override { return {}; }
+  bool MakeFolders(const std::string& folder) override {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder);
+  }
 
  private:
   fs::path folder_;
