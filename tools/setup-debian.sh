@@ -19,6 +19,8 @@ packages=(
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils xdotool imagemagick
+  xscreensaver  # the hack-mode test runs the real daemon
+  dpkg-dev      # cpack -G DEB: dpkg-shlibdeps names the package's library dependencies
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine
   wine wine64
