@@ -20,6 +20,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick  # xrandr --setmonitor: two monitors on Xvfb
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
+  xscreensaver  # the hack-mode test runs the real daemon
+  dpkg-dev      # cpack -G DEB: dpkg-shlibdeps names the package's library dependencies
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine
   wine wine64
