@@ -87,6 +87,11 @@ void Veloria_O::Close() {
 }
 
 void Veloria_O::QueryUnload() {
+  StopMusic();
+  if (modeLetter_ == "S") services_.user.ShowCursor(true);
+}
+
+void Veloria_O::StopMusic() {
   if (timer2_->Enabled()) {
     timer2_->SetEnabled(false);
     services_.music.StopCd();
@@ -99,7 +104,6 @@ void Veloria_O::QueryUnload() {
       services_.music.StopMp3();
     }
   }
-  if (modeLetter_ == "S") services_.user.ShowCursor(true);
 }
 
 }  // namespace veloria
