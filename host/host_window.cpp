@@ -52,8 +52,10 @@ void Veloria_O::Close() {
 }
 
 void Veloria_O::QueryUnload() {
-  music_.Stop();
+  StopMusic();
   if (modeLetter_ == "S") services_.user.ShowCursor(true);
 }
+
+void Veloria_O::StopMusic() { music_.Stop(); }
 
 }  // namespace veloria

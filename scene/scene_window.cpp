@@ -154,10 +154,15 @@ void Veloria_S::Close() {
   device_.reset();
   direct3d_.reset();
   root_.reset();
-  // Only the file this run wrote: whatever took its name since is left alone.
-  if (spriteFile_) services_.files.DeleteIfSame(SpriteFilePath(services_.files), *spriteFile_);
+  DeleteSpriteFile();
   services_.closeHostWindow();
   services_.program.EndNow();
+}
+
+void Veloria_S::DeleteSpriteFile() {
+  // Only the file this run wrote: whatever took its name since is left alone.
+  if (spriteFile_) services_.files.DeleteIfSame(SpriteFilePath(services_.files), *spriteFile_);
+  spriteFile_.reset();
 }
 
 }  // namespace veloria

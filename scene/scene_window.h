@@ -84,6 +84,9 @@ class Veloria_S {
   // The system closes the window, as a key or a mouse button does: the teardown runs and the
   // program ends at once. Closing again does nothing.
   void Close();
+  // Deletes the sprite file while it is still the one this run wrote (the teardown's step; also
+  // alone, when the display has gone and nothing else can be released).
+  void DeleteSpriteFile();
 
   std::int32_t LastLight() const { return lastLight_; }
   std::uint32_t LastTick() const { return lastTick_; }

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   # Linux program: X11, GL, GTK, GStreamer, libcdio, pictures
-  libx11-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev libxdamage-dev
+  libx11-dev libx11-xcb-dev libxcb1-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev libxdamage-dev
   libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libgtk-3-dev libpng-dev libjpeg-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev

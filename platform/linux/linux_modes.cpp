@@ -24,7 +24,11 @@ void LinuxProgram::EndNow() {
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
     : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
-  // SIGTERM and SIGINT: the system closes the program's top window.
+  // The X server went away: what can be undone without it is, then the process ends.
+  x_.OnLost([this] {
+    if (screensaver_) screensaver_->EndWithoutDisplay();
+  });
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
   loop_.OnTerminationRequest([this] {
     if (screensaver_) screensaver_->CloseForTheSystem();
     program_.EndNow();  // preview mode: no closing handler to run

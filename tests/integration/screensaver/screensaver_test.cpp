@@ -59,13 +59,16 @@ bool IsSlideFrame(const Image& shot) {
   return rightmost - leftmost >= 6;  // a wandering crack moves by 3 to 7 pixels a row
 }
 
+bool HasLight(const Image& shot) {
+  return Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }) > 0.005;
+}
+
 // Coloured light on black where the desktop was.
 void ExpectLightsOnBlack(const Image& shot) {
   EXPECT_LT(Share(shot, IsDesktop), 0.001) << "the desktop is gone";
   EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 32; }), 0.02)
       << "on black";
-  EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }), 0.005)
-      << "bright light";
+  EXPECT_TRUE(HasLight(shot)) << "bright light";
 }
 
 class Screensaver : public ::testing::Test {
@@ -229,8 +232,8 @@ TEST_F(Screensaver, HidesTheCursorInModeSAndLeavesItAloneWithAnEmptyCommandLine)
   }
 }
 
-TEST_F(Screensaver, SigtermAndSigintEndItAsClosingTheWindowDoes) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+TEST_F(Screensaver, TerminationSignalsEndItAsClosingTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     testing::Process saver(program_, {"/s"});
     ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
@@ -240,6 +243,20 @@ TEST_F(Screensaver, SigtermAndSigintEndItAsClosingTheWindowDoes) {
     EXPECT_FALSE(fs::exists(sprite_));
     EXPECT_FALSE(WindowExists("Veloria_Main1"));
   }
+}
+
+// The X server going away ends the program too, and what can be undone without it is: the sprite
+// file is deleted.
+TEST_F(Screensaver, LosingTheXServerLeavesNoSpriteFile) {
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s)) << "the scene runs";
+  ASSERT_TRUE(fs::exists(sprite_));
+  x_.Kill(SIGKILL);
+  const std::optional<int> status = saver.WaitForExit(10s);
+  ASSERT_TRUE(status) << "the program ends with its display";
+  EXPECT_EQ(*status, 1) << "as a failure, not by a signal";
+  EXPECT_FALSE(fs::exists(sprite_));
 }
 
 TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {
