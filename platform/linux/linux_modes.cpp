@@ -11,6 +11,7 @@
 #include "platform/gl/glx_surface.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/gtk/gtk_settings_dialog.h"
+#include "platform/linux/gl_preparation.h"
 #include "platform/posix/profile_file.h"
 #include "platform/soft/soft_device.h"
 #include "platform/x11/jpeg_image.h"
@@ -24,10 +25,14 @@ namespace {
 // The glow sprite of Pic_Light; black where the asset cannot be read.
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
 
-// The scene's devices: OpenGL through GLX on the scene window; where no GL context can be made,
-// the software device, whose every frame is put stretched over the window.
-std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, Form& window) {
-  if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, static_cast<Window>(window.Handle())))
+// The scene's devices: OpenGL through GLX on the scene window, made ahead while the intro played
+// where that worked; where no GL context can be made, the software device, whose every frame is
+// put stretched over the window.
+std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window) {
+  const auto handle = static_cast<Window>(window.Handle());
+  if (prepared)
+    if (auto root = prepared->TakeFor(handle)) return root;
+  if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, handle))
     if (auto root = gl::CreateGlDirectX8(std::move(surface))) return root;
   auto* canvas = dynamic_cast<X11Surface*>(&window.Canvas());
   if (!canvas) return nullptr;
@@ -71,9 +76,10 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
   if (!x_.display()) program_.EndNow();  // nothing can be shown
+  glPreparation_ = std::make_unique<GlPreparation>(DisplayString(x_.display()));
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
       forms_, loop_, user_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
-      [this](Form& window) { return SceneDirectX(x_.display(), window); }, GlowSprite()});
+      [this](Form& window) { return SceneDirectX(x_.display(), glPreparation_.get(), window); }, GlowSprite()});
   screensaver_->LoadHostWindow(settings, modeLetter);
 }
 
