@@ -67,7 +67,7 @@ bool HasLight(Display* d) {
       bright += ((p >> 16) & 0xFF) > 100 || ((p >> 8) & 0xFF) > 100 || (p & 0xFF) > 100;
     }
   XDestroyImage(shot);
-  return bright > (w / 4) * (h / 4) / 200;
+  return bright >= 20;  // a light anywhere: the black scene window has none
 }
 
 void DropEvents(Display* d) {

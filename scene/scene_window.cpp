@@ -54,6 +54,30 @@ void SetSceneStates(Device& device) {
     device.SetTextureStageState(0, filter, D3DTEXF_ANISOTROPIC);
 }
 
+void WarmUpSceneDevice(Device& device) {
+  SetSceneStates(device);
+  std::shared_ptr<Texture> texture;
+  if (Failed(device.CreateTexture(kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture))) return;
+  std::shared_ptr<VertexBuffer> buffer;
+  // Both windings, so that one of the two triangles is drawn whichever way the culling goes.
+  const QuadVertex triangles[] = {{-0.5f, -0.5f, 0, 0, 0}, {0, 0.5f, 0, 0.5f, 1}, {0.5f, -0.5f, 0, 1, 0},
+                                  {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 1, 0}, {0, 0.5f, 0, 0.5f, 1}};
+  if (Failed(device.CreateVertexBuffer(sizeof triangles, 0, kQuadFvf, D3DPOOL_DEFAULT, buffer))) return;
+  buffer->Fill(0, sizeof triangles, 0, triangles);
+  D3DMATERIAL8 material{};
+  material.Emissive = {0.5f, 0.5f, 0.5f, 1};
+  device.SetMaterial(material);
+  device.SetVertexShader(kQuadFvf);
+  device.SetStreamSource(0, buffer.get(), sizeof(QuadVertex));
+  device.SetTexture(0, texture.get());
+  device.BeginScene();
+  device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+  device.EndScene();
+  device.Present();
+  device.SetTexture(0, nullptr);
+  device.SetStreamSource(0, nullptr, 0);
+}
+
 void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<Device>& device) {
   for (auto& light : lights) {
     light = std::make_unique<BlendParticle>(random, clock);

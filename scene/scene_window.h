@@ -45,6 +45,10 @@ d3d::D3DPRESENT_PARAMETERS ScenePresentParameters(d3d::D3DFORMAT backBufferForma
 // Additive blending (source + frame x frame alpha), clockwise triangles culled, no depth test,
 // anisotropic filtering with mipmaps.
 void SetSceneStates(d3d::Device& device);
+// One draw with the scene's states, texture shape and vertex format, and a Present, on a device
+// made ahead of the scene, for a driver that compiles its work at the first draw; the device's
+// frame is left drawn on, its states the scene's, nothing bound.
+void WarmUpSceneDevice(d3d::Device& device);
 // The fifteen trails, each with its own speed (r x 0.001 + 0.02), initialised on the device.
 void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<d3d::Device>& device);
 // The glow texture from the sprite file: 256 x 256 with a full mip chain. Where the file cannot

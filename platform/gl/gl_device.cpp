@@ -265,6 +265,9 @@ class GlDevice final : public d3d_common::StateKeepingDevice {
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
   }
 
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
  private:
   void ApplyStates() {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -320,42 +323,55 @@ class GlDevice final : public d3d_common::StateKeepingDevice {
   std::uint32_t stride_ = 0;
 };
 
+// What a root and the Direct3D8 objects it hands out share: the context, the frame sink and a
+// device made ahead.
+struct RootState {
+  Context context;
+  d3d_common::FrameSink onPresent;
+  std::shared_ptr<GlDevice> prepared;
+
+  std::shared_ptr<GlDevice> MakeDevice(int width, int height) {
+    if (prepared && prepared->Width() == width && prepared->Height() == height) return std::move(prepared);
+    auto created = std::make_shared<GlDevice>(context, width, height, onPresent);
+    return created->Create() ? created : nullptr;
+  }
+};
+
 class GlDirect3D8 final : public Direct3D8 {
  public:
-  GlDirect3D8(Context context, d3d_common::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  explicit GlDirect3D8(std::shared_ptr<RootState> root) : root_(std::move(root)) {}
   HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     int width = 0, height = 0;
-    context_->DrawableSize(width, height);
+    root_->context->DrawableSize(width, height);
     mode = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 60, D3DFMT_X8R8G8B8};
     return D3D_OK;
   }
   HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE, WindowHandle, std::uint32_t, D3DPRESENT_PARAMETERS& p,
                        std::shared_ptr<Device>& device) override {
-    if (adapter != D3DADAPTER_DEFAULT || !context_->MakeCurrent()) return D3DERR_NOTAVAILABLE;
+    if (adapter != D3DADAPTER_DEFAULT || !root_->context->MakeCurrent()) return D3DERR_NOTAVAILABLE;
     const int width = static_cast<int>(p.BackBufferWidth ? p.BackBufferWidth : 640);
     const int height = static_cast<int>(p.BackBufferHeight ? p.BackBufferHeight : 480);
     if (width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
-    auto created = std::make_shared<GlDevice>(context_, width, height, onPresent_);
-    if (!created->Create()) return D3DERR_NOTAVAILABLE;
+    auto created = root_->MakeDevice(width, height);
+    if (!created) return D3DERR_NOTAVAILABLE;
     device = std::move(created);
     return D3D_OK;
   }
 
  private:
-  Context context_;
-  d3d_common::FrameSink onPresent_;
+  std::shared_ptr<RootState> root_;
 };
 
 class GlDirectX8 final : public DirectX8 {
  public:
-  GlDirectX8(Context context, d3d_common::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
-  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(context_, onPresent_); }
+  explicit GlDirectX8(std::shared_ptr<RootState> root) : root_(std::move(root)) {}
+  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(root_); }
   std::shared_ptr<D3DX8> CreateD3DX() override { return d3d::CreateD3DX8(); }
+  RootState& Root() { return *root_; }
 
  private:
-  Context context_;
-  d3d_common::FrameSink onPresent_;
+  std::shared_ptr<RootState> root_;
 };
 
 }  // namespace
@@ -363,7 +379,19 @@ class GlDirectX8 final : public DirectX8 {
 std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, d3d_common::FrameSink onPresent) {
   if (!surface || !surface->MakeCurrent()) return nullptr;
   if (epoxy_gl_version() < 33) return nullptr;
-  return std::make_shared<GlDirectX8>(std::move(surface), std::move(onPresent));
+  return std::make_shared<GlDirectX8>(std::make_shared<RootState>(RootState{std::move(surface), std::move(onPresent), {}}));
+}
+
+bool PrepareDevice(DirectX8& root, int width, int height, const std::function<void(Device&)>& warmUp) {
+  auto* gl = dynamic_cast<GlDirectX8*>(&root);
+  if (!gl || !gl->Root().context->MakeCurrent()) return false;
+  gl->Root().prepared = nullptr;
+  auto device = gl->Root().MakeDevice(width, height);
+  if (!device) return false;
+  warmUp(*device);
+  glFinish();
+  gl->Root().prepared = std::move(device);
+  return true;
 }
 
 }  // namespace veloria::gl
