@@ -81,7 +81,7 @@ TEST_F(CdTest, RepeatedTrackComesBackWhenTheNextBegins) {
   EXPECT_FALSE(Contains(Runs(recorder.Buffers()), {1000}));
   bgm.StopCd();
   EXPECT_EQ(LastResult, 0);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
@@ -94,7 +94,7 @@ TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
   EXPECT_NE(LastResult, 0);
   bgm.PollCd();
   EXPECT_FALSE(bgm.CdKeepPolling());
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_EQ(recorder.Count(), 0u);
 }
 
@@ -131,7 +131,7 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   EXPECT_GT(recorder.Buffers().back().pts, recorder.Buffers()[playing].pts);
 
   bgm.StopMp3();
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_NE(bgm.Channel().QueryMci("status MP3Play mode").find("Error:"), std::string::npos);
 }
 
@@ -142,7 +142,7 @@ TEST_F(SoundFileTest, MissingMp3StaysSilent) {
   EXPECT_FALSE(bgm.IsMp3Playing());
   bgm.StopMp3();
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
@@ -174,7 +174,7 @@ TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
 
   bgm.StopWav();
   EXPECT_EQ(LastResult, 1);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(SoundFileTest, MissingWavLeavesAZeroResult) {

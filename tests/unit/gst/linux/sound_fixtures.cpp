@@ -126,6 +126,12 @@ void SoundRecorder::OnSinkGone(gpointer self, GObject*) {
   --recorder->liveSinks_;
 }
 
+SoundRecorder::~SoundRecorder() { SinksGone(); }
+
+bool SoundRecorder::SinksGone() const {
+  return Eventually([this] { return LiveSinks() == 0; });
+}
+
 std::vector<SoundRecorder::Buffer> SoundRecorder::Buffers() const {
   std::lock_guard lock(mutex_);
   return buffers_;

@@ -45,10 +45,15 @@ class SoundRecorder {
     std::vector<std::int16_t> left;
   };
 
+  // Waits until every sink it made is gone: the layer takes its pipelines down on their own threads.
+  ~SoundRecorder();
+
   GstMultimediaOptions Options(const std::string& cdImage = {});
   std::vector<Buffer> Buffers() const;
   std::size_t Count() const;
   int LiveSinks() const;
+  // True once no sink it made is left (the layer releases them on their own threads).
+  bool SinksGone() const;
 
  private:
   static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer self);
