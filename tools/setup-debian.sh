@@ -18,7 +18,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick  # xrandr --setmonitor: two monitors on Xvfb
+  clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine
   wine wine64

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/soft/d3dx8_texture.h"
-#include "platform/soft/device_states.h"
-#include "platform/soft/fixed_function.h"
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
+#include "platform/d3d_common/device_states.h"
+#include "platform/d3d_common/fixed_function.h"
+#include "platform/d3d_common/memory_texture.h"
 
 namespace veloria::gl {
 namespace {
@@ -122,7 +122,7 @@ class GlVertexBuffer final : public VertexBuffer, public std::enable_shared_from
 };
 
 // The lockable levels in memory, copied into the GL texture whenever a level is unlocked.
-class GlTexture final : public soft::MemoryTexture, public std::enable_shared_from_this<GlTexture> {
+class GlTexture final : public d3d_common::MemoryTexture, public std::enable_shared_from_this<GlTexture> {
  public:
   GlTexture(Context context, std::uint32_t width, std::uint32_t height, std::uint32_t levels)
       : MemoryTexture(width, height, levels), context_(std::move(context)) {
@@ -140,7 +140,7 @@ class GlTexture final : public soft::MemoryTexture, public std::enable_shared_fr
 
  protected:
   void LevelChanged(std::uint32_t level) override {
-    const soft::TextureLevel& l = (*Levels())[level];
+    const d3d_common::TextureLevel& l = (*Levels())[level];
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, l.width, l.height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -152,9 +152,9 @@ class GlTexture final : public soft::MemoryTexture, public std::enable_shared_fr
   GLuint name_ = 0;
 };
 
-class GlDevice final : public soft::StateKeepingDevice {
+class GlDevice final : public d3d_common::StateKeepingDevice {
  public:
-  GlDevice(Context context, int width, int height, soft::FrameSink onPresent)
+  GlDevice(Context context, int width, int height, d3d_common::FrameSink onPresent)
       : context_(std::move(context)), width_(width), height_(height), onPresent_(std::move(onPresent)) {}
 
   ~GlDevice() override {
@@ -197,7 +197,7 @@ class GlDevice final : public soft::StateKeepingDevice {
   }
   HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t,
                         D3DFORMAT format, D3DPOOL, std::shared_ptr<Texture>& texture) override {
-    if (HRESULT hr = soft::MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
+    if (HRESULT hr = d3d_common::MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
     texture = std::make_shared<GlTexture>(context_, width, height, levels);
     return D3D_OK;
   }
@@ -228,7 +228,7 @@ class GlDevice final : public soft::StateKeepingDevice {
   }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
     if (!CanDrawTriangles(type) || !stream_ ||
-        !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
+        !d3d_common::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
       return D3DERR_INVALIDCALL;
     ApplyStates();
     glBindVertexArray(vertexArray_);
@@ -311,7 +311,7 @@ class GlDevice final : public soft::StateKeepingDevice {
 
   Context context_;
   int width_, height_;
-  soft::FrameSink onPresent_;
+  d3d_common::FrameSink onPresent_;
   GLuint framebuffer_ = 0, colour_ = 0, vertexArray_ = 0, program_ = 0;
   GLint world_ = -1, view_ = -1, projection_ = -1, pixelCentre_ = -1, textured_ = -1, colourUniform_ = -1;
   std::shared_ptr<GlTexture> texture_;
@@ -321,7 +321,7 @@ class GlDevice final : public soft::StateKeepingDevice {
 
 class GlDirect3D8 final : public Direct3D8 {
  public:
-  GlDirect3D8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  GlDirect3D8(Context context, d3d_common::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
   HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     int width = 0, height = 0;
@@ -343,23 +343,23 @@ class GlDirect3D8 final : public Direct3D8 {
 
  private:
   Context context_;
-  soft::FrameSink onPresent_;
+  d3d_common::FrameSink onPresent_;
 };
 
 class GlDirectX8 final : public DirectX8 {
  public:
-  GlDirectX8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  GlDirectX8(Context context, d3d_common::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
   std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(context_, onPresent_); }
   std::shared_ptr<D3DX8> CreateD3DX() override { return d3d::CreateD3DX8(); }
 
  private:
   Context context_;
-  soft::FrameSink onPresent_;
+  d3d_common::FrameSink onPresent_;
 };
 
 }  // namespace
 
-std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, soft::FrameSink onPresent) {
+std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, d3d_common::FrameSink onPresent) {
   if (!surface || !surface->MakeCurrent()) return nullptr;
   if (epoxy_gl_version() < 33) return nullptr;
   return std::make_shared<GlDirectX8>(std::move(surface), std::move(onPresent));

@@ -7,12 +7,12 @@
 
 #include "platform/d3d8.h"
 #include "platform/gl/gl_surface.h"
-#include "platform/soft/soft_device.h"
+#include "platform/d3d_common/frame_sink.h"
 
 namespace veloria::gl {
 
 // Null when there is no surface or its context cannot be made current: the caller then falls back
 // to the software device.
-std::shared_ptr<d3d::DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, soft::FrameSink onPresent = {});
+std::shared_ptr<d3d::DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, d3d_common::FrameSink onPresent = {});
 
 }  // namespace veloria::gl

@@ -5,16 +5,19 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/soft/d3dx8_texture.h"
-#include "platform/soft/device_states.h"
-#include "platform/soft/fixed_function.h"
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
+#include "platform/d3d_common/device_states.h"
+#include "platform/d3d_common/fixed_function.h"
+#include "platform/d3d_common/memory_texture.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
 namespace {
 
 using namespace d3d;
+using d3d_common::MemoryTexture;
+using d3d_common::StateKeepingDevice;
+using d3d_common::VerticesFit;
 
 constexpr std::uint32_t kDefaultBackBufferWidth = 640, kDefaultBackBufferHeight = 480;
 constexpr std::uint32_t kLargestVertexBuffer = 64u << 20;

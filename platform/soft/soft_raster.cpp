@@ -368,20 +368,6 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 
 }  // namespace
 
-void FindBlackBlocks(TextureLevel& level) {
-  const int w = level.width, h = level.height;
-  level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
-  if (level.bgra.size() != level.blackBlocks.size() * 4) return;
-  const LevelView view{level.bgra.data(), nullptr, w, h};
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const size_t left = view.Column(x), right = view.Column(x + 1), upper = view.Line(y), lower = view.Line(y + 1);
-      const Texel block = view.At(upper, left) | view.At(upper, right) | view.At(lower, left) | view.At(lower, right);
-      level.blackBlocks[upper + left] = (block & kColourLanes) == 0;
-    }
-  }
-}
-
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
   if (ChangesNothing(state)) return;
   Polygon clipped{};

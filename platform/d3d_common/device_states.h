@@ -8,7 +8,7 @@
 
 #include "platform/d3d8.h"
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 class DeviceStates {
  public:
@@ -64,4 +64,4 @@ class StateKeepingDevice : public d3d::Device {
   bool inScene_ = false;
 };
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common
