@@ -83,7 +83,7 @@ GstMultimediaOptions SoundRecorder::Options(const std::string& cdImage) {
   options.audioSink = [this]() -> GstElement* {
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
-        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2 ! "
+        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2,rate=44100 ! "
         "fakesink name=out sync=true signal-handoffs=true",
         TRUE, &error);
     if (!bin) {
