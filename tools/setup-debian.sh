@@ -13,6 +13,7 @@ packages=(
   libgtk-3-dev libpng-dev libjpeg-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+  gstreamer1.0-plugins-bad gstreamer1.0-libav  # WAV decoders: IMA and MS ADPCM, GSM 6.10
   gstreamer1.0-tools gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libcdio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
