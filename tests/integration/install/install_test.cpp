@@ -1,6 +1,7 @@
 // The installed program for real: "cmake --install" into a prefix that nobody may write, the
 // program run by an unprivileged user on a virtual X server. The glow comes from memory as it
-// would from the sprite file, and the settings go to that user's ~/.config/veloria.
+// would from the sprite file, and the settings go to that user's ~/.config/veloria. Debian's
+// XScreenSaver daemon runs the installed hack.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
@@ -12,11 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/image.h"
+#include "platform/x11/window_lookup.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/settings_dialog_screen.h"
@@ -123,6 +127,22 @@ class Installed : public testing::SettingsDialogOnScreen {
     return most;
   }
 
+  // The daemon's command, run by the same user; its exit status.
+  std::optional<int> XScreenSaverCommand(const std::string& command) {
+    return RunAsNobody("/usr/bin/xscreensaver-command", {command})->WaitForExit(10s);
+  }
+  // Processes whose program is the installed one.
+  int InstalledProcesses() {
+    const fs::path program = prefix_ / "bin" / "veloria";
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::error_code ignored;
+      count += fs::read_symlink(entry.path() / "exe", ignored) == program;
+    }
+    return count;
+  }
+
   fs::path prefix_, home_;
 };
 
@@ -170,6 +190,38 @@ TEST_F(Installed, SetStoresTheChoicesInTheUsersConfigFolderAndTheNextStartReadsT
   Click(*origin, testing::kSetButton);
   ASSERT_EQ(dialog->WaitForExit(10s), 0);
   EXPECT_NE(testing::ReadAll(ini).find(std::string(kKindKey) + "=1\r\n"), std::string::npos) << testing::ReadAll(ini);
+}
+
+TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
+  // The hack's folder writable by its user this time, so that the sprite file is made and must go.
+  const fs::path bin = prefix_ / "bin";
+  fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
+  ASSERT_EQ(chown(bin.c_str(), kNobody, kNobody), 0);
+  {
+    std::ofstream config(home_ / ".xscreensaver");
+    config << "timeout: 0:30:00\nlock: False\nsplash: False\nmode: one\nselected: 0\n"
+           << "programs: \\\n  GL: " << (prefix_ / "libexec" / "xscreensaver" / "veloria").string() << " -root \\n\\\n\n";
+  }
+  ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), kNobody, kNobody), 0);
+  auto daemon = RunAsNobody("/usr/bin/xscreensaver", {"-no-splash"});
+  ASSERT_TRUE(testing::Eventually([&] { return XScreenSaverCommand("-version") == 0; }, 20s)) << "the daemon is up";
+
+  ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
+  EXPECT_TRUE(testing::Eventually([&] { return LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
+  EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
+  EXPECT_TRUE(fs::exists(bin / "Veloria.bmp"));
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
+
+  std::this_thread::sleep_for(60s);  // the daemon's window must not come above the lights
+  EXPECT_TRUE(testing::Eventually([&] { return LightsShown(ScreenShot()); }, 5s)) << "still lights 60 s later";
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
+
+  ASSERT_EQ(XScreenSaverCommand("-deactivate"), 0);
+  EXPECT_TRUE(testing::Eventually([&] { return InstalledProcesses() == 0; }, 2s)) << "no veloria left";
+  EXPECT_FALSE(fs::exists(bin / "Veloria.bmp")) << "the sprite file is removed";
+  XScreenSaverCommand("-exit");
+  EXPECT_TRUE(daemon->WaitForExit(10s).has_value());
 }
 
 }  // namespace
