@@ -71,19 +71,26 @@ class Installed : public testing::SettingsDialogOnScreen {
     ASSERT_TRUE(x_.running()) << "Xvfb did not start";
     const std::string base = (fs::temp_directory_path() / ("veloria-install-" + Name() + "-")).string() +
                              std::to_string(getpid());
-    prefix_ = base + "-prefix";
     home_ = base + "-home";
-    fs::remove_all(prefix_);
-    testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix_.string()});
-    ASSERT_EQ(install.WaitForExit(60s), 0) << "cmake --install";
-    SetWritable(prefix_, false);
+    if (const char* installed = std::getenv("VELORIA_INSTALLED_PREFIX")) {
+      prefix_ = installed;  // the package's /usr (tools/check-package.sh)
+    } else {
+      ownPrefix_ = base + "-prefix";
+      prefix_ = ownPrefix_;
+      fs::remove_all(prefix_);
+      testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix_.string()});
+      ASSERT_EQ(install.WaitForExit(60s), 0) << "cmake --install";
+      SetWritable(prefix_, false);
+    }
     fs::create_directories(home_);
     ASSERT_EQ(chown(home_.c_str(), kNobody, kNobody), 0);
     fs::permissions(home_, fs::perms::owner_all);
   }
   void TearDown() override {
-    if (!prefix_.empty()) SetWritable(prefix_, true);
-    fs::remove_all(prefix_);
+    if (!ownPrefix_.empty()) {
+      SetWritable(ownPrefix_, true);
+      fs::remove_all(ownPrefix_);
+    }
     fs::remove_all(home_);
   }
   static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -144,6 +151,7 @@ class Installed : public testing::SettingsDialogOnScreen {
   }
 
   fs::path prefix_, home_;
+  fs::path ownPrefix_;  // the test's own install, empty for the package's
 };
 
 TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
@@ -193,10 +201,13 @@ TEST_F(Installed, SetStoresTheChoicesInTheUsersConfigFolderAndTheNextStartReadsT
 }
 
 TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
-  // The hack's folder writable by its user this time, so that the sprite file is made and must go.
+  // The test's own install: the hack's folder writable by its user, so that the sprite file is
+  // made and must go.
   const fs::path bin = prefix_ / "bin";
-  fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
-  ASSERT_EQ(chown(bin.c_str(), kNobody, kNobody), 0);
+  if (!ownPrefix_.empty()) {
+    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(chown(bin.c_str(), kNobody, kNobody), 0);
+  }
   {
     std::ofstream config(home_ / ".xscreensaver");
     config << "timeout: 0:30:00\nlock: False\nsplash: False\nmode: one\nselected: 0\n"
@@ -209,7 +220,7 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
   ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
   EXPECT_TRUE(testing::Eventually([&] { return LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
   EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
-  EXPECT_TRUE(fs::exists(bin / "Veloria.bmp"));
+  EXPECT_EQ(fs::exists(bin / "Veloria.bmp"), !ownPrefix_.empty());
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
 
