@@ -40,10 +40,10 @@ class X11Form final : public Form {
 class X11Forms final : public Forms {
  public:
   X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
-  ScreenSize PrimaryScreen() override;
+  ScreenArea PrimaryScreen() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
-  void CopyDesktop(Surface& picture, int width, int height) override;
+  void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;
 
  private:
   XConnection& x_;

@@ -189,6 +189,48 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   fs::remove_all(fs::path(program).parent_path());
 }
 
+// Two monitors side by side, the primary one on the right: the windows and the snapshot are the
+// primary's, at its place; the other monitor keeps showing the desktop.
+TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
+  constexpr unsigned long kLeftColour = 0xCC3333, kRightColour = 0x33CC33;
+  testing::XvfbServer x(2048, 768);
+  ASSERT_TRUE(x.running());
+  Display* d = x.display();
+  // The server keeps the monitors while a client (this test) stays connected.
+  ASSERT_EQ(std::system("xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none"), 0);
+  for (const auto& [left, colour] : {std::pair{0, kLeftColour}, std::pair{1024, kRightColour}})
+    XMapWindow(d, XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, 1024, 768, 0, 0, colour));
+  XSync(d, False);
+  auto share = [&](int left, unsigned long colour) {
+    const Image shot = testing::Capture(d, DefaultRootWindow(d), left, 0, 1024, 768).value_or(Image());
+    return Share(shot, [colour](const std::uint8_t* p) {
+      return p[0] == (colour >> 16 & 0xFF) && p[1] == (colour >> 8 & 0xFF) && p[2] == (colour & 0xFF);
+    });
+  };
+  auto geometry = [&](const char* title) {
+    const Window window = FindWindowTitled(d, title);
+    int wx = -1, wy = -1;
+    Window child = None;
+    XWindowAttributes attributes{};
+    if (window != None && XGetWindowAttributes(d, window, &attributes))
+      XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+    return std::vector<int>{wx, wy, attributes.width, attributes.height};
+  };
+
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors");
+  testing::Process saver(program, {"/s"});
+  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main1") != None; }, 10s));
+  EXPECT_EQ(geometry("Veloria_Main1"), (std::vector<int>{1024, 0, 1024, 768}));
+  // Until the scene covers it, the host shows the snapshot of the primary monitor: never the left one's colour.
+  while (FindWindowTitled(d, "Veloria_Main2") == None && saver.Running()) EXPECT_EQ(share(1024, kLeftColour), 0.0);
+  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main2") != None; }, 10s));
+  EXPECT_EQ(geometry("Veloria_Main2"), (std::vector<int>{1024, 0, 1024, 768}));
+  EXPECT_EQ(share(0, kLeftColour), 1.0) << "the other monitor is not covered";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+  fs::remove_all(fs::path(program).parent_path());
+}
+
 TEST_F(Screensaver, KeysDuringTheIntroAndMovingTheMouseDoNotEndIt) {
   testing::Process saver(program_, {"/s"});
   ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
