@@ -45,12 +45,17 @@ void SetWindowTitle(Display* display, Window window, const std::string& title) {
                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
-X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption)
-    : display_(display), loop_(loop), window_(CreateOverrideRedirectWindow(display)), canvas_(display, window_, 1, 1) {
+X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold* hold)
+    : display_(display),
+      loop_(loop),
+      hold_(hold),
+      window_(CreateOverrideRedirectWindow(display)),
+      canvas_(display, window_, 1, 1) {
   SetWindowTitle(display_, window_, caption);
 }
 
 X11Form::~X11Form() {
+  if (hold_) hold_->Remove(window_);
   loop_.Unwatch(window_);
   XDestroyWindow(display_, window_);
   XFlush(display_);
@@ -69,6 +74,7 @@ void X11Form::Show() {
   do XWindowEvent(display_, window_, StructureNotifyMask, &event);
   while (event.type != MapNotify);
   WithXErrorsIgnored(display_, [&] { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); });
+  if (hold_) hold_->Add(window_);
 }
 
 void X11Form::SetBackgroundPicture(const Surface& picture) {
@@ -93,7 +99,8 @@ ScreenArea X11Forms::PrimaryScreen() {
 }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
-  return std::make_unique<X11Form>(x_.display(), loop_, caption);
+  if (holding_ == ScreenHolding::GrabAndStayOnTop && !hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);
+  return std::make_unique<X11Form>(x_.display(), loop_, caption, hold_.get());
 }
 
 std::unique_ptr<Surface> X11Forms::CreatePicture(int width, int height) {

@@ -189,6 +189,46 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   fs::remove_all(fs::path(program).parent_path());
 }
 
+// Another program's window mapped over the running scene and given the input focus: the scene is
+// raised over it again and stays above it, the keys go to the screensaver, and a key still ends
+// it. The keyboard was grabbed by that program when the screensaver started: the screensaver's
+// grab is retried until that one is let go.
+TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
+  constexpr unsigned long kIntruder = 0xFF00FF;
+  Display* d = x_.display();
+  ASSERT_EQ(XGrabKeyboard(d, desktop_, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+  XSync(d, False);
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+  XUngrabKeyboard(d, CurrentTime);
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s));
+
+  const Window intruder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, kIntruder);
+  XSelectInput(d, intruder, KeyPressMask | KeyReleaseMask);
+  XMapRaised(d, intruder);
+  XSync(d, False);
+  XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+  XSync(d, False);
+  auto intruderShows = [&] {
+    return Share(Screenshot(), [](const std::uint8_t* p) { return p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF; }) > 0;
+  };
+  ASSERT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "the scene is raised over it";
+  for (int i = 0; i < 10; ++i) {
+    XRaiseWindow(d, intruder);
+    XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "raised again, " << i;
+  }
+  ExpectLightsOnBlack(Screenshot());
+
+  PressKey();
+  EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends the screensaver within 1 s";
+  XSync(d, False);
+  XEvent event;
+  EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
+}
+
 // Two monitors side by side, the primary one on the right: the windows and the snapshot are the
 // primary's, at its place; the other monitor keeps showing the desktop.
 TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
