@@ -51,10 +51,11 @@ std::string Veloria_P::LinkAddress(Files& files) {
 
 std::string Veloria_P::CreditText() { return "Veloria  version " VELORIA_VERSION; }
 
-Veloria_P::Veloria_P(Settings& settings, DialogServices services) : settings_(settings), s_(services) {
+Veloria_P::Veloria_P(Settings& settings, DialogServices services)
+    : settings_(settings), s_(services), pointer_(s_.screen) {
   for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel}) {
     auto& button = buttons_[static_cast<size_t>(id)];
-    button = std::make_unique<Command>(s_.form.Face(id), s_.screen, s_.loop);
+    button = std::make_unique<Command>(s_.form.Face(id), pointer_, s_.loop);
     button->ReadProperties(ButtonDesign(id), layout::kFont);
     button->Resize();
   }
@@ -143,7 +144,7 @@ void Veloria_P::Cmd_File_Click() {
 }
 
 void Veloria_P::Cmd_Set_Click() {
-  const std::string path = IniPath(s_.files);
+  const std::string path = IniPathForWriting(s_.files);
   auto write = [&](const char* key, const std::string& value) {
     WriteIniValue(s_.profile, ini::kSection, key, value, path);
   };

@@ -39,6 +39,17 @@ class Files {
   // Deletes the file at the path only while it is still the one that WriteWholeFile made. False
   // when there was nothing to delete, another file stands there now, or it could not be deleted.
   virtual bool DeleteIfSame(const std::string& path, const FileIdentity& written) = 0;
+
+  // True when this user can make a new file in the folder.
+  virtual bool CanWriteInFolder(const std::string& folder) = 0;
+
+  // The user's own folder for the program's settings: $XDG_CONFIG_HOME/veloria (by default
+  // ~/.config/veloria) on Linux, %LOCALAPPDATA%\Veloria on Windows. Empty when the platform names
+  // none. It need not exist yet.
+  virtual std::string UserSettingsFolder() = 0;
+
+  // Makes the folder and the parents it lacks. True when the folder exists afterwards.
+  virtual bool MakeFolders(const std::string& folder) = 0;
 };
 
 // The whole content of the file when it is a regular file of at most maxBytes bytes. It is

@@ -38,6 +38,8 @@ class Forms {
   virtual ~Forms() = default;
   // The primary screen's place and size in pixels; on Windows its corner is the desktop's origin.
   virtual ScreenArea PrimaryScreen() = 0;
+  // The refresh rate of the display's current mode in Hz; 0 when the display reports none.
+  virtual int RefreshRate() = 0;
   // A hidden form with a black background and the caption as its title.
   virtual std::unique_ptr<Form> CreateForm(const std::string& caption) = 0;
   // A picture with a persistent image, all black.

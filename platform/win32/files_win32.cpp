@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
+#include <shlobj.h>
+
+#include <string>
+
 #include "platform/win32/utf16.h"
 
 namespace veloria {
@@ -74,6 +79,35 @@ bool Win32Files::DeleteIfSame(const std::string& path, const FileIdentity& writt
                        SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
   CloseHandle(file);
   return deleted;
+}
+
+// A folder's attributes do not tell whether its access list lets this user in (C:\Windows for a
+// standard user): a file is made and removed again.
+bool Win32Files::CanWriteInFolder(const std::string& folder) {
+  const std::wstring probe = Utf16(folder) + L"\\.veloria-write-test-" + std::to_wstring(GetCurrentProcessId());
+  const HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  CloseHandle(file);
+  return true;
+}
+
+std::string Win32Files::UserSettingsFolder() {
+  PWSTR local = nullptr;
+  std::string folder;
+  if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &local))) folder = Utf8(local) + "\\Veloria";
+  CoTaskMemFree(local);
+  return folder;
+}
+
+bool Win32Files::MakeFolders(const std::string& folder) {
+  const std::wstring path = Utf16(folder);
+  for (size_t slash = path.find_first_of(L"\\/", 3); slash != std::wstring::npos;
+       slash = path.find_first_of(L"\\/", slash + 1))
+    CreateDirectoryW(path.substr(0, slash).c_str(), nullptr);
+  CreateDirectoryW(path.c_str(), nullptr);
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace veloria

@@ -68,6 +68,13 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 ScreenArea Win32Forms::PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
+int Win32Forms::RefreshRate() {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+  return mode.dmDisplayFrequency > 1 ? static_cast<int>(mode.dmDisplayFrequency) : 0;  // 0 and 1: the hardware's default
+}
+
 std::unique_ptr<Form> Win32Forms::CreateForm(const std::string& caption) {
   return std::make_unique<Win32Form>(caption, onCloseRequest_);
 }

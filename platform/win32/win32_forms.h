@@ -40,6 +40,7 @@ class Win32Forms final : public Forms {
   // What a WM_CLOSE from the system does to any form.
   explicit Win32Forms(std::function<void()> onCloseRequest) : onCloseRequest_(std::move(onCloseRequest)) {}
   ScreenArea PrimaryScreen() override;
+  int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
   void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/x11/refresh_rate.h"
+
 namespace veloria {
 namespace {
 
@@ -97,6 +99,8 @@ ScreenArea X11Forms::PrimaryScreen() {
   if (const std::optional<ScreenArea> primary = PrimaryMonitor(display)) return *primary;
   return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
+
+int X11Forms::RefreshRate() { return CurrentRefreshRate(x_.display()); }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
   if (holding_ == ScreenHolding::GrabAndStayOnTop && !hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);

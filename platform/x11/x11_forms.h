@@ -48,6 +48,7 @@ class X11Forms final : public Forms {
  public:
   X11Forms(XConnection& x, X11EventLoop& loop, ScreenHolding holding) : x_(x), loop_(loop), holding_(holding) {}
   ScreenArea PrimaryScreen() override;
+  int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
   void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;

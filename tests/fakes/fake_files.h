@@ -14,10 +14,13 @@ class FakeFiles final : public Files {
   std::set<std::string> readable;             // paths that open for reading
   std::map<std::string, std::string> written;  // path -> bytes
   std::set<std::string> deleted;
+  std::set<std::string> unwritableFolders;
+  std::string userSettingsFolder = "/home/user/.config/veloria";
+  std::set<std::string> madeFolders;
+  std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
 
   std::string ProgramFolder() override { return programFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
-  std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
 
   std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
     written[path] = std::string(bytes);
@@ -30,6 +33,12 @@ class FakeFiles final : public Files {
     identities.erase(identity);
     deleted.insert(path);
     return written.erase(path) + readable.erase(path) > 0;
+  }
+  bool CanWriteInFolder(const std::string& folder) override { return !unwritableFolders.count(folder); }
+  std::string UserSettingsFolder() override { return userSettingsFolder; }
+  bool MakeFolders(const std::string& folder) override {
+    madeFolders.insert(folder);
+    return true;
   }
 
  private:

@@ -116,12 +116,14 @@ class FakeForm final : public Form {
 class FakeForms final : public Forms {
  public:
   ScreenArea screen{0, 0, 1024, 768};
+  int refreshRate = 0;
   Colour desktopColour = 0x3366CC;
   std::vector<std::string> log;  // what was done, in order
   std::vector<FakeForm*> forms;
   std::vector<ImageSurface*> pictures;
 
   ScreenArea PrimaryScreen() override { return screen; }
+  int RefreshRate() override { return refreshRate; }
   std::unique_ptr<Form> CreateForm(const std::string& caption) override {
     auto form = std::make_unique<FakeForm>(caption, log);
     forms.push_back(form.get());

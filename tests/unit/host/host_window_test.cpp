@@ -14,6 +14,10 @@ using Calls = std::vector<std::string>;
 
 class HostWindow : public ::testing::Test {
  protected:
+  // While the intro waits for the display's refresh, the clock moves on by what it asks.
+  HostWindow() {
+    loop_.onWait = [this](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
+  }
   Veloria_O& Make(std::string modeLetter = "S") {
     host_ = std::make_unique<Veloria_O>(settings_, std::move(modeLetter), services_);
     return *host_;

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
@@ -179,6 +182,52 @@ TEST_F(PosixFilesTest, AProfileWriteRemovesTheTemporaryFilesOfInterruptedWrites)
   EXPECT_TRUE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
   EXPECT_FALSE(fs::exists(In(".Veloria.ini.a1B2c3")));
   EXPECT_TRUE(fs::exists(In(".Veloria.ini.keep")));
+}
+
+// Sets an environment variable for one scope (unset for a null value), then puts it back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(PosixFilesTest, TheUsersSettingsFolderFollowsTheBaseDirectorySpecification) {
+  const struct {
+    const char *config, *home, *folder;
+  } cases[] = {
+      {"/home/u/conf", "/home/u", "/home/u/conf/veloria"},
+      {nullptr, "/home/u", "/home/u/.config/veloria"},
+      {"", "/home/u", "/home/u/.config/veloria"},
+      {"relative/conf", "/home/u", "/home/u/.config/veloria"},  // a relative one is ignored
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment config("XDG_CONFIG_HOME", c.config), home("HOME", c.home);
+    EXPECT_EQ(files_.UserSettingsFolder(), c.folder) << (c.config ? c.config : "(unset)");
+  }
+  ScopedEnvironment config("XDG_CONFIG_HOME", nullptr), home("HOME", nullptr);
+  EXPECT_TRUE(files_.UserSettingsFolder().ends_with("/.config/veloria")) << "the home folder of the user database";
+}
+
+TEST_F(PosixFilesTest, MakeFoldersMakesTheMissingParentsPrivateToTheUser) {
+  const std::string folder = In("config/veloria");
+  EXPECT_TRUE(files_.MakeFolders(folder));
+  EXPECT_TRUE(files_.MakeFolders(folder)) << "an existing folder is fine";
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(files_.CanWriteInFolder(folder));
+  std::ofstream(In("file")) << "x";
+  EXPECT_FALSE(files_.MakeFolders(In("file"))) << "a file stands where the folder should be";
+  EXPECT_FALSE(files_.CanWriteInFolder(In("missing")));
 }
 
 }  // namespace

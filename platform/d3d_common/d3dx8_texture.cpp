@@ -1,4 +1,4 @@
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 
 #include <algorithm>
 #include <cmath>
@@ -109,13 +109,21 @@ class TextureLoader final : public D3DX8 {
  public:
   HRESULT CreateTextureFromFileEx(Device& device, const std::string& file, std::uint32_t width,
                                   std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
-                                  D3DFORMAT format, D3DPOOL pool, std::uint32_t /*filter*/,
-                                  std::uint32_t /*mipFilter*/, D3DCOLOR colourKey,
-                                  std::shared_ptr<Texture>& texture) override {
-    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+                                  D3DFORMAT format, D3DPOOL pool, std::uint32_t filter, std::uint32_t mipFilter,
+                                  D3DCOLOR colourKey, std::shared_ptr<Texture>& texture) override {
     const std::optional<std::string> bytes = ReadRegularFile(file, kMaxFileBytes);
     if (!bytes) return D3DERR_NOTAVAILABLE;
-    const std::optional<Image> picture = DecodeBmp(*bytes);
+    return CreateTextureFromFileInMemoryEx(device, *bytes, width, height, mipLevels, usage, format, pool, filter,
+                                           mipFilter, colourKey, texture);
+  }
+
+  HRESULT CreateTextureFromFileInMemoryEx(Device& device, std::string_view data, std::uint32_t width,
+                                          std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
+                                          D3DFORMAT format, D3DPOOL pool, std::uint32_t /*filter*/,
+                                          std::uint32_t /*mipFilter*/, D3DCOLOR colourKey,
+                                          std::shared_ptr<Texture>& texture) override {
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+    const std::optional<Image> picture = DecodeBmp(data);
     if (!picture) return D3DXERR_INVALIDDATA;
     if (width == 0 || width == D3DX_DEFAULT) width = static_cast<std::uint32_t>(picture->width);
     if (height == 0 || height == D3DX_DEFAULT) height = static_cast<std::uint32_t>(picture->height);
