@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +20,10 @@
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
 #include "settings/settings.h"
+#include "tests/support/light_measures.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_capture.h"
+#include "tests/support/settings_dialog_screen.h"
 #include "tests/support/xvfb_server.h"
 
 namespace veloria {
@@ -227,6 +230,72 @@ TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
   XSync(d, False);
   XEvent event;
   EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
+}
+
+// The most memory the program has held (VmHWM), in KiB; 0 when it cannot be read.
+long PeakMemoryKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Whatever stands at the names of the files beside the program, the screensaver starts, shows
+// textured lights, ends on a key within 1 s, writes through no link and leaves nothing behind.
+TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
+  const fs::path folder = fs::path(program_).parent_path();
+  const fs::path outside = NewFolder("veloria-outside-" + Name());
+  const fs::path usersFile = outside / "users-file";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to a file of the user's as Veloria.bmp", [&] { fs::create_symlink(usersFile, sprite_); }},
+      {"a dangling link as Veloria.bmp", [&] { fs::create_symlink(outside / "new-file", sprite_); }},
+      {"a FIFO as Veloria.ini", [&] { mkfifo((folder / ini::kFileName).c_str(), 0600); }},
+      {"a FIFO as Veloria.bmp", [&] { mkfifo(sprite_.c_str(), 0600); }},
+      {"a folder as Veloria.bmp", [&] { fs::create_directory(sprite_); }},
+      {"a link to /dev/zero as Veloria.ini", [&] { fs::create_symlink("/dev/zero", folder / ini::kFileName); }},
+      {"a link to /dev/zero as Veloria.bmp", [&] { fs::create_symlink("/dev/zero", sprite_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(usersFile) << "mine";
+    c.plant();
+    const auto planted = fs::symlink_status(sprite_).type();
+    testing::Process saver(program_, {"/s"});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+    long hardSteps = 0;
+    int shots = 0;
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          const Image shot = Screenshot();
+          if (!testing::LightsShown(shot)) return false;
+          hardSteps = std::max(hardSteps, testing::HardSteps(shot));
+          return ++shots == 3;
+        },
+        10s))
+        << "lights";
+    EXPECT_LT(hardSteps, testing::kMostHardStepsOfTheGlow) << "textured lights";
+    EXPECT_LT(PeakMemoryKiB(saver.pid()), 1024 * 1024) << "memory stays bounded";
+    PressKey();
+    EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends it within 1 s";
+
+    EXPECT_EQ(testing::ReadAll(usersFile), "mine");
+    EXPECT_FALSE(fs::exists(outside / "new-file")) << "nothing is made outside the folder";
+    if (planted == fs::file_type::directory) {
+      EXPECT_TRUE(fs::is_directory(sprite_)) << "the folder stays";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(sprite_))) << "the sprite file is gone";
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".Veloria", 0), 0u) << "a temporary file left: " << entry.path();
+    fs::remove_all(sprite_);
+    fs::remove(folder / ini::kFileName);
+  }
+  fs::remove_all(outside);
 }
 
 // Two monitors side by side, the primary one on the right: the windows and the snapshot are the
