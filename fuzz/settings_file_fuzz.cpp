@@ -40,6 +40,9 @@ class NoFiles final : public Files {
   bool CanOpenForReading(const std::string&) override { return readable_; }
   std::optional<FileIdentity> WriteWholeFile(const std::string&, std::string_view) override { return std::nullopt; }
   bool DeleteIfSame(const std::string&, const FileIdentity&) override { return false; }
+  bool CanWriteInFolder(const std::string&) override { return true; }
+  std::string UserSettingsFolder() override { return {}; }
+  bool MakeFolders(const std::string&) override { return false; }
 
  private:
   bool readable_;
