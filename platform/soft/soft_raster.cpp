@@ -302,15 +302,15 @@ void LimitSpan(const Edge& e, std::int64_t py, int& first, int& last) {
 }
 
 void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2,
-               const DrawState& state, const Modulation& modulation) {
+               const DrawState& state, const Modulation& modulation, const Rows& rows) {
   const Edge edges[3] = {MakeEdge(v1, v2), MakeEdge(v2, v0), MakeEdge(v0, v1)};
   const Plane q = MakePlane(v0, v1, v2, &FrameVertex::q);
   const Plane uq = MakePlane(v0, v1, v2, &FrameVertex::uq);
   const Plane vq = MakePlane(v0, v1, v2, &FrameVertex::vq);
   auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
   // Rows in pairs: the level of detail comes from differences inside a 2 x 2 block.
-  const int minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
-  const int maxY = std::min(frame.height - 1, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 1);
+  const int minY = std::max(rows.first, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
+  const int maxY = std::min({frame.height, rows.end, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 2}) - 1;
   const int minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x})));
   const int maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
   const std::vector<TextureLevel>* texture = state.texture;
@@ -364,7 +364,7 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 
 }  // namespace
 
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
+void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, const Rows& rows) {
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;
@@ -380,9 +380,9 @@ void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     if (clockwise)
-      Rasterise(frame, a, b, c, state, modulation);
+      Rasterise(frame, a, b, c, state, modulation, rows);
     else
-      Rasterise(frame, a, c, b, state, modulation);
+      Rasterise(frame, a, c, b, state, modulation, rows);
   }
 }
 

@@ -32,7 +32,14 @@ struct DrawState {
   d3d::D3DCULL cull = d3d::D3DCULL_CCW;
 };
 
-// Draws one triangle into the frame (rows top to bottom, no alpha channel: frame alpha reads as 1).
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
+// The frame's rows from first up to end (both even, so that no 2 x 2 block is split): every pixel
+// comes out the same whichever band of rows draws it.
+struct Rows {
+  int first = 0, end = 1 << 30;
+};
+
+// Draws one triangle into the frame's rows (rows top to bottom, no alpha channel: frame alpha
+// reads as 1).
+void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, const Rows& rows = {});
 
 }  // namespace veloria::soft
