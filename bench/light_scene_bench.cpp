@@ -23,13 +23,13 @@ std::string SpriteFile() {
 // The trails have moved on for a while, so that their histories are full.
 void SoftFrame(benchmark::State& state) {
   const int lastLight = static_cast<int>(state.range(0)) - 1;
-  auto root = veloria::soft::CreateSoftDirectX8({});
+  auto root = veloria::soft::CreateSoftDirectX8({}, static_cast<int>(state.range(1)));
   veloria::LightFrames scene(*root, 0, SpriteFile(), 7, 43200);
   for (int i = 0; i < 40; ++i) scene.Generate();
   for (auto _ : state) benchmark::DoNotOptimize(scene.Draw(lastLight));
-  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480");
+  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, " + std::to_string(state.range(1)) + " threads");
 }
-BENCHMARK(SoftFrame)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(SoftFrame)->ArgsProduct({{3, 15}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});

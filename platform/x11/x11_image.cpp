@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "core/image_stretch.h"
 #include "platform/x11/x11_surface.h"
 
 namespace veloria {
@@ -32,18 +33,20 @@ void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int 
   if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return;
   XImage* buffer = Buffer(width, height);
   if (!buffer) return;
-  std::vector<int> sourceColumn(static_cast<size_t>(width));
-  for (int column = 0; column < width; ++column)
-    sourceColumn[static_cast<size_t>(column)] = static_cast<int>(static_cast<long long>(column) * image.width / width);
+  const Image* shown = &image;
+  if (width != image.width || height != image.height) {
+    if (stretched_.width != width || stretched_.height != height) stretched_ = Image(width, height);
+    StretchBilinear(image, stretched_);
+    shown = &stretched_;
+  }
   // 32 bits a pixel in the machine's byte order, the usual TrueColor layout: whole words at once.
   const bool words = buffer->bits_per_pixel == 32 &&
                      buffer->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
   const PixelFormat pixelOf(display_);
   for (int row = 0; row < height; ++row) {
-    const int sourceRow = static_cast<int>(static_cast<long long>(row) * image.height / height);
     auto* words32 = reinterpret_cast<std::uint32_t*>(buffer->data + static_cast<size_t>(row) * buffer->bytes_per_line);
     for (int column = 0; column < width; ++column) {
-      const std::uint8_t* p = image.at(sourceColumn[static_cast<size_t>(column)], sourceRow);
+      const std::uint8_t* p = shown->at(column, row);
       const unsigned long pixel = pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]);
       if (words)
         words32[column] = static_cast<std::uint32_t>(pixel);

@@ -1,5 +1,5 @@
-// Putting 24-bit images on X drawables, scaled to any size (nearest pixel), through one client
-// side image buffer that is kept between calls.
+// Putting 24-bit images on X drawables, stretched to any size (bilinear, at pixel centres, as a
+// GL stretch does), through one client side image buffer that is kept between calls.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -24,6 +24,7 @@ class X11ImageWriter {
 
   Display* display_;
   XImage* buffer_ = nullptr;
+  Image stretched_;
 };
 
 }  // namespace veloria
