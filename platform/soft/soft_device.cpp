@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,8 +58,7 @@ class SoftTexture final : public MemoryTexture, public std::enable_shared_from_t
 struct Command {
   bool clear = false;
   std::uint8_t rgb[3] = {};  // the clear's colour
-  ClipVertex triangle[3] = {};
-  DrawState state;
+  std::optional<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
 };
 
@@ -113,20 +113,21 @@ class SoftDevice final : public StateKeepingDevice {
     if (States().DrawAddsNothing()) return D3D_OK;
     const std::vector<std::uint8_t>& bytes = *stream_;
 
-    const DrawState state = CurrentState();
     std::shared_ptr<const std::vector<TextureLevel>> levels = texture_ ? texture_->Levels() : nullptr;
+    DrawState state = CurrentState();
+    state.texture = levels.get();
     for (std::uint32_t t = 0; t < primitiveCount; ++t) {
-      Command& draw = queue_.emplace_back();
+      ClipVertex triangle[3];
       for (std::uint32_t k = 0; k < 3; ++k) {
         float in[5];
         std::memcpy(in, &bytes[(static_cast<size_t>(startVertex) + 3 * t + k) * stride_], sizeof in);
         const std::array<float, 4> clip =
             Transform(Transform(Transform({in[0], in[1], in[2], 1.0f}, States().World()), States().View()), States().Projection());
-        draw.triangle[k] = {clip[0], clip[1], clip[2], clip[3], in[3], in[4]};
+        triangle[k] = {clip[0], clip[1], clip[2], clip[3], in[3], in[4]};
       }
-      draw.state = state;
+      Command& draw = queue_.emplace_back();
+      draw.triangle.emplace(frame_, triangle, state);
       draw.texture = levels;
-      draw.state.texture = levels.get();
     }
     return D3D_OK;
   }
@@ -149,7 +150,7 @@ class SoftDevice final : public StateKeepingDevice {
           for (int y = rows.first; y < rows.end; ++y)
             for (int x = 0; x < frame_.width; ++x) std::copy(command.rgb, command.rgb + 3, frame_.at(x, y));
         } else {
-          DrawTriangle(frame_, command.triangle, command.state, rows);
+          command.triangle->Draw(frame_, rows);
         }
       }
     });
