@@ -155,7 +155,7 @@ void Veloria_P::Cmd_File_Click() {
 }
 
 void Veloria_P::Cmd_Set_Click() {
-  const std::string path = IniPath(s_.files);
+  const std::string path = IniPathForWriting(s_.files);
   auto write = [&](const char* key, const std::string& value) {
     WriteIniValue(s_.profile, ini::kSection, key, value, path);
   };

@@ -2,6 +2,7 @@
 // "ｷｬﾝｾﾙ", the light count, the link.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,17 @@ TEST(SettingsDialog, SetWritesTheFourKeysInOrderWithTheRepeatTextRounded) {
     EXPECT_EQ(d.settings.BgmRepeat, std::stoi(c.stored));
     EXPECT_EQ(d.form.closed, 1);
   }
+}
+
+TEST(SettingsDialog, SetWritesIntoTheUsersSettingsFolderWhenTheProgramsFolderCannotBeWritten) {
+  Dialog d;
+  d.files.unwritableFolders = {d.files.ProgramFolder()};
+  d.Load();
+  d.Press(DialogButton::Set);
+  const std::string userIni = d.files.userSettingsFolder + PathSeparator(kNativePathStyle) + ini::kFileName;
+  EXPECT_EQ(d.files.madeFolders, std::set<std::string>{d.files.userSettingsFolder});
+  EXPECT_EQ(d.profile.files[userIni][ini::kSection].size(), 4u);
+  EXPECT_EQ(d.profile.files.count(d.files.ProgramFolder() + PathSeparator(kNativePathStyle) + ini::kFileName), 0u);
 }
 
 TEST(SettingsDialog, ChoosingSoundFileWithoutAFileStoresKindTwoAndAnEmptyPath) {

@@ -7,10 +7,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
-#include "platform/soft/d3dx8_texture.h"
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
 #include "tests/unit/scene/scene_fakes.h"
+#include "tools/render/light_frames.h"
 
 namespace veloria {
 namespace {
@@ -124,6 +130,53 @@ TEST_F(SoftSceneTest, ThePicturesAreTheSameEveryTime) {
   EXPECT_EQ(DrawPointAt(0.25f).rgb, first.rgb);
 }
 
+TEST(SoftDevice, AnyNumberOfThreadsDrawsTheSamePixels) {
+  auto frameOn = [](int threads, int lastLight, int steps) {
+    Image presented;
+    auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; }, threads);
+    LightFrames frames(*root, 0, VELORIA_GLOW_SPRITE, 11, 43200);
+    for (int i = 0; i < steps; ++i) frames.Generate();
+    frames.Draw(lastLight);
+    return presented;
+  };
+  for (const auto& [lastLight, steps] : {std::pair{2, 30}, std::pair{14, 60}}) {
+    const Image one = frameOn(1, lastLight, steps);
+    EXPECT_GT(std::count_if(one.rgb.begin(), one.rgb.end(), [](std::uint8_t v) { return v > 64; }), 10000);
+    for (int threads : {2, 3, 4, 7}) EXPECT_EQ(frameOn(threads, lastLight, steps).rgb, one.rgb) << threads << " threads";
+  }
+}
+
+TEST_F(SoftSceneTest, ADrawKeepsTheTextureAsItWasWhenLaterWritesComeBeforePresent) {
+  // A flat grey texture drawn, then overwritten with black before the frame is presented.
+  std::shared_ptr<Texture> grey;
+  ASSERT_FALSE(Failed(soft_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, grey)));
+  auto fill = [&](std::uint8_t value) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_FALSE(Failed(grey->LockRect(0, locked, 0)));
+    std::memset(locked.pBits, value, 4);
+    grey->UnlockRect(0);
+  };
+  fill(128);
+  const QuadVertex triangle[] = {{-1, -1, 0, 0, 0}, {-1, 3, 0, 0, 1}, {3, -1, 0, 1, 0}};  // covers the frame
+  std::shared_ptr<VertexBuffer> buffer;
+  ASSERT_FALSE(Failed(soft_->CreateVertexBuffer(sizeof triangle, 0, kQuadFvf, D3DPOOL_DEFAULT, buffer)));
+  buffer->Fill(0, sizeof triangle, 0, triangle);
+  D3DMATERIAL8 white{};
+  white.Emissive = {1, 1, 1, 1};
+  soft_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  soft_->SetMaterial(white);
+  soft_->SetVertexShader(kQuadFvf);
+  soft_->SetStreamSource(0, buffer.get(), sizeof(QuadVertex));
+  soft_->SetTexture(0, grey.get());
+  soft_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
+  soft_->BeginScene();
+  ASSERT_FALSE(Failed(soft_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1)));
+  soft_->EndScene();
+  fill(0);
+  soft_->Present();
+  EXPECT_EQ(frame_.at(320, 240)[0], 128);
+}
+
 TEST_F(SoftSceneTest, ABlackPointAddsNothingAndLightsSaturate) {
   ScriptedRandom random;
   SetClock clock;
@@ -212,6 +265,39 @@ TEST_F(SoftSceneTest, TheTextureIsTheSpriteScaledWithAFullMipChainAndOpaque) {
   }
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> Texels(Texture& texture, std::uint32_t level) {
+  D3DLOCKED_RECT locked{};
+  if (Failed(texture.LockRect(level, locked, 0))) return {};
+  const auto* bits = static_cast<const std::uint8_t*>(locked.pBits);
+  std::vector<std::uint8_t> texels(bits, bits + static_cast<size_t>(locked.Pitch) * (256u >> level));
+  texture.UnlockRect(level);
+  return texels;
+}
+
+TEST_F(SoftSceneTest, ATextureFromTheFileInMemoryHasTheSamePixelsAsFromTheFile) {
+  std::shared_ptr<Texture> fromMemory;
+  ASSERT_FALSE(Failed(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(
+      *soft_, FileBytes(VELORIA_GLOW_SPRITE), 256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
+      D3DX_FILTER_TRIANGLE, 0, fromMemory)));
+  ASSERT_EQ(fromMemory->GetLevelCount(), texture_->GetLevelCount());
+  for (std::uint32_t level = 0; level < 9; ++level) {
+    const std::vector<std::uint8_t> expected = Texels(*texture_, level);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Texels(*fromMemory, level), expected) << "level " << level;
+  }
+  std::shared_ptr<Texture> damaged;
+  EXPECT_EQ(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(*soft_, FileBytes(VELORIA_GLOW_SPRITE).substr(0, 1000),
+                                                                 256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                                 D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, damaged),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(damaged, nullptr);
+}
+
 TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
   const std::filesystem::path damaged = std::filesystem::temp_directory_path() / "veloria-damaged-sprite.bmp";
   {
@@ -219,7 +305,15 @@ TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 1000);
   }
-  for (const std::string& file : {std::string("/nonexistent/Veloria.bmp"), damaged.string()}) {
+  std::vector<std::string> files = {"/nonexistent/Veloria.bmp", damaged.string(),
+                                    std::filesystem::temp_directory_path().string()};  // a folder
+#ifndef _WIN32
+  const std::filesystem::path fifo = std::filesystem::temp_directory_path() / "veloria-fifo-sprite.bmp";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  files.push_back(fifo.string());  // no writer: opening it for reading would wait for ever
+#endif
+  for (const std::string& file : files) {
     std::shared_ptr<Texture> texture;
     EXPECT_TRUE(Failed(root_->CreateD3DX()->CreateTextureFromFileEx(*soft_, file, 256, 256, 0, 0, D3DFMT_A8R8G8B8,
                                                                      D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
@@ -228,6 +322,9 @@ TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
     EXPECT_EQ(texture, nullptr) << file;
   }
   std::filesystem::remove(damaged);
+#ifndef _WIN32
+  std::filesystem::remove(fifo);
+#endif
 }
 
 }  // namespace
