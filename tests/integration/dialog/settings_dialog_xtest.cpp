@@ -148,6 +148,52 @@ TEST_F(SettingsDialogOnX, TheLinkShowsAShortAddress) {
   EXPECT_EQ(LitPixels(shot, 200, 244, 170, 16), 0) << "a caption longer than the address";
 }
 
+// VS_Num at 21 x 25, the panel 537 wide with the tap picture cut at its edges, and the repeat
+// combo's list a scrolled list of eight rows.
+TEST_F(SettingsDialogOnX, TheControlsHaveTheirDesignSizes) {
+  std::ofstream(ini_, std::ios::binary) << "[Section]\r\nBGM\x8B\xE6\x95\xAA=1\r\n";
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  const Image shot = Screenshot(*origin);
+  auto black = [&](int x, int y) { return testing::Near(shot.at(kPanelX + x, kPanelY + y), 0, 0, 0, 0); };
+  for (int y = 52; y < 52 + 25; ++y) {
+    EXPECT_TRUE(black(307, y) && black(308 + 21, y)) << "VS_Num 21 wide, row " << y;
+    EXPECT_FALSE(black(308, y) || black(308 + 20, y)) << "row " << y;
+  }
+  for (int x = 308; x < 308 + 21; ++x) {
+    EXPECT_TRUE(black(x, 51) && black(x, 52 + 25)) << "VS_Num 25 high, column " << x;
+    EXPECT_FALSE(black(x, 52) || black(x, 52 + 24)) << "column " << x;
+  }
+  // Right of the panel and above it the gradient, also where the tap picture would reach.
+  EXPECT_TRUE(testing::Near(shot.at(kPanelX + 537, 100), 201, 201, 231));
+  EXPECT_TRUE(testing::Near(shot.at(kPanelX + 500, kPanelY - 2), 30, 30, 60, 8)) << "the tap picture above the panel";
+
+  Display* d = x_.display();
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  Click(*origin, Point{kPanelX + 112 + 34, kPanelY + 52 + 10});  // the combo's arrow
+  std::optional<XWindowAttributes> list;
+  EXPECT_TRUE(testing::Eventually(
+      [&] {
+        while (XPending(d)) {
+          XEvent event;
+          XNextEvent(d, &event);
+          XWindowAttributes a;
+          if (event.type == MapNotify && XGetWindowAttributes(d, event.xmap.window, &a) && a.override_redirect) list = a;
+        }
+        return list.has_value();
+      },
+      5s))
+      << "no list opened";
+  if (list) {
+    EXPECT_EQ(list->x, origin->x + kPanelX + 112);
+    EXPECT_EQ(list->y, origin->y + kPanelY + 52 + 20);
+    EXPECT_GE(list->height, 8 * 13) << "eight rows of the dialog's font";
+    EXPECT_LE(list->height, 8 * 22);
+  }
+}
+
 // A long stored path wraps inside the file label's box and never changes the dialog's size, its
 // gradient or its panel.
 class LongStoredPath : public SettingsDialogOnX, public ::testing::WithParamInterface<size_t> {};
