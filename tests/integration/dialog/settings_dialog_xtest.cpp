@@ -194,6 +194,38 @@ TEST_F(SettingsDialogOnX, TheControlsHaveTheirDesignSizes) {
   }
 }
 
+// The program copied alone: a click on the link opens the help page that ships inside it, from a
+// copy in the user's cache folder, with the desktop's handler for web pages (here one that notes
+// what it was given).
+TEST_F(SettingsDialogOnX, TheLinkOpensTheHelpPageShippedInsideTheProgram) {
+  const fs::path home = fs::path(program_).parent_path() / "home";
+  const fs::path opened = home / "opened";
+  fs::create_directories(home / "data" / "applications");
+  fs::create_directories(home / "config");
+  std::ofstream(home / "data" / "applications" / "note-page.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Note\nMimeType=text/html;\nExec=sh -c 'echo \"$0\" > "
+      << opened.string() << "' %u\n";
+  std::ofstream(home / "config" / "mimeapps.list") << "[Default Applications]\ntext/html=note-page.desktop\n";
+  struct Environment {
+    std::vector<std::pair<std::string, std::string>> set;
+    ~Environment() {
+      for (const auto& [name, value] : set) unsetenv(name.c_str());
+    }
+  } environment{{{"XDG_DATA_HOME", (home / "data").string()},
+                 {"XDG_CONFIG_HOME", (home / "config").string()},
+                 {"XDG_CACHE_HOME", (home / "cache").string()}}};
+  for (const auto& [name, value] : environment.set) setenv(name.c_str(), value.c_str(), 1);
+
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Click(*origin, Point{12 + 30, 244 + 6});
+  ASSERT_TRUE(testing::Eventually([&] { return !ReadAll(opened).empty(); }, 10s)) << "nothing opened";
+  const fs::path copy = home / "cache" / "veloria" / "veloria-help.html";
+  EXPECT_NE(ReadAll(opened).find(copy.string()), std::string::npos) << ReadAll(opened);
+  EXPECT_NE(ReadAll(copy).find("<html"), std::string::npos);
+}
+
 // A long stored path wraps inside the file label's box and never changes the dialog's size, its
 // gradient or its panel.
 class LongStoredPath : public SettingsDialogOnX, public ::testing::WithParamInterface<size_t> {};
