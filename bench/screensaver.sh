@@ -1,23 +1,46 @@
 #!/usr/bin/env bash
-# Whole-program measurement of the screensaver under Xvfb (Mesa where GL is used): frames per
-# second of the scene, CPU time per frame, time from start to the first frame with light, the
-# intro's length. Builds the Linux program (preset linux) unless a program is given. With --no-gl
-# the X server offers no GLX, so the scene falls back to the software device.
-#   bench/screensaver.sh [--size WxH] [--seconds N] [--no-gl] [path/to/veloria]
+# Whole-program measurement under Xvfb (Mesa's llvmpipe where GL is used): veloria /s and, for
+# comparison, XScreenSaver's GL hack flurry, run one after the other on the same X server,
+# alternating, with one llvmpipe thread (LP_NUM_THREADS=1) and with llvmpipe's default. Prints for
+# each run and as medians: frames per second, CPU per shown frame, cores used, peak RSS, and for
+# veloria the intro's length (host window to scene window) and the time from the scene window to
+# its first light; then veloria's CPU per frame over flurry's. With --no-gl the X server offers no
+# GLX, so veloria draws with its software device (flurry cannot run then). Installs what it needs
+# (Xvfb, flurry, the probe's X libraries) when run as root; builds preset linux unless a program
+# is given.
+#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--no-gl] [veloria]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
 seconds=10
+rounds=3
+threads="1 default"
 serverOptions=
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
     --seconds) seconds=$2; shift 2 ;;
+    --rounds) rounds=$2; shift 2 ;;
+    --threads) threads=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
     *) break ;;
   esac
 done
 program=${1:-}
+
+flurry=/usr/libexec/xscreensaver/flurry
+need=()
+command -v Xvfb >/dev/null || need+=(xvfb)
+[ -x "$flurry" ] || need+=(xscreensaver-gl-extra)
+for header in X11/Xlib.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
+  [ -e "/usr/include/$header" ] || { need+=(libx11-dev libxtst-dev libxdamage-dev); break; }
+done
+if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
+  apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
+fi
+[ -x "$flurry" ] || echo "flurry is not installed (Debian: xscreensaver-gl-extra): veloria alone"
+[ -n "$serverOptions" ] && flurry=
+
 if [ -z "$program" ]; then
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target veloria >/dev/null
@@ -38,5 +61,46 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-echo "veloria /s on Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }measured for ${seconds} s"
-"$work/probe" "$work/veloria" "$seconds" "$xvfb"
+echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${rounds} rounds of ${seconds} s each"
+for setting in $threads; do
+  for round in $(seq "$rounds"); do
+    if [ "$setting" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$setting; fi
+    echo "threads $setting round $round veloria $("$work/probe" veloria "$seconds" "$xvfb" "$work/veloria")"
+    if [ -n "$flurry" ] && [ -x "$flurry" ]; then
+      echo "threads $setting round $round flurry $("$work/probe" hack "$seconds" "$xvfb" "$flurry" -root)"
+    fi
+  done
+done | tee "$work/runs"
+unset LP_NUM_THREADS
+
+# Medians per thread setting and program, and the ratio of the CPU per frame.
+awk '
+  function median(list,   n, a, i, j, t) {
+    n = split(list, a, " ")
+    for (i = 1; i <= n; i++) for (j = i + 1; j <= n; j++) if (a[j] + 0 < a[i] + 0) { t = a[i]; a[i] = a[j]; a[j] = t }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  {
+    key = $2 " " $5
+    if (!(key in seen)) { seen[key] = 1; order[++count] = key }
+    for (i = 6; i < NF; i += 2) values[key, $i] = values[key, $i] " " $(i + 1)
+  }
+  END {
+    print "medians:"
+    for (k = 1; k <= count; k++) {
+      key = order[k]; split(key, part, " ")
+      line = sprintf("threads %-7s %-7s fps %6.1f  CPU/frame %6.2f ms  cores %5.2f  peak RSS %6.1f MB", part[1], part[2],
+                     median(values[key, "fps"]), median(values[key, "cpu_per_frame_ms"]), median(values[key, "cores"]),
+                     median(values[key, "peak_rss_mb"]))
+      if (part[2] == "veloria")
+        line = line sprintf("  intro %6.0f ms  first light %5.0f ms after the scene window", median(values[key, "intro_ms"]),
+                            median(values[key, "first_light_after_scene_ms"]))
+      print line
+      cpu[part[1], part[2]] = median(values[key, "cpu_per_frame_ms"])
+    }
+    for (k = 1; k <= count; k++) {
+      split(order[k], part, " ")
+      if (part[2] == "veloria" && cpu[part[1], "flurry"] > 0)
+        printf("threads %-7s veloria / flurry CPU per frame: %.2f\n", part[1], cpu[part[1], "veloria"] / cpu[part[1], "flurry"])
+    }
+  }' "$work/runs"

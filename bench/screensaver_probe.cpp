@@ -1,8 +1,12 @@
-// Watches one screensaver run on the current X display from outside, as a user would see it:
-// starts "veloria /s", times the host window, the scene window and the first frame with light in
-// it, counts the scene's frames through XDamage and reads the CPU time the program (and the X
-// server) used for them, then ends the run with a key press.
-//   screensaver_probe <veloria> <seconds> [X server pid]
+// Watches one run on the current X display from outside, as a user would see it, and prints one
+// line of "name value" pairs.
+//   screensaver_probe veloria <seconds> <X server pid> <veloria>
+//     starts "veloria /s", times the host window, the scene window and the first frame with light
+//     in it, then counts the scene's frames and the CPU time used for them; ends it with a key.
+//   screensaver_probe hack <seconds> <X server pid> <hack> [arguments...]
+//     starts an XScreenSaver hack drawing on the root window (give it -root), waits for its first
+//     frame, then counts its frames and CPU time the same way; ends it with SIGTERM.
+// Frames are counted through XDamage: one whole-window damage per frame shown.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -15,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -42,6 +47,14 @@ double CpuMs(pid_t pid) {
   return (user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// The peak resident set (VmHWM) in MB.
+double PeakRssMb(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
 bool HasLight(Display* d) {
   const int w = DisplayWidth(d, DefaultScreen(d)), h = DisplayHeight(d, DefaultScreen(d));
   XImage* shot = XGetImage(d, DefaultRootWindow(d), 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), AllPlanes,
@@ -54,18 +67,77 @@ bool HasLight(Display* d) {
       bright += ((p >> 16) & 0xFF) > 100 || ((p >> 8) & 0xFF) > 100 || (p & 0xFF) > 100;
     }
   XDestroyImage(shot);
-  return bright > (w / 4) * (h / 4) / 200;
+  return bright >= 20;  // a light anywhere: the black scene window has none
+}
+
+void DropEvents(Display* d) {
+  while (XPending(d)) {
+    XEvent e;
+    XNextEvent(d, &e);
+  }
+}
+
+// Whole-window damage events (one per frame shown) over the given time.
+long CountFrames(Display* d, int damageEvent, double ms) {
+  const auto from = Clock::now();
+  long frames = 0;
+  while (Ms(Clock::now() - from) < ms) {
+    while (XPending(d)) {
+      XEvent e;
+      XNextEvent(d, &e);
+      if (e.type == damageEvent + XDamageNotify) {
+        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        frames += damage.area.x == 0 && damage.area.y == 0;
+      }
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return frames;
+}
+
+pid_t Start(char** argv) {
+  const pid_t child = fork();
+  if (child == 0) {
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  return child;
+}
+
+struct Measured {
+  long frames = 0;
+  double seconds = 0, cpuMs = 0, serverCpuMs = 0, peakRssMb = 0;
+};
+
+Measured Measure(Display* d, int damageEvent, pid_t program, pid_t server, double seconds) {
+  DropEvents(d);
+  const double cpu0 = CpuMs(program), server0 = CpuMs(server);
+  const auto from = Clock::now();
+  Measured m;
+  m.frames = CountFrames(d, damageEvent, seconds * 1000);
+  m.seconds = Ms(Clock::now() - from) / 1000;
+  m.cpuMs = CpuMs(program) - cpu0;
+  m.serverCpuMs = CpuMs(server) - server0;
+  m.peakRssMb = PeakRssMb(program);
+  return m;
+}
+
+void Print(const Measured& m) {
+  const double frames = m.frames > 0 ? static_cast<double>(m.frames) : 1.0;
+  std::printf("fps %.1f cpu_per_frame_ms %.2f server_cpu_per_frame_ms %.2f cores %.2f peak_rss_mb %.1f", m.frames / m.seconds,
+              m.cpuMs / frames, m.serverCpuMs / frames, m.cpuMs / 1000 / m.seconds, m.peakRssMb);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 3) {
-    std::fprintf(stderr, "usage: %s <veloria> <seconds> [X server pid]\n", argv[0]);
+  if (argc < 5 || (std::strcmp(argv[1], "veloria") != 0 && std::strcmp(argv[1], "hack") != 0)) {
+    std::fprintf(stderr, "usage: %s veloria|hack <seconds> <X server pid> <program> [arguments...]\n", argv[0]);
     return 2;
   }
+  const bool hack = std::strcmp(argv[1], "hack") == 0;
   const double seconds = std::atof(argv[2]);
-  const pid_t server = argc > 3 ? static_cast<pid_t>(std::atoi(argv[3])) : 0;
+  const pid_t server = static_cast<pid_t>(std::atoi(argv[3]));
   Display* d = XOpenDisplay(nullptr);
   int damageEvent = 0, damageError = 0;
   if (!d || !XDamageQueryExtension(d, &damageEvent, &damageError)) {
@@ -73,12 +145,25 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const auto start = Clock::now();
-  const pid_t saver = fork();
-  if (saver == 0) {
-    execl(argv[1], argv[1], "/s", static_cast<char*>(nullptr));
-    _exit(127);
+  if (hack) {
+    XDamageCreate(d, DefaultRootWindow(d), XDamageReportRawRectangles);
+    XSync(d, False);
+    const auto start = Clock::now();
+    const pid_t program = Start(argv + 4);
+    while (CountFrames(d, damageEvent, 5) == 0 && Ms(Clock::now() - start) < 10000) {
+    }
+    const double firstFrame = Ms(Clock::now() - start);
+    const Measured m = Measure(d, damageEvent, program, server, seconds);
+    kill(program, SIGTERM);
+    waitpid(program, nullptr, 0);
+    Print(m);
+    std::printf(" first_frame_ms %.1f\n", firstFrame);
+    return 0;
   }
+
+  const auto start = Clock::now();
+  char* command[] = {argv[4], const_cast<char*>("/s"), nullptr};
+  const pid_t saver = Start(command);
   auto waitFor = [&](const char* title) {
     Window w = None;
     while ((w = veloria::FindWindowTitled(d, title)) == None && Ms(Clock::now() - start) < 30000)
@@ -94,56 +179,23 @@ int main(int argc, char** argv) {
     kill(saver, SIGKILL);
     return 1;
   }
-
   XDamageCreate(d, scene, XDamageReportRawRectangles);
   XSync(d, False);
   auto firstLight = sceneShown;
-  bool lit = false;
-  while (!lit && Ms(Clock::now() - sceneShown) < 10000) {
-    lit = HasLight(d);
-    firstLight = Clock::now();
-  }
+  while (!HasLight(d) && Ms(Clock::now() - sceneShown) < 10000) firstLight = Clock::now();
+  firstLight = Clock::now();
 
-  // Frames: one damage event per presented frame (the whole window is put at once).
-  while (XPending(d)) {
-    XEvent e;
-    XNextEvent(d, &e);
-  }
-  const double cpu0 = CpuMs(saver), server0 = server ? CpuMs(server) : 0;
-  const auto measureFrom = Clock::now();
-  long frames = 0;
-  while (Ms(Clock::now() - measureFrom) < seconds * 1000) {
-    while (XPending(d)) {
-      XEvent e;
-      XNextEvent(d, &e);
-      if (e.type == damageEvent + XDamageNotify) {
-        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
-        frames += damage.area.x == 0 && damage.area.y == 0;
-      }
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  const double elapsed = Ms(Clock::now() - measureFrom);
-  const double cpu = CpuMs(saver) - cpu0, serverCpu = server ? CpuMs(server) - server0 : 0;
-
+  const Measured m = Measure(d, damageEvent, saver, server, seconds);
   const KeyCode space = XKeysymToKeycode(d, XK_space);
   XTestFakeKeyEvent(d, space, True, CurrentTime);
   XTestFakeKeyEvent(d, space, False, CurrentTime);
   XSync(d, False);
   int status = 0;
-  const auto endAsked = Clock::now();
   waitpid(saver, &status, 0);
 
-  std::printf("host window shown      %8.1f ms after start\n", Ms(hostShown - start));
-  std::printf("intro (host to scene)  %8.1f ms\n", Ms(sceneShown - hostShown));
-  std::printf("first light frame      %8.1f ms after start\n", Ms(firstLight - start));
-  std::printf("scene frames           %8ld in %.1f s: %.1f frames per second\n", frames, elapsed / 1000,
-              frames * 1000.0 / elapsed);
-  if (frames > 0) {
-    std::printf("CPU per frame          %8.2f ms (veloria)\n", cpu / frames);
-    if (server) std::printf("                       %8.2f ms (X server)\n", serverCpu / frames);
-  }
-  std::printf("ended after key press  %8.1f ms, exit status %d\n", Ms(Clock::now() - endAsked),
+  Print(m);
+  std::printf(" host_shown_ms %.1f intro_ms %.1f first_light_after_scene_ms %.1f first_light_ms %.1f exit %d\n",
+              Ms(hostShown - start), Ms(sceneShown - hostShown), Ms(firstLight - sceneShown), Ms(firstLight - start),
               WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
   return 0;
 }

@@ -51,10 +51,11 @@ std::string Veloria_P::LinkAddress(Files& files) {
 
 std::string Veloria_P::CreditText() { return "Veloria  version " VELORIA_VERSION; }
 
-Veloria_P::Veloria_P(Settings& settings, DialogServices services) : settings_(settings), s_(services) {
+Veloria_P::Veloria_P(Settings& settings, DialogServices services)
+    : settings_(settings), s_(services), pointer_(s_.screen) {
   for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel}) {
     auto& button = buttons_[static_cast<size_t>(id)];
-    button = std::make_unique<Command>(s_.form.Face(id), s_.screen, s_.loop);
+    button = std::make_unique<Command>(s_.form.Face(id), pointer_, s_.loop);
     button->ReadProperties(ButtonDesign(id), layout::kFont);
     button->Resize();
   }

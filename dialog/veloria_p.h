@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/command.h"
+#include "controls/hover_pointer.h"
 #include "controls/property_bag.h"
 #include "platform/event_loop.h"
 #include "platform/settings_form.h"
@@ -68,6 +69,7 @@ class Veloria_P {
 
   Settings& settings_;
   DialogServices s_;
+  HoverPointer pointer_;
   std::array<std::unique_ptr<Command>, 3> buttons_;
   std::unique_ptr<Timer> Timer1_;
   std::int16_t FrameIndex_ = 0;

@@ -48,6 +48,9 @@ class Veloria_O {
   // object goes, so that code still running on it (the intro) draws on a live window.
   void Close();
   bool IsOpen() const { return form_ && !closed_; }
+  // The music part of closing alone, for an ending where nothing can be shown any more (the
+  // display has gone): the music stops, nothing else is asked of the screen.
+  void StopMusic();
 
   const Timer& Timer1() const { return music_.Timer1(); }
   const Timer& Timer2() const { return music_.Timer2(); }

@@ -5,6 +5,7 @@
 
 #include "core/number_text.h"
 #include "core/random.h"
+#include "host/refresh_pacer.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/surface.h"
@@ -59,7 +60,8 @@ Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock) {
   return crack;
 }
 
-int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop) {
+int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop,
+               RefreshPacer& pace) {
   double Offset = 0;
   double Speed = 2;
   int frames = 0;
@@ -78,13 +80,17 @@ int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, 
     }
     ++frames;
     loop.DoEvents();
+    pace.WaitForNextRefresh();
   }
   return frames;
 }
 
 void IntroEffect(Surface& Display, const Surface& snapshot, const Surface& black, Randomizer& random, Clock& clock,
-                 EventLoop& loop) {
-  SlideApart(Display, snapshot, black, DrawCrack(Display, random, clock), loop);
+                 EventLoop& loop, int refreshHz) {
+  const Crack crack = DrawCrack(Display, random, clock);
+  RefreshPacer pace(clock, loop, refreshHz);
+  pace.WaitForNextRefresh();
+  SlideApart(Display, snapshot, black, crack, loop, pace);
 }
 
 }  // namespace veloria

@@ -9,6 +9,7 @@ namespace veloria {
 class Clock;
 class EventLoop;
 class Randomizer;
+class RefreshPacer;
 class Surface;
 
 // What the crack leaves for the slide.
@@ -27,12 +28,15 @@ void StepCrack(double& x, double& Spread, double r, int StepWidth, double W);
 Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock);
 
 // The second phase: each frame copies the halves of the clean snapshot, two rows at a time, away
-// from the crack and the black picture into the gap, then hands control to the loop once.
-// Returns the number of frames drawn.
-int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop);
+// from the crack and the black picture into the gap, then hands control to the loop once and
+// waits for the next refresh of the display, so that every frame is seen. Returns the number of
+// frames drawn.
+int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop,
+               RefreshPacer& pace);
 
-// Both phases on Display: the snapshot is Master(1), the black picture Master(0).
+// Both phases on Display: the snapshot is Master(1), the black picture Master(0). The crack stays
+// for one refresh before the slide; refreshHz is the display's (0: not known).
 void IntroEffect(Surface& Display, const Surface& snapshot, const Surface& black, Randomizer& random, Clock& clock,
-                 EventLoop& loop);
+                 EventLoop& loop, int refreshHz);
 
 }  // namespace veloria

@@ -22,6 +22,9 @@ class EventLoop {
   virtual std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) = 0;
   // Processes the pending window events and due timer ticks once, then returns.
   virtual void DoEvents() = 0;
+  // Sleeps until a window event, a timer tick or a signal is due, or timeoutMs have passed, then
+  // processes what is pending as DoEvents does.
+  virtual void WaitForEvents(int timeoutMs) = 0;
 };
 
 }  // namespace veloria

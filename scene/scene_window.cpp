@@ -54,6 +54,30 @@ void SetSceneStates(Device& device) {
     device.SetTextureStageState(0, filter, D3DTEXF_ANISOTROPIC);
 }
 
+void WarmUpSceneDevice(Device& device) {
+  SetSceneStates(device);
+  std::shared_ptr<Texture> texture;
+  if (Failed(device.CreateTexture(kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, texture))) return;
+  std::shared_ptr<VertexBuffer> buffer;
+  // Both windings, so that one of the two triangles is drawn whichever way the culling goes.
+  const QuadVertex triangles[] = {{-0.5f, -0.5f, 0, 0, 0}, {0, 0.5f, 0, 0.5f, 1}, {0.5f, -0.5f, 0, 1, 0},
+                                  {-0.5f, -0.5f, 0, 0, 0}, {0.5f, -0.5f, 0, 1, 0}, {0, 0.5f, 0, 0.5f, 1}};
+  if (Failed(device.CreateVertexBuffer(sizeof triangles, 0, kQuadFvf, D3DPOOL_DEFAULT, buffer))) return;
+  buffer->Fill(0, sizeof triangles, 0, triangles);
+  D3DMATERIAL8 material{};
+  material.Emissive = {0.5f, 0.5f, 0.5f, 1};
+  device.SetMaterial(material);
+  device.SetVertexShader(kQuadFvf);
+  device.SetStreamSource(0, buffer.get(), sizeof(QuadVertex));
+  device.SetTexture(0, texture.get());
+  device.BeginScene();
+  device.DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2);
+  device.EndScene();
+  device.Present();
+  device.SetTexture(0, nullptr);
+  device.SetStreamSource(0, nullptr, 0);
+}
+
 void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<Device>& device) {
   for (auto& light : lights) {
     light = std::make_unique<BlendParticle>(random, clock);
@@ -87,13 +111,13 @@ Veloria_S::Veloria_S(const Settings& settings, const Image& glowSprite, SceneSer
 Veloria_S::~Veloria_S() = default;
 
 void Veloria_S::Load() {
-  services_.files.WriteWholeFile(SpriteFilePath(services_.files), glowSpriteBmp_);
+  spriteFile_ = services_.files.WriteWholeFile(SpriteFilePath(services_.files), glowSpriteBmp_);
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
 
   form_ = services_.forms.CreateForm(kCaption);
   form_->OnKeyOrButtonDown([this] { Close(); });
-  const ScreenSize screen = services_.forms.PrimaryScreen();
-  form_->Place(0, 0, screen.width, screen.height);
+  const ScreenArea screen = services_.forms.PrimaryScreen();
+  form_->Place(screen.x, screen.y, screen.width, screen.height);
   form_->Show();
   services_.loop.DoEvents();
   if (closed_) return;  // a key pressed while the window was setting up
@@ -105,7 +129,7 @@ void Veloria_S::Load() {
     CreateLightTexture(*d3dx_, *device_, SpriteFilePath(services_.files), glowSpriteBmp_, lightTexture_);
   lastTick_ = services_.clock.TickCount();
 
-  while (!closed_) FramePass();
+  RunFrames();
 }
 
 void Veloria_S::SetUpDevice() {
@@ -123,13 +147,23 @@ void Veloria_S::SetUpDevice() {
   if (device_) SetSceneStates(*device_);
 }
 
-void Veloria_S::FramePass() {
-  if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
-  if (GenerationDue(services_.clock.TickCount(), lastTick_)) {
+void Veloria_S::RunFrames() {
+  while (!closed_) {
+    if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
+    services_.loop.DoEvents();
+    WaitForGeneration();
+    if (closed_) break;
     for (auto& light : lights_) light->Generate();
     lastTick_ = services_.clock.TickCount();
   }
-  services_.loop.DoEvents();
+}
+
+void Veloria_S::WaitForGeneration() {
+  for (;;) {
+    const std::uint32_t now = services_.clock.TickCount();
+    if (closed_ || GenerationDue(now, lastTick_)) return;
+    services_.loop.WaitForEvents(static_cast<int>(kGenerationMs - static_cast<std::uint32_t>(now - lastTick_)));
+  }
 }
 
 void Veloria_S::Close() {
@@ -144,9 +178,15 @@ void Veloria_S::Close() {
   device_.reset();
   direct3d_.reset();
   root_.reset();
-  services_.files.Delete(SpriteFilePath(services_.files));
+  DeleteSpriteFile();
   services_.closeHostWindow();
   services_.program.EndNow();
+}
+
+void Veloria_S::DeleteSpriteFile() {
+  // Only the file this run wrote: whatever took its name since is left alone.
+  if (spriteFile_) services_.files.DeleteIfSame(SpriteFilePath(services_.files), *spriteFile_);
+  spriteFile_.reset();
 }
 
 }  // namespace veloria

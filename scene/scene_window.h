@@ -12,13 +12,13 @@
 
 #include "core/image.h"
 #include "platform/d3d8.h"
+#include "platform/files.h"
 
 namespace veloria {
 
 class BlendParticle;
 class Clock;
 class EventLoop;
-class Files;
 class Form;
 class Forms;
 class Program;
@@ -45,6 +45,10 @@ d3d::D3DPRESENT_PARAMETERS ScenePresentParameters(d3d::D3DFORMAT backBufferForma
 // Additive blending (source + frame x frame alpha), clockwise triangles culled, no depth test,
 // anisotropic filtering with mipmaps.
 void SetSceneStates(d3d::Device& device);
+// One draw with the scene's states, texture shape and vertex format, and a Present, on a device
+// made ahead of the scene, for a driver that compiles its work at the first draw; the device's
+// frame is left drawn on, its states the scene's, nothing bound.
+void WarmUpSceneDevice(d3d::Device& device);
 // The fifteen trails, each with its own speed (r x 0.001 + 0.02), initialised on the device.
 void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<d3d::Device>& device);
 // The glow texture from the sprite file: 256 x 256 with a full mip chain. Where the file cannot
@@ -84,6 +88,9 @@ class Veloria_S {
   // The system closes the window, as a key or a mouse button does: the teardown runs and the
   // program ends at once. Closing again does nothing.
   void Close();
+  // Deletes the sprite file while it is still the one this run wrote (the teardown's step; also
+  // alone, when the display has gone and nothing else can be released).
+  void DeleteSpriteFile();
 
   std::int32_t LastLight() const { return lastLight_; }
   std::uint32_t LastTick() const { return lastTick_; }
@@ -93,7 +100,11 @@ class Veloria_S {
 
  private:
   void SetUpDevice();
-  void FramePass();
+  // The frame loop: a frame after each generation pass (the first at once), the window's events
+  // handled after each, and until the next pass is due control stays with the event loop. Nothing
+  // in the scene changes between two passes, so no picture is presented twice.
+  void RunFrames();
+  void WaitForGeneration();
 
   const Settings& settings_;
   const std::string glowSpriteBmp_;  // Pic_Light's picture as a BMP file
@@ -109,6 +120,7 @@ class Veloria_S {
   std::shared_ptr<d3d::Texture> lightTexture_;
   d3d::D3DDISPLAYMODE displayMode_{};
   d3d::D3DPRESENT_PARAMETERS presentParameters_{};
+  std::optional<FileIdentity> spriteFile_;  // the sprite file as this run wrote it
   bool closed_ = false;
 };
 

@@ -49,6 +49,8 @@ std::string ReadIniValue(Profile& profile, const std::string& section, const std
 
 void WriteIniValue(Profile& profile, const std::string& section, const std::string& key,
                    const std::string& value, const std::string& path) {
+  // A line break would end the entry early and add lines, even sections, of its own to the file.
+  if (value.find_first_of("\r\n") != std::string::npos) return;
   profile.WriteString(section, key, value, path);
 }
 

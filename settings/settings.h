@@ -45,7 +45,8 @@ std::string IniPathForWriting(Files& files, PathStyle style = kNativePathStyle);
 std::string ReadIniValue(Profile& profile, const std::string& section, const std::string& key,
                          const std::string& path);
 
-// Sets the key; a failure is silent and leaves the old file as it was.
+// Sets the key; a failure is silent and leaves the old file as it was. A value holding a carriage
+// return or a line feed is never written.
 void WriteIniValue(Profile& profile, const std::string& section, const std::string& key,
                    const std::string& value, const std::string& path);
 

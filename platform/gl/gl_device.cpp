@@ -5,10 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/soft/d3dx8_texture.h"
-#include "platform/soft/device_states.h"
-#include "platform/soft/fixed_function.h"
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
+#include "platform/d3d_common/device_states.h"
+#include "platform/d3d_common/fixed_function.h"
+#include "platform/d3d_common/memory_texture.h"
 
 namespace veloria::gl {
 namespace {
@@ -122,7 +122,7 @@ class GlVertexBuffer final : public VertexBuffer, public std::enable_shared_from
 };
 
 // The lockable levels in memory, copied into the GL texture whenever a level is unlocked.
-class GlTexture final : public soft::MemoryTexture, public std::enable_shared_from_this<GlTexture> {
+class GlTexture final : public d3d_common::MemoryTexture, public std::enable_shared_from_this<GlTexture> {
  public:
   GlTexture(Context context, std::uint32_t width, std::uint32_t height, std::uint32_t levels)
       : MemoryTexture(width, height, levels), context_(std::move(context)) {
@@ -140,7 +140,7 @@ class GlTexture final : public soft::MemoryTexture, public std::enable_shared_fr
 
  protected:
   void LevelChanged(std::uint32_t level) override {
-    const soft::TextureLevel& l = (*Levels())[level];
+    const d3d_common::TextureLevel& l = (*Levels())[level];
     glBindTexture(GL_TEXTURE_2D, name_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, l.width, l.height, GL_BGRA, GL_UNSIGNED_BYTE,
@@ -152,9 +152,9 @@ class GlTexture final : public soft::MemoryTexture, public std::enable_shared_fr
   GLuint name_ = 0;
 };
 
-class GlDevice final : public soft::StateKeepingDevice {
+class GlDevice final : public d3d_common::StateKeepingDevice {
  public:
-  GlDevice(Context context, int width, int height, soft::FrameSink onPresent)
+  GlDevice(Context context, int width, int height, d3d_common::FrameSink onPresent)
       : context_(std::move(context)), width_(width), height_(height), onPresent_(std::move(onPresent)) {}
 
   ~GlDevice() override {
@@ -197,7 +197,7 @@ class GlDevice final : public soft::StateKeepingDevice {
   }
   HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t,
                         D3DFORMAT format, D3DPOOL, std::shared_ptr<Texture>& texture) override {
-    if (HRESULT hr = soft::MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
+    if (HRESULT hr = d3d_common::MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
     texture = std::make_shared<GlTexture>(context_, width, height, levels);
     return D3D_OK;
   }
@@ -228,8 +228,9 @@ class GlDevice final : public soft::StateKeepingDevice {
   }
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
     if (!CanDrawTriangles(type) || !stream_ ||
-        !soft::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
+        !d3d_common::VerticesFit(startVertex, primitiveCount, stride_, stream_->Length()))
       return D3DERR_INVALIDCALL;
+    if (States().DrawAddsNothing()) return D3D_OK;
     ApplyStates();
     glBindVertexArray(vertexArray_);
     glBindBuffer(GL_ARRAY_BUFFER, stream_->Name());
@@ -263,6 +264,9 @@ class GlDevice final : public soft::StateKeepingDevice {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_INVALIDCALL;
   }
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
 
  private:
   void ApplyStates() {
@@ -311,7 +315,7 @@ class GlDevice final : public soft::StateKeepingDevice {
 
   Context context_;
   int width_, height_;
-  soft::FrameSink onPresent_;
+  d3d_common::FrameSink onPresent_;
   GLuint framebuffer_ = 0, colour_ = 0, vertexArray_ = 0, program_ = 0;
   GLint world_ = -1, view_ = -1, projection_ = -1, pixelCentre_ = -1, textured_ = -1, colourUniform_ = -1;
   std::shared_ptr<GlTexture> texture_;
@@ -319,50 +323,75 @@ class GlDevice final : public soft::StateKeepingDevice {
   std::uint32_t stride_ = 0;
 };
 
+// What a root and the Direct3D8 objects it hands out share: the context, the frame sink and a
+// device made ahead.
+struct RootState {
+  Context context;
+  d3d_common::FrameSink onPresent;
+  std::shared_ptr<GlDevice> prepared;
+
+  std::shared_ptr<GlDevice> MakeDevice(int width, int height) {
+    if (prepared && prepared->Width() == width && prepared->Height() == height) return std::move(prepared);
+    auto created = std::make_shared<GlDevice>(context, width, height, onPresent);
+    return created->Create() ? created : nullptr;
+  }
+};
+
 class GlDirect3D8 final : public Direct3D8 {
  public:
-  GlDirect3D8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
+  explicit GlDirect3D8(std::shared_ptr<RootState> root) : root_(std::move(root)) {}
   HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     int width = 0, height = 0;
-    context_->DrawableSize(width, height);
+    root_->context->DrawableSize(width, height);
     mode = {static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height), 60, D3DFMT_X8R8G8B8};
     return D3D_OK;
   }
   HRESULT CreateDevice(std::uint32_t adapter, D3DDEVTYPE, WindowHandle, std::uint32_t, D3DPRESENT_PARAMETERS& p,
                        std::shared_ptr<Device>& device) override {
-    if (adapter != D3DADAPTER_DEFAULT || !context_->MakeCurrent()) return D3DERR_NOTAVAILABLE;
+    if (adapter != D3DADAPTER_DEFAULT || !root_->context->MakeCurrent()) return D3DERR_NOTAVAILABLE;
     const int width = static_cast<int>(p.BackBufferWidth ? p.BackBufferWidth : 640);
     const int height = static_cast<int>(p.BackBufferHeight ? p.BackBufferHeight : 480);
     if (width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
-    auto created = std::make_shared<GlDevice>(context_, width, height, onPresent_);
-    if (!created->Create()) return D3DERR_NOTAVAILABLE;
+    auto created = root_->MakeDevice(width, height);
+    if (!created) return D3DERR_NOTAVAILABLE;
     device = std::move(created);
     return D3D_OK;
   }
 
  private:
-  Context context_;
-  soft::FrameSink onPresent_;
+  std::shared_ptr<RootState> root_;
 };
 
 class GlDirectX8 final : public DirectX8 {
  public:
-  GlDirectX8(Context context, soft::FrameSink onPresent) : context_(std::move(context)), onPresent_(std::move(onPresent)) {}
-  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(context_, onPresent_); }
+  explicit GlDirectX8(std::shared_ptr<RootState> root) : root_(std::move(root)) {}
+  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<GlDirect3D8>(root_); }
   std::shared_ptr<D3DX8> CreateD3DX() override { return d3d::CreateD3DX8(); }
+  RootState& Root() { return *root_; }
 
  private:
-  Context context_;
-  soft::FrameSink onPresent_;
+  std::shared_ptr<RootState> root_;
 };
 
 }  // namespace
 
-std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, soft::FrameSink onPresent) {
+std::shared_ptr<DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surface, d3d_common::FrameSink onPresent) {
   if (!surface || !surface->MakeCurrent()) return nullptr;
   if (epoxy_gl_version() < 33) return nullptr;
-  return std::make_shared<GlDirectX8>(std::move(surface), std::move(onPresent));
+  return std::make_shared<GlDirectX8>(std::make_shared<RootState>(RootState{std::move(surface), std::move(onPresent), {}}));
+}
+
+bool PrepareDevice(DirectX8& root, int width, int height, const std::function<void(Device&)>& warmUp) {
+  auto* gl = dynamic_cast<GlDirectX8*>(&root);
+  if (!gl || !gl->Root().context->MakeCurrent()) return false;
+  gl->Root().prepared = nullptr;
+  auto device = gl->Root().MakeDevice(width, height);
+  if (!device) return false;
+  warmUp(*device);
+  glFinish();
+  gl->Root().prepared = std::move(device);
+  return true;
 }
 
 }  // namespace veloria::gl

@@ -5,30 +5,50 @@
 namespace veloria::gl {
 namespace {
 
-class GlxSurface final : public GlSurface {
+class GlxContext final : public GlxSurface {
  public:
-  GlxSurface(Display* display, Window window, GLXContext context)
-      : display_(display), window_(window), context_(context) {}
-  ~GlxSurface() override {
-    if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, 0, 0, nullptr);
+  GlxContext(Display* display, int screen, GLXContext context) : display_(display), screen_(screen), context_(context) {}
+  ~GlxContext() override {
+    if (glXGetCurrentContext() == context_) glXMakeContextCurrent(display_, None, None, nullptr);
     glXDestroyContext(display_, context_);
   }
-  bool MakeCurrent() override { return glXMakeContextCurrent(display_, window_, window_, context_) == True; }
+  void SetWindow(Window window) override {
+    window_ = window;
+    swapIntervalSet_ = false;
+  }
+  void ReleaseCurrent() override { glXMakeContextCurrent(display_, None, None, nullptr); }
+  bool MakeCurrent() override {
+    if (glXMakeContextCurrent(display_, window_, window_, context_) != True) return false;
+    if (window_ != None && !swapIntervalSet_) {
+      // Presenting never waits for the vertical blank, as a windowed Direct3D 8 Present: the
+      // frame loop's own pace (a frame per generation pass) must not be cut to the refresh.
+      if (epoxy_has_glx_extension(display_, screen_, "GLX_EXT_swap_control"))
+        glXSwapIntervalEXT(display_, window_, 0);
+      else if (epoxy_has_glx_extension(display_, screen_, "GLX_MESA_swap_control"))
+        glXSwapIntervalMESA(0);
+      swapIntervalSet_ = true;
+    }
+    return true;
+  }
   void DrawableSize(int& width, int& height) override {
     XWindowAttributes attributes{};
-    if (!XGetWindowAttributes(display_, window_, &attributes)) {
+    if (window_ == None || !XGetWindowAttributes(display_, window_, &attributes)) {
       width = height = 0;
       return;
     }
     width = attributes.width;
     height = attributes.height;
   }
-  void SwapBuffers() override { glXSwapBuffers(display_, window_); }
+  void SwapBuffers() override {
+    if (window_ != None) glXSwapBuffers(display_, window_);
+  }
 
  private:
   Display* display_;
-  Window window_;
+  int screen_;
   GLXContext context_;
+  Window window_ = None;
+  bool swapIntervalSet_ = false;
 };
 
 // A failed context creation is reported through the X error handler: keep it from ending the program.
@@ -36,21 +56,17 @@ int IgnoreError(Display*, XErrorEvent*) { return 0; }
 
 }  // namespace
 
-std::unique_ptr<GlSurface> CreateGlxSurface(Display* display, Window window) {
-  if (!display || !window) return nullptr;
+std::unique_ptr<GlxSurface> CreateGlxContext(Display* display, int screen, VisualID visual) {
+  if (!display) return nullptr;
   int major = 0, minor = 0;
   if (!glXQueryVersion(display, &major, &minor) || major < 1 || (major == 1 && minor < 3)) return nullptr;
-  XWindowAttributes attributes{};
-  if (!XGetWindowAttributes(display, window, &attributes)) return nullptr;
-  const int screen = XScreenNumberOfScreen(attributes.screen);
   if (!epoxy_has_glx_extension(display, screen, "GLX_ARB_create_context_profile")) return nullptr;
 
-  // The configuration that matches the window's own visual.
+  // The configuration that matches the visual.
   const int wanted[] = {GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE, GLX_RGBA_BIT, GLX_DOUBLEBUFFER, True, None};
   int count = 0;
   GLXFBConfig* configs = glXChooseFBConfig(display, screen, wanted, &count);
   GLXFBConfig chosen = nullptr;
-  const VisualID visual = XVisualIDFromVisual(attributes.visual);
   for (int i = 0; configs && i < count && !chosen; ++i) {
     int id = 0;
     if (glXGetFBConfigAttrib(display, configs[i], GLX_VISUAL_ID, &id) == Success && static_cast<VisualID>(id) == visual)
@@ -67,13 +83,18 @@ std::unique_ptr<GlSurface> CreateGlxSurface(Display* display, Window window) {
   XSync(display, False);
   XSetErrorHandler(previous);
   if (!context) return nullptr;
+  return std::make_unique<GlxContext>(display, screen, context);
+}
 
-  auto surface = std::make_unique<GlxSurface>(display, window, context);
+std::unique_ptr<GlSurface> CreateGlxSurface(Display* display, Window window) {
+  if (!display || !window) return nullptr;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) return nullptr;
+  auto surface =
+      CreateGlxContext(display, XScreenNumberOfScreen(attributes.screen), XVisualIDFromVisual(attributes.visual));
+  if (!surface) return nullptr;
+  surface->SetWindow(window);
   if (!surface->MakeCurrent()) return nullptr;
-  if (epoxy_has_glx_extension(display, screen, "GLX_EXT_swap_control"))
-    glXSwapIntervalEXT(display, window, 1);
-  else if (epoxy_has_glx_extension(display, screen, "GLX_MESA_swap_control"))
-    glXSwapIntervalMESA(1);
   return surface;
 }
 

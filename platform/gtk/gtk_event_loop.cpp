@@ -41,4 +41,19 @@ void GtkEventLoop::DoEvents() {
   while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
+void GtkEventLoop::WaitForEvents(int timeoutMs) {
+  // A timeout of our own ends the wait when nothing else does.
+  bool timedOut = false;
+  const guint wake = g_timeout_add(
+      static_cast<guint>(timeoutMs < 0 ? 0 : timeoutMs),
+      [](gpointer flag) {
+        *static_cast<bool*>(flag) = true;
+        return G_SOURCE_REMOVE;
+      },
+      &timedOut);
+  gtk_main_iteration_do(TRUE);
+  if (!timedOut) g_source_remove(wake);
+  DoEvents();
+}
+
 }  // namespace veloria

@@ -9,6 +9,7 @@ class GtkEventLoop final : public EventLoop {
  public:
   std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) override;
   void DoEvents() override;
+  void WaitForEvents(int timeoutMs) override;
 };
 
 }  // namespace veloria

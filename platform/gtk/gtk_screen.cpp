@@ -13,10 +13,22 @@ GdkDevice* Pointer() {
   return seat ? gdk_seat_get_pointer(seat) : nullptr;
 }
 
+// The window's origin on the screen from the positions GDK keeps (a toplevel's from its last
+// configure event), so that finding the window under a point asks the X server nothing.
+void KnownOrigin(GdkWindow* window, int& x, int& y) {
+  x = y = 0;
+  for (GdkWindow* w = window; w && gdk_window_get_window_type(w) != GDK_WINDOW_ROOT; w = gdk_window_get_parent(w)) {
+    int dx = 0, dy = 0;
+    gdk_window_get_position(w, &dx, &dy);
+    x += dx;
+    y += dy;
+  }
+}
+
 bool Contains(GdkWindow* window, ScreenPoint point) {
   if (!gdk_window_is_viewable(window) || gdk_window_is_input_only(window)) return false;
   int x = 0, y = 0;
-  gdk_window_get_origin(window, &x, &y);
+  KnownOrigin(window, x, y);
   return point.x >= x && point.y >= y && point.x < x + gdk_window_get_width(window) &&
          point.y < y + gdk_window_get_height(window);
 }

@@ -53,7 +53,7 @@ int RunHackMode(const LinuxStart& start) {
   SceneServices services{forms,   loop,
                          files,   clock,
                          random,  program,
-                         [display](Form& form) { return SceneDirectX(display, form); },
+                         [display](Form& form) { return SceneDirectX(display, nullptr, form); },
                          [&music] { music.Stop(); }};
   scene = std::make_unique<Veloria_S>(settings, GlowSprite(), services);
   loop.OnTerminationRequest([&scene] { scene->Close(); });

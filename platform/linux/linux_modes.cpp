@@ -8,6 +8,7 @@
 #include "assets/embedded_assets.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/gtk/gtk_settings_dialog.h"
+#include "platform/linux/gl_preparation.h"
 #include "platform/linux/scene_devices.h"
 #include "platform/posix/profile_file.h"
 #include "platform/x11/jpeg_image.h"
@@ -23,8 +24,12 @@ void LinuxProgram::EndNow() {
 }
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
-    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
-  // SIGTERM and SIGINT: the system closes the program's top window.
+    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_, ScreenHolding::GrabAndStayOnTop) {
+  // The X server went away: what can be undone without it is, then the process ends.
+  x_.OnLost([this] {
+    if (screensaver_) screensaver_->EndWithoutDisplay();
+  });
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
   loop_.OnTerminationRequest([this] {
     if (screensaver_) screensaver_->CloseForTheSystem();
     program_.EndNow();  // preview mode: no closing handler to run
@@ -50,9 +55,10 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
   if (!x_.display()) program_.EndNow();  // nothing can be shown
+  glPreparation_ = std::make_unique<GlPreparation>(DisplayString(x_.display()));
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
       forms_, loop_, user_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
-      [this](Form& window) { return SceneDirectX(x_.display(), window); }, GlowSprite()});
+      [this](Form& window) { return SceneDirectX(x_.display(), glPreparation_.get(), window); }, GlowSprite()});
   screensaver_->LoadHostWindow(settings, modeLetter);
 }
 

@@ -12,6 +12,7 @@
 namespace veloria {
 
 class Files;
+class GlPreparation;
 class PreviewPlatform;
 class ScreensaverMode;
 class User;
@@ -47,6 +48,7 @@ class LinuxModes final : public Modes {
   X11EventLoop loop_;
   X11Forms forms_;
   PosixClock clock_;
+  std::unique_ptr<GlPreparation> glPreparation_;  // outlives the scene's GL objects
   std::unique_ptr<ScreensaverMode> screensaver_;
   std::unique_ptr<PreviewPlatform> previewPlatform_;
   std::unique_ptr<Veloria_R> preview_;

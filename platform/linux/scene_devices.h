@@ -14,8 +14,11 @@ namespace veloria {
 // The glow sprite of Pic_Light; black where the asset cannot be read.
 Image GlowSprite();
 
-// The scene's devices: OpenGL through GLX on the scene window; where no GL context can be made,
-// the software device, whose every frame is put stretched over the window.
-std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, Form& window);
+class GlPreparation;
+
+// The scene's devices: OpenGL through GLX on the scene window, made ahead while the intro played
+// where that worked (prepared may be null); where no GL context can be made, the software device,
+// whose every frame is put stretched over the window.
+std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window);
 
 }  // namespace veloria

@@ -5,10 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
+
+#include "platform/posix/replace_file.h"
 
 namespace veloria {
 
@@ -32,14 +32,13 @@ bool PosixFiles::CanOpenForReading(const std::string& path) {
   return regular;
 }
 
-bool PosixFiles::WriteWholeFile(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+std::optional<FileIdentity> PosixFiles::WriteWholeFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFile(path, bytes);
 }
 
-bool PosixFiles::Delete(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool PosixFiles::DeleteIfSame(const std::string& path, const FileIdentity& written) {
+  return RegularFileAt(path) == written && unlink(path.c_str()) == 0;
+}
 
 // access() also tells a folder on a read-only file system.
 bool PosixFiles::CanWriteInFolder(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }

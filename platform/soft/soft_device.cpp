@@ -5,16 +5,19 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/soft/d3dx8_texture.h"
-#include "platform/soft/device_states.h"
-#include "platform/soft/fixed_function.h"
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
+#include "platform/d3d_common/device_states.h"
+#include "platform/d3d_common/fixed_function.h"
+#include "platform/d3d_common/memory_texture.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
 namespace {
 
 using namespace d3d;
+using d3d_common::MemoryTexture;
+using d3d_common::StateKeepingDevice;
+using d3d_common::VerticesFit;
 
 constexpr std::uint32_t kDefaultBackBufferWidth = 640, kDefaultBackBufferHeight = 480;
 constexpr std::uint32_t kLargestVertexBuffer = 64u << 20;
@@ -86,6 +89,7 @@ class SoftDevice final : public StateKeepingDevice {
   HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, std::uint32_t startVertex, std::uint32_t primitiveCount) override {
     if (!CanDrawTriangles(type) || !stream_ || !VerticesFit(startVertex, primitiveCount, stride_, stream_->size()))
       return D3DERR_INVALIDCALL;
+    if (States().DrawAddsNothing()) return D3D_OK;
     const std::vector<std::uint8_t>& bytes = *stream_;
 
     const DrawState state = CurrentState();

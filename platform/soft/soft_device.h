@@ -2,16 +2,14 @@
 // (640 x 480 for the scene) and hands every presented frame to whoever shows it.
 #pragma once
 
-#include <functional>
 #include <memory>
 
-#include "core/image.h"
 #include "platform/d3d8.h"
+#include "platform/d3d_common/frame_sink.h"
 
 namespace veloria::soft {
 
-// Receives the back buffer at every Present, rows top to bottom.
-using FrameSink = std::function<void(const Image& frame)>;
+using d3d_common::FrameSink;
 
 // The DirectX 8 root whose devices draw in software; CreateD3DX gives the shared D3DX8 object.
 std::shared_ptr<d3d::DirectX8> CreateSoftDirectX8(FrameSink onPresent);

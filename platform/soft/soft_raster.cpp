@@ -261,10 +261,6 @@ bool Additive(const DrawState& state) {
   return state.blend && keepsFrame && state.sourceBlend == d3d::D3DBLEND_ONE;
 }
 
-bool ChangesNothing(const DrawState& state) {
-  return Additive(state) && state.colour[0] == 0 && state.colour[1] == 0 && state.colour[2] == 0;
-}
-
 // log2 from +, * and the float's exponent: the same result everywhere.
 float PortableLog2(float x) {
   if (!(x > 0.0f)) return -128.0f;
@@ -368,22 +364,7 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 
 }  // namespace
 
-void FindBlackBlocks(TextureLevel& level) {
-  const int w = level.width, h = level.height;
-  level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
-  if (level.bgra.size() != level.blackBlocks.size() * 4) return;
-  const LevelView view{level.bgra.data(), nullptr, w, h};
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const size_t left = view.Column(x), right = view.Column(x + 1), upper = view.Line(y), lower = view.Line(y + 1);
-      const Texel block = view.At(upper, left) | view.At(upper, right) | view.At(lower, left) | view.At(lower, right);
-      level.blackBlocks[upper + left] = (block & kColourLanes) == 0;
-    }
-  }
-}
-
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
-  if (ChangesNothing(state)) return;
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;

@@ -9,19 +9,11 @@
 
 #include "core/image.h"
 #include "platform/d3d8.h"
+#include "platform/d3d_common/texture_level.h"
 
 namespace veloria::soft {
 
-struct TextureLevel {
-  int width = 0, height = 0;
-  std::vector<std::uint8_t> bgra;  // A8R8G8B8 in memory order
-  // For each texel, whether it and its right, lower and lower right neighbours (wrapping) are all
-  // black, so that filtering there adds nothing; FindBlackBlocks fills it whenever bgra changes,
-  // and when its size does not match, nothing is skipped.
-  std::vector<std::uint8_t> blackBlocks;
-};
-
-void FindBlackBlocks(TextureLevel& level);
+using d3d_common::TextureLevel;
 
 struct ClipVertex {
   float x, y, z, w;  // clip space

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 
 namespace veloria::win32 {
 namespace {

@@ -15,7 +15,6 @@ using namespace layout;
 
 constexpr int kTwipsPerPixel = 15;
 constexpr int kLightsTop = 8;          // VS_Num's value at the top end; 0 at the bottom end
-constexpr int kRepeatListEntries = 8;  // entries the open list shows at once
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -110,7 +109,7 @@ void Win32SettingsForm::Build() {
   // Its closed height follows the font (20 px with the design's font), as the toolkit's does.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
-  SetWindowPos(repeat_, nullptr, 0, 0, kRepeat.width, kRepeat.height + kRepeatListEntries * entry + 2,
+  SetWindowPos(repeat_, nullptr, 0, 0, kRepeat.width, kRepeat.height + kRepeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 
   // VS_Num: the bar's positions run 0 (top) to 8 (bottom); the value is 8 - position, so the

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace veloria {
 
 std::unique_ptr<Timer> Win32EventLoop::CreateTimer(int intervalMs, std::function<void()> onTick) {
@@ -19,15 +21,27 @@ void Win32EventLoop::DoEvents() {
     DispatchMessageW(&message);
   }
   timers_.RunDue(TimerQueue::Clock::now());
+  // What was drawn is on the screen before control comes back, as on X11.
+  GdiFlush();
+}
+
+void Win32EventLoop::WaitForEvents(int timeoutMs) {
+  Sleep(timeoutMs < 0 ? 0 : timeoutMs);
+  DoEvents();
+}
+
+void Win32EventLoop::Sleep(int timeoutMs) {
+  const int toTimer = timers_.MillisecondsToNext(TimerQueue::Clock::now());
+  const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  MsgWaitForMultipleObjectsEx(0, nullptr, wait < 0 ? INFINITE : static_cast<DWORD>(wait), QS_ALLINPUT,
+                              MWMO_INPUTAVAILABLE);
 }
 
 void Win32EventLoop::Run() {
   while (!quit_) {
     DoEvents();
     if (quit_) break;
-    const int wait = timers_.MillisecondsToNext(TimerQueue::Clock::now());
-    MsgWaitForMultipleObjectsEx(0, nullptr, wait < 0 ? INFINITE : static_cast<DWORD>(wait), QS_ALLINPUT,
-                                MWMO_INPUTAVAILABLE);
+    Sleep(-1);
   }
 }
 

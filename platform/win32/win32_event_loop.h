@@ -14,12 +14,16 @@ class Win32EventLoop final : public EventLoop {
   std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) override;
   // Dispatches every pending message of the thread (PeekMessage), then the due timer ticks.
   void DoEvents() override;
+  void WaitForEvents(int timeoutMs) override;
 
   // Waits for messages and due timers and handles them until WM_QUIT arrives.
   void Run();
   bool QuitReceived() const { return quit_; }
 
  private:
+  // Sleeps until a message arrives or a timer is due, at most timeoutMs (-1: no limit).
+  void Sleep(int timeoutMs);
+
   TimerQueue timers_;
   bool quit_ = false;
 };

@@ -66,7 +66,14 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Win32Window::HandleMessage(message, wParam, lParam);
 }
 
-ScreenSize Win32Forms::PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+ScreenArea Win32Forms::PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+int Win32Forms::RefreshRate() {
+  DEVMODEW mode{};
+  mode.dmSize = sizeof mode;
+  if (!EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) return 0;
+  return mode.dmDisplayFrequency > 1 ? static_cast<int>(mode.dmDisplayFrequency) : 0;  // 0 and 1: the hardware's default
+}
 
 std::unique_ptr<Form> Win32Forms::CreateForm(const std::string& caption) {
   return std::make_unique<Win32Form>(caption, onCloseRequest_);
@@ -76,13 +83,13 @@ std::unique_ptr<Surface> Win32Forms::CreatePicture(int width, int height) {
   return std::make_unique<Win32Picture>(width, height);
 }
 
-void Win32Forms::CopyDesktop(Surface& picture, int width, int height) {
+void Win32Forms::CopyDesktop(Surface& picture, int x, int y, int width, int height) {
   auto* target = dynamic_cast<Win32Picture*>(&picture);
   if (!target || width <= 0 || height <= 0) return;
   HWND desktop = GetDesktopWindow();
   HDC screen = GetDC(desktop);
   if (!screen) return;
-  BitBlt(target->dc(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  BitBlt(target->dc(), 0, 0, width, height, screen, x, y, SRCCOPY);
   ReleaseDC(desktop, screen);
 }
 

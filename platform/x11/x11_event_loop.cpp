@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 
 namespace veloria {
 
@@ -48,14 +49,25 @@ void X11EventLoop::DispatchPendingEvents() {
   }
 }
 
+void X11EventLoop::WaitForEvents(int timeoutMs) {
+  Sleep(timeoutMs < 0 ? 0 : timeoutMs);
+  DoEvents();
+}
+
+void X11EventLoop::Sleep(int timeoutMs) {
+  Display* display = x_.display();
+  if (display && XEventsQueued(display, QueuedAfterFlush) > 0) return;
+  const int toTimer = timers_.MillisecondsToNext(TimerQueue::Clock::now());
+  const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  pollfd waitFor[2] = {{signals_.WakeDescriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
+  poll(waitFor, 2, wait);
+}
+
 void X11EventLoop::Run() {
   while (!quit_) {
     DoEvents();
     if (quit_) break;
-    Display* display = x_.display();
-    if (display && XEventsQueued(display, QueuedAfterFlush) > 0) continue;
-    pollfd waitFor[2] = {{signals_.WakeDescriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
-    poll(waitFor, 2, timers_.MillisecondsToNext(TimerQueue::Clock::now()));
+    Sleep(-1);
   }
 }
 

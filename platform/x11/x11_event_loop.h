@@ -22,6 +22,7 @@ class X11EventLoop final : public EventLoop {
 
   std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick) override;
   void DoEvents() override;
+  void WaitForEvents(int timeoutMs) override;
 
   // Waits for events, due timers and signals and handles them until Quit.
   void Run();
@@ -36,6 +37,8 @@ class X11EventLoop final : public EventLoop {
 
  private:
   void DispatchPendingEvents();
+  // Sleeps until an X event, a due timer or a signal, at most timeoutMs (-1: no limit).
+  void Sleep(int timeoutMs);
 
   XConnection& x_;
   TerminationSignals signals_;

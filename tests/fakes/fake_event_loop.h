@@ -1,5 +1,5 @@
-// Timers that tick only when the test says so; DoEvents counts its calls and runs what the test
-// hangs on it.
+// Timers that tick only when the test says so; DoEvents and WaitForEvents count their calls and
+// run what the test hangs on them.
 #pragma once
 
 #include <functional>
@@ -26,6 +26,11 @@ class FakeEventLoop final : public EventLoop {
     ++doEvents;
     if (onDoEvents) onDoEvents();
   }
+  // The test decides what passes while the loop waits (a clock moved on, an event).
+  void WaitForEvents(int timeoutMs) override {
+    waits.push_back(timeoutMs);
+    if (onWait) onWait(timeoutMs);
+  }
 
   // One tick of every enabled timer with that interval; the number of timers that ticked. A tick
   // may make or drop timers: the ones there when it began are ticked.
@@ -43,6 +48,8 @@ class FakeEventLoop final : public EventLoop {
   std::vector<std::shared_ptr<State>> timers;
   int doEvents = 0;
   std::function<void()> onDoEvents;
+  std::vector<int> waits;
+  std::function<void(int timeoutMs)> onWait;
 
  private:
   class FakeTimer final : public Timer {

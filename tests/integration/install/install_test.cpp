@@ -22,6 +22,7 @@
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
 #include "tests/support/process.h"
+#include "tests/support/light_measures.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/settings_dialog_screen.h"
 
@@ -35,34 +36,6 @@ using testing::Point;
 constexpr uid_t kNobody = 65534;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
-
-int Max(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}); }
-
-// The lights as the scene draws them: some bright light, on black, the desktop gone.
-bool LightsShown(const Image& shot) {
-  long bright = 0, dark = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      bright += Max(shot.at(x, y)) > 150;
-      dark += Max(shot.at(x, y)) < 32;
-    }
-  const double all = static_cast<double>(shot.width) * shot.height;
-  return all > 0 && bright > all * 0.005 && dark > all * 0.02;
-}
-
-// How many neighbouring pixels differ by a step of more than a quarter of full brightness. The
-// glow sprite fades over many pixels; trails drawn without it are flat wedges whose every edge
-// on black is such a step.
-long HardSteps(const Image& shot) {
-  long steps = 0;
-  for (int y = 0; y + 1 < shot.height; ++y)
-    for (int x = 0; x + 1 < shot.width; ++x) {
-      const int v = Max(shot.at(x, y));
-      steps += std::abs(v - Max(shot.at(x + 1, y))) > 64;
-      steps += std::abs(v - Max(shot.at(x, y + 1))) > 64;
-    }
-  return steps;
-}
 
 class Installed : public testing::SettingsDialogOnScreen {
  protected:
@@ -117,15 +90,17 @@ class Installed : public testing::SettingsDialogOnScreen {
     return testing::Capture(x_.display(), DefaultRootWindow(x_.display()), 1280, 720).value_or(Image());
   }
   // The most hard steps in three screenshots of the lights of "/s" (a moment's light may make
-  // few edges); then SIGTERM ends the program. Nothing when no lights showed.
+  // few edges); then SIGTERM ends the program. Nothing when no lights showed. The screenshots
+  // begin once the scene window is there: the intro's crack across a bright desktop has hard steps too.
   std::optional<long> MostHardSteps(std::unique_ptr<testing::Process> saver) {
     std::optional<long> most;
     int shots = 0;
+    testing::Eventually([&] { return FindWindowTitled(x_.display(), "Veloria_Main2") != None; }, 30s);
     testing::Eventually(
         [&] {
           const Image now = ScreenShot();
-          if (!LightsShown(now)) return false;
-          most = std::max(most.value_or(0), HardSteps(now));
+          if (!testing::LightsShown(now)) return false;
+          most = std::max(most.value_or(0), testing::HardSteps(now));
           return ++shots == 3;
         },
         30s);
@@ -168,10 +143,8 @@ TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
 
   RecordProperty("hard_steps_read_only", static_cast<int>(*readOnly));
   RecordProperty("hard_steps_writable", static_cast<int>(*writable));
-  // Measured: at most 90 with the glow (a screenshot across the seam of two frames); 1400 to 3300
-  // with flat wedges.
-  EXPECT_LT(*readOnly, 400) << "a soft glow, not flat wedges";
-  EXPECT_LT(*writable, 400);
+  EXPECT_LT(*readOnly, testing::kMostHardStepsOfTheGlow) << "a soft glow, not flat wedges";
+  EXPECT_LT(*writable, testing::kMostHardStepsOfTheGlow);
 }
 
 TEST_F(Installed, SetStoresTheChoicesInTheUsersConfigFolderAndTheNextStartReadsThem) {

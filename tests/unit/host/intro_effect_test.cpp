@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "host/refresh_pacer.h"
 #include "tests/unit/host/host_fakes.h"
 
 namespace veloria {
@@ -37,6 +38,14 @@ TEST(StepCrack, MovesByTheStepWidthAndClampsAtTheEdges) {
   }
 }
 
+// An event loop whose waits move a clock on by what they ask, and a pacer on them.
+struct PacedLoop {
+  PacedLoop() { loop.onWait = [this](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); }; }
+  FixedClock clock;
+  FakeEventLoop loop;
+  RefreshPacer pace{clock, loop, 60};
+};
+
 // A crack straight down the middle, as the slide sees it.
 Crack StraightCrack(int height, double column, double spread) {
   Crack crack;
@@ -54,9 +63,10 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
   } cases[] = {{512, 82}, {1024, 124}, {683.5, 98}, {2, 0}, {2.1, 1}};
   for (const Case& c : cases) {
     ImageSurface display(64, 6), snapshot(64, 6), black(64, 6);
-    FakeEventLoop loop;
-    EXPECT_EQ(SlideApart(display, snapshot, black, StraightCrack(6, 32, c.spread), loop), c.frames) << c.spread;
-    EXPECT_EQ(loop.doEvents, c.frames) << c.spread;
+    PacedLoop paced;
+    EXPECT_EQ(SlideApart(display, snapshot, black, StraightCrack(6, 32, c.spread), paced.loop, paced.pace), c.frames)
+        << c.spread;
+    EXPECT_EQ(paced.loop.doEvents, c.frames) << c.spread;
     EXPECT_EQ(display.copies.size(), static_cast<size_t>(c.frames) * 3 * 3) << c.spread;  // 3 strips of 3 copies
   }
 }
@@ -64,12 +74,12 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
 TEST(SlideApart, CopiesTwoRowStripsOfEvenRowsWithPositionsRoundedHalfToEven) {
   // W odd puts the crack on a half pixel; H odd makes the last strip reach one row past the bottom.
   ImageSurface display(1367, 5), snapshot(1367, 5), black(1367, 5);
-  FakeEventLoop loop;
+  PacedLoop paced;
   std::vector<StripCopy> first;
-  loop.onDoEvents = [&] {
+  paced.loop.onDoEvents = [&] {
     if (first.empty()) first = display.copies;
   };
-  SlideApart(display, snapshot, black, StraightCrack(5, 683.5, 700), loop);
+  SlideApart(display, snapshot, black, StraightCrack(5, 683.5, 700), paced.loop, paced.pace);
 
   // Offset after the first pass is -2.1.
   std::vector<StripCopy> want;
@@ -88,9 +98,9 @@ TEST(SlideApart, MovesTheHalvesOfTheCleanSnapshotApartOverBlack) {
     for (int x = 0; x < W; ++x) snapshot.SetPixel(x, y, 0x010000u * static_cast<Colour>(x) + 0x80);
   display.CopyFrom(0, 0, W, H, snapshot, 0, 0);
   display.DrawLine(100, 0, 100, H - 1, kBlack);  // the crack
-  FakeEventLoop loop;
+  PacedLoop paced;
   bool checked = false;
-  loop.onDoEvents = [&] {
+  paced.loop.onDoEvents = [&] {
     if (checked) return;
     checked = true;
     for (int y = 0; y < H; ++y) {
@@ -99,8 +109,49 @@ TEST(SlideApart, MovesTheHalvesOfTheCleanSnapshotApartOverBlack) {
       for (int x = 102; x < W; ++x) ASSERT_EQ(display.Pixel(x, y), snapshot.Pixel(x - 2, y)) << x << "," << y;
     }
   };
-  SlideApart(display, snapshot, black, StraightCrack(H, 100, 100), loop);
+  SlideApart(display, snapshot, black, StraightCrack(H, 100, 100), paced.loop, paced.pace);
   EXPECT_TRUE(checked);
+}
+
+TEST(IntroEffect, ShowsTheCrackForOneRefreshAndThenOneSlideFramePerRefresh) {
+  const struct {
+    int refreshHz;
+    double periodMs;
+  } cases[] = {{60, 1000.0 / 60}, {75, 1000.0 / 75}, {0, 1000.0 / 60}};  // 0: none reported
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.refreshHz);
+    ImageSurface display(1024, 8), snapshot(1024, 8), black(1024, 8);
+    FixedClock clock;
+    clock.ticks = 0xFFFFFF00u;  // the tick count wraps around during the slide
+    FakeEventLoop loop;
+    loop.onWait = [&](int timeoutMs) {
+      ASSERT_GT(timeoutMs, 0);
+      clock.ticks += 1;  // woken early by events: the pacer waits again
+    };
+    std::vector<std::uint32_t> frameTicks;
+    loop.onDoEvents = [&] { frameTicks.push_back(static_cast<std::uint32_t>(clock.ticks - 0xFFFFFF00u)); };
+    Randomizer random;
+    IntroEffect(display, snapshot, black, random, clock, loop, c.refreshHz);
+    ASSERT_GE(frameTicks.size(), 83u) << "at least 83 frames on a screen 1024 wide";
+    for (size_t n = 0; n < frameTicks.size(); ++n)  // frame n comes after n + 1 refreshes (the crack's first)
+      EXPECT_GE(frameTicks[n], static_cast<std::uint32_t>((n + 1) * c.periodMs)) << "frame " << n;
+    const double lasted = frameTicks.back();
+    EXPECT_LT(lasted, (frameTicks.size() + 1) * c.periodMs + 1) << "no refresh is skipped";
+  }
+}
+
+TEST(RefreshPacer, AFrameLateByAWholeRefreshStartsTheCountAnew) {
+  FixedClock clock;
+  FakeEventLoop loop;
+  loop.onWait = [&](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); };
+  RefreshPacer pace(clock, loop, 50);  // 20 ms
+  pace.WaitForNextRefresh();
+  EXPECT_EQ(clock.ticks, 20u);
+  clock.ticks = 75;  // the frame took 55 ms
+  pace.WaitForNextRefresh();
+  EXPECT_EQ(clock.ticks, 75u) << "no wait for a refresh long gone";
+  pace.WaitForNextRefresh();
+  EXPECT_EQ(clock.ticks, 95u) << "one refresh after the late frame, not a hurried catch-up";
 }
 
 TEST(DrawCrack, FillsTheEvenRowsWithinTheScreenAndDrawsOneLineARow) {

@@ -24,11 +24,14 @@ class FolderFiles final : public Files {
   ~FolderFiles() override { fs::remove_all(folder_); }
   std::string ProgramFolder() override { return folder_.string(); }
   bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
-  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
+  std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
     std::ofstream out(path, std::ios::binary);
-    return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    return FileIdentity{0, ++writes_};
   }
-  bool Delete(const std::string& path) override { return fs::remove(path); }
+  bool DeleteIfSame(const std::string& path, const FileIdentity& written) override {
+    return written.index == writes_ && fs::remove(path);
+  }
   bool CanWriteInFolder(const std::string& folder) override { return fs::is_directory(folder); }
   std::string UserSettingsFolder() override { return {}; }
   bool MakeFolders(const std::string& folder) override {
@@ -39,6 +42,7 @@ class FolderFiles final : public Files {
 
  private:
   fs::path folder_;
+  std::uint64_t writes_ = 0;  // the identity of a file is the number of its write
 };
 
 struct TextureRequest {

@@ -34,8 +34,12 @@ Image Sprite() {
 
 class SceneWindow : public ::testing::Test {
  protected:
+  // While the frame loop waits for the next generation pass, the clock moves on by what it asks.
+  SceneWindow() {
+    loop_.onWait = [this](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
+  }
   // Loads the scene and lets it run until the frame loop has handed control over `passes` times
-  // (the first hand-over is the one of the set-up); then a key closes it.
+  // (the first hand-over is the one of the set-up, then one after each frame); then a key closes it.
   void Run(int passes) {
     loop_.onDoEvents = [this, passes] {
       afterEachPass_();
@@ -182,6 +186,7 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
     settings.LightCount = c.lightCount;
     testing::FakeForms forms;
     testing::FakeEventLoop loop;
+    loop.onWait = [&](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
     RecordingDirectX directX;
     CountingProgram program;
     SceneServices services{forms, loop, files_, clock_, random_, program,
@@ -216,21 +221,28 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
   }
 }
 
-TEST_F(SceneWindow, TheGenerationPassRunsOnlyWhenTenMillisecondsHavePassed) {
+TEST_F(SceneWindow, EachFrameAfterTheFirstFollowsOneGenerationPassAndTheLoopWaitsForIt) {
   clock_.ticks = 0xFFFFFFF0u;  // the tick count wraps around during the run
+  loop_.onWait = [this](int) { clock_.ticks += 4; };  // the loop wakes early: an event, a timer
   std::vector<float> progress;
-  std::vector<bool> moved;
   afterEachPass_ = [&] {
-    if (!scene_.Lights()[14]) return;  // still setting up
-    const float now = scene_.Lights()[14]->Motion().progress;
-    if (!progress.empty()) moved.push_back(now != progress.back());
-    progress.push_back(now);
-    clock_.ticks += 4;
+    if (scene_.Lights()[14]) progress.push_back(scene_.Lights()[14]->Motion().progress);
   };
-  Run(10);
-  // The passes come 4 ms apart: the ones at +12 and +24 move the trails, past the wrap-around.
-  EXPECT_EQ(moved, (std::vector<bool>{false, false, true, false, false, true, false, false}));
-  EXPECT_EQ(scene_.LastTick(), static_cast<std::uint32_t>(0xFFFFFFF0u + 24));
+  Run(5);
+  // Four frames, a pass before each but the first; waking 4 ms apart, the passes come at +12, +24, +36.
+  ASSERT_EQ(progress.size(), 4u);
+  for (size_t i = 1; i < progress.size(); ++i) EXPECT_NE(progress[i], progress[i - 1]) << "frame " << i;
+  EXPECT_EQ(loop_.waits, (std::vector<int>{10, 6, 2, 10, 6, 2, 10, 6, 2}));
+  EXPECT_EQ(scene_.LastTick(), static_cast<std::uint32_t>(0xFFFFFFF0u + 36));
+  int presents = 0;
+  for (const auto& call : directX_.device->calls) presents += call.name == "Present";
+  EXPECT_EQ(presents, 4);
+}
+
+TEST_F(SceneWindow, AFrameSlowerThanTenMillisecondsIsFollowedByThePassWithoutWaiting) {
+  afterEachPass_ = [&] { clock_.ticks += 15; };
+  Run(4);
+  EXPECT_TRUE(loop_.waits.empty());
 }
 
 TEST_F(SceneWindow, AKeyTearsDownReleasesDeletesTheSpriteClosesTheHostAndEndsTheProgram) {

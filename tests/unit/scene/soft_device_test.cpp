@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
 #include "tests/unit/scene/scene_fakes.h"
 

@@ -56,6 +56,23 @@ Image Screenshot(HWND window) {
   return shot;
 }
 
+// Presents the scene's frame until the screen shows it: two screenshots in a row, each after a
+// Present of the same frame, that agree and differ from what the screen showed before (at most
+// 100 presents).
+Image PresentUntilShown(LightFrames& frames, int lastLight, HWND window) {
+  const Image before = Screenshot(window);
+  Image previous = before;
+  for (int presents = 0; presents < 100; ++presents) {
+    EXPECT_FALSE(d3d::Failed(frames.Draw(lastLight)));
+    PumpMessages();
+    Image shot = Screenshot(window);
+    if (shot.rgb == previous.rgb && shot.rgb != before.rgb) return shot;
+    previous = std::move(shot);
+  }
+  ADD_FAILURE() << "the screen never settled on the presented frame";
+  return previous;
+}
+
 HWND MakeWindow() {
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = DefWindowProcW;
@@ -79,10 +96,7 @@ TEST(Win32DeviceTest, TheScreenShowsWhatTheSoftwareDeviceDraws) {
   int steps = 0;
   for (const Scene& s : {Scene{4, 50000, 2, 10}, Scene{4, 50000, 14, 25}}) {
     for (; steps < s.steps; ++steps) frames.Generate();
-    ASSERT_FALSE(d3d::Failed(frames.Draw(s.lastLight)));
-    PumpMessages();
-    Sleep(200);
-    const Image shown = Screenshot(window);
+    const Image shown = PresentUntilShown(frames, s.lastLight, window);
     const Image expected = SoftFrame(s);
     const FrameDifference d = CompareFrames(expected, shown, testing::kDeviceTolerance);
     RecordProperty("difference_" + std::to_string(s.lastLight + 1) + "_trails", d.Describe());

@@ -63,7 +63,7 @@ TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   EXPECT_EQ(mci->MciErrorString(1234, 256), std::nullopt);
   EXPECT_EQ(mci->MciErrorString(263, 5), std::optional<std::string>("No d"));
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(GstMciTest, ReplyMustFitItsBuffer) {
@@ -88,7 +88,7 @@ TEST_F(GstMciTest, SoundPlayerRefusesWhatItCannotPlay) {
   EXPECT_FALSE(mci->PlaySoundFile(folder.Path("."), kSndAsync));
   EXPECT_TRUE(mci->PlaySoundFile(std::nullopt, 0));
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_EQ(mci->WaveOutDeviceCount(), 1u);
 }
 

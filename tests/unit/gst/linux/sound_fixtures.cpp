@@ -54,11 +54,13 @@ std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<
   cue << "FILE \"disc.bin\" BINARY\n";
   std::size_t sector = 0;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const bool audio = !tracks[i].empty();
     char index[128];
-    std::snprintf(index, sizeof index, "  TRACK %02zu AUDIO\n    INDEX 01 %02zu:%02zu:%02zu\n", i + 1, sector / 4500,
-                  sector / 75 % 60, sector % 75);
+    std::snprintf(index, sizeof index, "  TRACK %02zu %s\n    INDEX 01 %02zu:%02zu:%02zu\n", i + 1,
+                  audio ? "AUDIO" : "MODE1/2352", sector / 4500, sector / 75 % 60, sector % 75);
     cue << index;
-    std::vector<std::int16_t> frames = tracks[i];
+    // A data track's bytes would be a loud noise if they were ever played as sound.
+    std::vector<std::int16_t> frames = audio ? tracks[i] : std::vector<std::int16_t>(75 * kFramesPerSector, 30000);
     frames.resize((frames.size() + kFramesPerSector - 1) / kFramesPerSector * kFramesPerSector, frames.back());
     WriteFrames(bin, frames);
     sector += frames.size() / kFramesPerSector;
@@ -83,7 +85,7 @@ GstMultimediaOptions SoundRecorder::Options(const std::string& cdImage) {
   options.audioSink = [this]() -> GstElement* {
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
-        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2 ! "
+        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2,rate=44100 ! "
         "fakesink name=out sync=true signal-handoffs=true",
         TRUE, &error);
     if (!bin) {
@@ -124,6 +126,12 @@ void SoundRecorder::OnSinkGone(gpointer self, GObject*) {
   auto* recorder = static_cast<SoundRecorder*>(self);
   std::lock_guard lock(recorder->mutex_);
   --recorder->liveSinks_;
+}
+
+SoundRecorder::~SoundRecorder() { SinksGone(); }
+
+bool SoundRecorder::SinksGone() const {
+  return Eventually([this] { return LiveSinks() == 0; });
 }
 
 std::vector<SoundRecorder::Buffer> SoundRecorder::Buffers() const {

@@ -29,7 +29,7 @@ class TempFolder {
 // One value per sample frame.
 void WriteWav(const std::string& path, const std::vector<std::int16_t>& frames);
 // A BIN/CUE image (disc.cue, disc.bin) with one audio track per list; each track a whole number
-// of 2352-byte sectors. Gives the .cue path.
+// of 2352-byte sectors. An empty list is a data track (MODE1/2352) of one second. Gives the .cue path.
 std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<std::int16_t>>& tracks);
 // An MP3 of the frames, through lame; false when it cannot be made.
 bool WriteMp3(const TempFolder& folder, const std::string& name, const std::vector<std::int16_t>& frames);
@@ -45,10 +45,15 @@ class SoundRecorder {
     std::vector<std::int16_t> left;
   };
 
+  // Waits until every sink it made is gone: the layer takes its pipelines down on their own threads.
+  ~SoundRecorder();
+
   GstMultimediaOptions Options(const std::string& cdImage = {});
   std::vector<Buffer> Buffers() const;
   std::size_t Count() const;
   int LiveSinks() const;
+  // True once no sink it made is left (the layer releases them on their own threads).
+  bool SinksGone() const;
 
  private:
   static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer self);

@@ -1,8 +1,8 @@
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/memory_texture.h"
 
 #include <algorithm>
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 using namespace d3d;
 
@@ -64,4 +64,4 @@ HRESULT MemoryTexture::CopyFrom(const MemoryTexture& source) {
   return D3D_OK;
 }
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

@@ -1,17 +1,19 @@
-#include "platform/soft/d3dx8_texture.h"
+#include "platform/d3d_common/d3dx8_texture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace veloria::d3d {
 namespace {
+
+// Texture files are small pictures; a larger file (or a link to an endless device) is refused.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 // Weights of the source pixels that make one destination pixel along one axis.
 struct Tap {
@@ -81,17 +83,6 @@ Image ScaleWithTriangleFilter(const Image& source, int width, int height) {
   return Resample(source, width, height);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path) {
-  const std::filesystem::path path(std::u8string(utf8Path.begin(), utf8Path.end()));
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return std::nullopt;  // a FIFO would block the read
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 int LevelsOfFullChain(std::uint32_t width, std::uint32_t height) {
   int levels = 1;
   for (std::uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
@@ -120,7 +111,7 @@ class TextureLoader final : public D3DX8 {
                                   std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
                                   D3DFORMAT format, D3DPOOL pool, std::uint32_t filter, std::uint32_t mipFilter,
                                   D3DCOLOR colourKey, std::shared_ptr<Texture>& texture) override {
-    const std::optional<std::string> bytes = ReadWholeFile(file);
+    const std::optional<std::string> bytes = ReadRegularFile(file, kMaxFileBytes);
     if (!bytes) return D3DERR_NOTAVAILABLE;
     return CreateTextureFromFileInMemoryEx(device, *bytes, width, height, mipLevels, usage, format, pool, filter,
                                            mipFilter, colourKey, texture);

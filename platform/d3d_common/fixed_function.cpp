@@ -1,8 +1,8 @@
-#include "platform/soft/fixed_function.h"
+#include "platform/d3d_common/fixed_function.h"
 
 #include <algorithm>
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 void VertexColour(bool lighting, d3d::D3DCOLOR ambient, const d3d::D3DMATERIAL8& material, float (&rgb)[3]) {
   if (!lighting) {
@@ -26,4 +26,4 @@ bool VerticesFit(std::uint32_t startVertex, std::uint32_t primitiveCount, std::u
   return lastVertex * stride + kPositionTextureBytes <= bytes;
 }
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

@@ -5,7 +5,7 @@
 
 #include "platform/d3d8.h"
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 // The colour of a vertex without a colour of its own. With lighting on and no lights: the
 // material's emissive colour plus the ambient light times the material's ambient colour, each
@@ -19,4 +19,4 @@ inline constexpr std::uint32_t kPositionTextureBytes = 20;
 // Whether DrawPrimitive's vertices lie inside a buffer of that many bytes.
 bool VerticesFit(std::uint32_t startVertex, std::uint32_t primitiveCount, std::uint32_t stride, std::size_t bytes);
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

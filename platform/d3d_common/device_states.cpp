@@ -1,9 +1,9 @@
-#include "platform/soft/device_states.h"
+#include "platform/d3d_common/device_states.h"
 
-#include "platform/soft/fixed_function.h"
-#include "platform/soft/memory_texture.h"
+#include "platform/d3d_common/fixed_function.h"
+#include "platform/d3d_common/memory_texture.h"
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 using namespace d3d;
 
@@ -50,7 +50,16 @@ HRESULT DeviceStates::SetTransform(D3DTRANSFORMSTATETYPE type, const D3DMATRIX& 
 }
 
 void DeviceStates::VertexColour(float (&rgb)[3]) const {
-  soft::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgb);
+  d3d_common::VertexColour(renderStates_[D3DRS_LIGHTING] != 0, renderStates_[D3DRS_AMBIENT], material_, rgb);
+}
+
+bool DeviceStates::DrawAddsNothing() const {
+  const std::uint32_t destination = renderStates_[D3DRS_DESTBLEND];
+  const bool adds = renderStates_[D3DRS_ALPHABLENDENABLE] != 0 && renderStates_[D3DRS_SRCBLEND] == D3DBLEND_ONE &&
+                    (destination == D3DBLEND_ONE || destination == D3DBLEND_DESTALPHA);
+  float rgb[3];
+  VertexColour(rgb);
+  return adds && rgb[0] == 0 && rgb[1] == 0 && rgb[2] == 0;
 }
 
 HRESULT StateKeepingDevice::SetRenderState(D3DRENDERSTATETYPE state, std::uint32_t value) {
@@ -103,4 +112,4 @@ bool StateKeepingDevice::CanDrawTriangles(D3DPRIMITIVETYPE type) const {
   return type == D3DPT_TRIANGLELIST && inScene_ && fvf_ == kPositionTexture;
 }
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

@@ -8,7 +8,7 @@
 
 #include "platform/d3d8.h"
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 class DeviceStates {
  public:
@@ -27,6 +27,9 @@ class DeviceStates {
   const d3d::D3DMATRIX& Projection() const { return projection_; }
   // The colour of the vertices: see VertexColour.
   void VertexColour(float (&rgb)[3]) const;
+  // Whether a draw leaves the frame as it is: blending adds source x 1 onto the frame (whose alpha
+  // reads as 1) and the vertex colour is black, so every fragment adds 0.
+  bool DrawAddsNothing() const;
 
  private:
   std::array<std::uint32_t, 256> renderStates_{};
@@ -64,4 +67,4 @@ class StateKeepingDevice : public d3d::Device {
   bool inScene_ = false;
 };
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "platform/d3d8.h"
-#include "platform/soft/soft_raster.h"
+#include "platform/d3d_common/texture_level.h"
 
-namespace veloria::soft {
+namespace veloria::d3d_common {
 
 class MemoryTexture : public d3d::Texture {
  public:
@@ -34,4 +34,4 @@ class MemoryTexture : public d3d::Texture {
   std::shared_ptr<std::vector<TextureLevel>> levels_;
 };
 
-}  // namespace veloria::soft
+}  // namespace veloria::d3d_common

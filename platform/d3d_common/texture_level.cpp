@@ -1,0 +1,21 @@
+#include "platform/d3d_common/texture_level.h"
+
+#include <cstddef>
+
+namespace veloria::d3d_common {
+
+void FindBlackBlocks(TextureLevel& level) {
+  const int w = level.width, h = level.height;
+  level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
+  if (level.bgra.size() != level.blackBlocks.size() * 4) return;
+  // The sizes are powers of two, so the neighbours wrap with a mask.
+  auto black = [&](int x, int y) {
+    const std::uint8_t* texel = &level.bgra[(static_cast<size_t>(y & (h - 1)) * w + (x & (w - 1))) * 4];
+    return (texel[0] | texel[1] | texel[2]) == 0;
+  };
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      level.blackBlocks[static_cast<size_t>(y) * w + x] = black(x, y) && black(x + 1, y) && black(x, y + 1) && black(x + 1, y + 1);
+}
+
+}  // namespace veloria::d3d_common
