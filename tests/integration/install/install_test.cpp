@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -191,14 +190,14 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
   ASSERT_TRUE(testing::Eventually([&] { return XScreenSaverCommand("-version") == 0; }, 20s)) << "the daemon is up";
 
   ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
-  EXPECT_TRUE(testing::Eventually([&] { return LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
   EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
   EXPECT_EQ(fs::exists(bin / "Veloria.bmp"), !ownPrefix_.empty());
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
 
   std::this_thread::sleep_for(60s);  // the daemon's window must not come above the lights
-  EXPECT_TRUE(testing::Eventually([&] { return LightsShown(ScreenShot()); }, 5s)) << "still lights 60 s later";
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "still lights 60 s later";
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
 
   ASSERT_EQ(XScreenSaverCommand("-deactivate"), 0);
