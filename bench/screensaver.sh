@@ -8,13 +8,15 @@
 # GLX, so veloria draws with its software device (flurry cannot run then). Installs what it needs
 # (Xvfb, flurry, the probe's X libraries) when run as root; builds preset linux unless a program
 # is given.
-#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--no-gl] [veloria]
+# --lights N draws N trails (1 to 15; the settings' default is 3).
+#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--lights N] [--no-gl] [veloria]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
 seconds=10
 rounds=3
 threads="1 default"
+lights=
 serverOptions=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -22,6 +24,7 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
+    --lights) lights=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
     *) break ;;
   esac
@@ -51,6 +54,8 @@ work=$(mktemp -d)
 trap 'kill ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
 # The program in a folder of its own: its sprite file and settings stay there.
 cp "$program" "$work/veloria"
+# The light count's key is the settings file's own Shift_JIS name; the value counts from 0.
+[ -n "$lights" ] && printf '[Section]\r\n\xD7\xB2\xC4\x82\xCC\x90\x94=%d\r\n' $((lights - 1)) >"$work/Veloria.ini"
 g++ -std=c++20 -O2 -I. bench/screensaver_probe.cpp platform/x11/window_lookup.cpp platform/x11/x_connection.cpp \
     -o "$work/probe" -lX11 -lXtst -lXdamage
 
@@ -61,7 +66,7 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${rounds} rounds of ${seconds} s each"
+echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${lights:-3} lights, ${rounds} rounds of ${seconds} s each"
 for setting in $threads; do
   for round in $(seq "$rounds"); do
     if [ "$setting" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$setting; fi

@@ -176,6 +176,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   g_signal_connect(lights, "change-value", G_CALLBACK(OnLightsChangeValue), this);
   g_signal_connect(lights, "button-press-event", G_CALLBACK(OnLightsPress), this);
   g_signal_connect(lights, "scroll-event", G_CALLBACK(OnLightsWheel), this);
+  g_signal_connect(lights, "key-press-event", G_CALLBACK(OnLightsKey), this);
   g_signal_connect(lights_, "value-changed", G_CALLBACK(OnLightsChanged), this);
   PutSized(panel, lights, kLights);
   lightsNumber_ = Label(panel, "9", kLightsNumber.x, kLightsNumber.y, 0, 0, 0);
@@ -428,6 +429,17 @@ gboolean GtkSettingsForm::OnLightsPress(GtkWidget* bar, GdkEventButton* event, g
   const bool upper = event->y < gtk_widget_get_allocated_height(bar) / 2.0;
   form->StepLights(gtk_adjustment_get_value(form->lights_) + (upper ? 1 : -1));
   return TRUE;
+}
+
+// The arrow keys as on the system's scroll bar: up (and page up) raises the value by one.
+gboolean GtkSettingsForm::OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const double now = gtk_adjustment_get_value(form->lights_);
+  switch (event->keyval) {
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: form->StepLights(now + 1); return TRUE;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: form->StepLights(now - 1); return TRUE;
+    default: return FALSE;
+  }
 }
 
 gboolean GtkSettingsForm::OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self) {

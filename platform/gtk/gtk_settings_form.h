@@ -66,6 +66,7 @@ class GtkSettingsForm final : public SettingsForm {
   static gboolean OnLightsChangeValue(GtkRange*, GtkScrollType scroll, gdouble proposed, gpointer self);
   static gboolean OnLightsPress(GtkWidget* bar, GdkEventButton* event, gpointer self);
   static gboolean OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self);
+  static gboolean OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self);
   void StepLights(double next);
   static void OnLightsChanged(GtkAdjustment*, gpointer self);
   static void OnFormAllocate(GtkWidget*, GdkRectangle*, gpointer self);

@@ -22,6 +22,19 @@ std::string PosixFiles::ProgramFolder() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string PosixFiles::CacheFolder() {
+  // The user's cache folder (XDG base directories), made private to the user when it is new.
+  std::string base;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') base = cache;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/') base = std::string(home) + "/.cache";
+  else return {};
+  mkdir(base.c_str(), 0700);
+  const std::string folder = base + "/veloria";
+  mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() ? folder : std::string();
+}
+
 bool PosixFiles::CanOpenForReading(const std::string& path) {
   // O_NONBLOCK: a FIFO must not hang start-up; only a regular file counts.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

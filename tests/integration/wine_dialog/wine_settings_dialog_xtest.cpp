@@ -103,17 +103,6 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     return SettingsDialogOnScreen::WaitForDialog(90s);  // the first run makes the Wine prefix
   }
 
-  void Type(KeySym key) {
-    Display* d = x_.display();
-    const KeyCode code = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(40ms);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
-  }
-
   int lock_ = -1;
   std::string program_;
   fs::path ini_;

@@ -29,6 +29,10 @@ TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   {
     std::ofstream(folder.Path("text.mp3")) << "not a sound";
   }
+  // The first open loads GStreamer's decoding plugins, which may take longer than an open waits for
+  // its verdict (an open never waits long for the sound system); later opens find them loaded.
+  Send("open \"" + folder.Path("text.mp3") + "\" type MPEGVideo Alias Loading");
+  Send("close Loading");
   const struct {
     std::string command;
     std::uint32_t code;

@@ -160,14 +160,7 @@ TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
 }
 
 // A sound file played through the real layer into a sink the test listens to.
-class SoundFileTest : public ::testing::Test {
- protected:
-  TempFolder folder;
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
-  VeloriaBgm bgm{settings, *mci};
-};
+class SoundFileTest : public ::testing::Test, protected testing::RecordedMusic {};
 
 TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   std::vector<std::int16_t> tone(kSecond);
@@ -215,12 +208,7 @@ TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
 
   bgm.PlayWav();
   EXPECT_EQ(LastResult, 1);
-  const auto heard = [&] {
-    std::size_t frames = 0;
-    for (const SoundRecorder::Buffer& buffer : recorder.Buffers()) frames += buffer.left.size();
-    return frames;
-  };
-  ASSERT_TRUE(Eventually([&] { return heard() > ramp.size() * 3; }));
+  ASSERT_TRUE(Eventually([&] { return recorder.Frames() > ramp.size() * 3; }));
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
   std::size_t frame = 0;
   for (std::size_t i = 0; i < buffers.size(); ++i) {

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include "core/last_result.h"
@@ -23,12 +22,7 @@ constexpr double kPitch = 441;      // hertz
 constexpr double kAmplitude = 0.5;  // of full scale
 constexpr double kSeconds = 0.5;
 
-void PutLe(std::ofstream& out, std::uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out.put(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-// A PCM WAV of the tone, written by hand: the sample size in bytes (1 is unsigned), no pad byte
-// after an odd-sized data chunk.
+// A PCM WAV of the tone with an odd number of frames.
 std::uint32_t PcmToneFrames(int rate) { return static_cast<std::uint32_t>(rate * kSeconds) | 1; }  // odd
 
 // The frames of the file as sox counts them (a coded file holds whole blocks).
@@ -43,27 +37,10 @@ std::uint32_t SoxFrames(const std::string& path) {
 }
 
 void WritePcmTone(const std::string& path, int rate, int channels, int bytes) {
-  const std::uint32_t frames = PcmToneFrames(rate);
-  const std::uint32_t dataBytes = frames * static_cast<std::uint32_t>(channels * bytes);
-  std::ofstream out(path, std::ios::binary);
-  out << "RIFF";
-  PutLe(out, 36 + dataBytes, 4);
-  out << "WAVEfmt ";
-  PutLe(out, 16, 4);
-  PutLe(out, 1, 2);
-  PutLe(out, static_cast<std::uint32_t>(channels), 2);
-  PutLe(out, static_cast<std::uint32_t>(rate), 4);
-  PutLe(out, static_cast<std::uint32_t>(rate * channels * bytes), 4);
-  PutLe(out, static_cast<std::uint32_t>(channels * bytes), 2);
-  PutLe(out, static_cast<std::uint32_t>(8 * bytes), 2);
-  out << "data";
-  PutLe(out, dataBytes, 4);
-  for (std::uint32_t i = 0; i < frames; ++i) {
-    const double value = kAmplitude * std::sin(2 * M_PI * kPitch * i / rate);
-    const auto scaled = static_cast<std::int64_t>(std::lround(value * static_cast<double>((1LL << (8 * bytes - 1)) - 1)));
-    for (int channel = 0; channel < channels; ++channel)
-      PutLe(out, static_cast<std::uint32_t>(bytes == 1 ? scaled + 128 : scaled), bytes);
-  }
+  const double full = static_cast<double>((1LL << (8 * bytes - 1)) - 1);
+  testing::WritePcmWav(path, {rate, channels, bytes}, PcmToneFrames(rate), [&](std::uint32_t i) {
+    return static_cast<std::int64_t>(std::lround(kAmplitude * std::sin(2 * M_PI * kPitch * i / rate) * full));
+  });
 }
 
 struct WavCase {
@@ -76,14 +53,7 @@ struct WavCase {
 
 std::ostream& operator<<(std::ostream& out, const WavCase& c) { return out << c.name; }
 
-class WavFormatTest : public ::testing::TestWithParam<WavCase> {
- protected:
-  TempFolder folder;
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
-  VeloriaBgm bgm{settings, *mci};
-};
+class WavFormatTest : public ::testing::TestWithParam<WavCase>, protected testing::RecordedMusic {};
 
 TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
   const WavCase& c = GetParam();
@@ -100,13 +70,8 @@ TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
   bgm.PlayWav();
   ASSERT_EQ(LastResult, 1);
 
-  const auto heard = [&] {
-    std::size_t frames = 0;
-    for (const SoundRecorder::Buffer& buffer : recorder.Buffers()) frames += buffer.left.size();
-    return frames;
-  };
   const std::size_t passes = 3;
-  ASSERT_TRUE(Eventually([&] { return heard() > passes * 44100 * kSeconds; }));
+  ASSERT_TRUE(Eventually([&] { return recorder.Frames() > passes * 44100 * kSeconds; }));
   bgm.StopWav();
 
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
