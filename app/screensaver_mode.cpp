@@ -28,6 +28,11 @@ void ScreensaverMode::ShowScene(const Settings& settings) {
   scene_->Load();
 }
 
+void ScreensaverMode::EndWithoutDisplay() {
+  if (scene_) scene_->DeleteSpriteFile();
+  if (host_) host_->StopMusic();
+}
+
 void ScreensaverMode::CloseForTheSystem() {
   if (scene_) {
     scene_->Close();  // its teardown closes the host window and ends the program

@@ -53,6 +53,9 @@ class ScreensaverMode {
   // The system closes the program's top window (SIGTERM on Linux, WM_CLOSE on Windows): the
   // scene's teardown once the scene runs, else the host window's closing; then the program ends.
   void CloseForTheSystem();
+  // The display has gone: the sprite file is deleted and the music stopped, nothing else is
+  // released (it would ask the lost display); the caller then ends the process.
+  void EndWithoutDisplay();
 
  private:
   void ShowScene(const Settings& settings);

@@ -10,8 +10,7 @@
 namespace veloria {
 
 AfterMain Main(std::string_view commandLine, Settings& settings, StartupServices& services) {
-  for (const char* caption : kInstanceCaptions)
-    if (services.user.WindowTitledExists(caption)) return AfterMain::EndNow;
+  if (services.user.WindowTitledExists({kInstanceCaptions.begin(), kInstanceCaptions.end()})) return AfterMain::EndNow;
 
   const std::string mode = ModeLetter(commandLine);
   if (mode == "P") {
@@ -20,6 +19,11 @@ AfterMain Main(std::string_view commandLine, Settings& settings, StartupServices
   }
 
   LoadSettings(settings, services.profile, services.files);
+
+  // Copies started at once all pass the caption test before any window exists: the claim, taken
+  // before a window is made, lets only one of them on. Previews take none.
+  const bool claims = mode == "C" || mode == "S" || commandLine.empty();
+  if (claims && !services.user.ClaimSingleInstance()) return AfterMain::EndNow;
 
   if (mode == "C") {
     services.modes.ShowSettingsDialog(settings);

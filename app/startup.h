@@ -1,4 +1,4 @@
-// Start-up: single-instance test, mode dispatch, cursor.
+// Start-up: single-instance test and claim, mode dispatch, cursor.
 #pragma once
 
 #include <array>

@@ -4,8 +4,8 @@ namespace veloria {
 
 using enum ButtonState;
 
-Command::Command(ButtonFace& face, Screen& screen, EventLoop& loop)
-    : face_(face), screen_(screen), TmrMouse_(loop.CreateTimer(100, [this] { TmrMouse_Timer(); })) {}
+Command::Command(ButtonFace& face, HoverPointer& pointer, EventLoop& loop)
+    : face_(face), pointer_(pointer), TmrMouse_(loop.CreateTimer(100, [this] { TmrMouse_Timer(); })) {}
 
 void Command::Initialize() {
   State_ = StateNormal;
@@ -94,6 +94,7 @@ void Command::MouseDown(int button, int, float, float) {
 }
 
 void Command::MouseMove(int, int, float, float) {
+  pointer_.Moved();
   if (!EnabledFlag_) return;
   if (State_ == StateNormal) {
     State_ = StateHover;
@@ -116,8 +117,7 @@ void Command::MouseUp(int button, int, float, float) {
 }
 
 void Command::TmrMouse_Timer() {
-  WindowId under = 0;
-  if (const std::optional<ScreenPoint> cursor = screen_.CursorPos()) under = screen_.WindowFromPoint(*cursor);
+  const WindowId under = pointer_.WindowUnderCursor(this);
   const std::optional<WindowId> host = face_.HostWindow();
   // Anywhere but over the button's own window (the caption has no window of its own) ends the hover.
   if (!host || under == *host || under != face_.OwnWindow()) LeaveHover();

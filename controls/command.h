@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
+#include "controls/hover_pointer.h"
 #include "controls/property_bag.h"
 #include "platform/button_face.h"
 #include "platform/event_loop.h"
 #include "platform/font.h"
-#include "platform/screen.h"
 
 namespace veloria {
 
@@ -41,7 +41,8 @@ inline constexpr char kDefaultCaption[] = "Command";
 
 class Command {
  public:
-  Command(ButtonFace& face, Screen& screen, EventLoop& loop);
+  // pointer: shared by the buttons of the form, for their hover ticks.
+  Command(ButtonFace& face, HoverPointer& pointer, EventLoop& loop);
 
   // Public members for host forms.
   void Initialize();
@@ -86,7 +87,7 @@ class Command {
   void PaintGradient();
 
   ButtonFace& face_;
-  Screen& screen_;
+  HoverPointer& pointer_;
   std::unique_ptr<Timer> TmrMouse_;
 
   ButtonState State_ = ButtonState::StateNone;

@@ -5,6 +5,8 @@
 namespace veloria {
 namespace {
 
+constexpr std::int32_t kMaxBmpSide = 16384;
+
 void Put16(std::string& out, std::uint16_t v) {
   out += static_cast<char>(v & 0xFF);
   out += static_cast<char>(v >> 8);
@@ -62,12 +64,14 @@ std::optional<Image> DecodeBmp(std::string_view b) {
   const std::uint32_t header = Get32(b, 14);
   if (header < 40) return std::nullopt;
   const std::int32_t width = static_cast<std::int32_t>(Get32(b, 18));
-  std::int32_t height = static_cast<std::int32_t>(Get32(b, 22));
+  // A negative height means rows top-down; negated in 64 bits, as the smallest one has no 32-bit negative.
+  const std::int64_t signedHeight = static_cast<std::int32_t>(Get32(b, 22));
+  const bool topDown = signedHeight < 0;
+  const std::int64_t rows = topDown ? -signedHeight : signedHeight;
   const std::uint16_t bits = Get16(b, 28);
   const std::uint32_t compression = Get32(b, 30);
-  const bool topDown = height < 0;
-  if (topDown) height = -height;
-  if (width <= 0 || height <= 0 || width > 16384 || height > 16384) return std::nullopt;
+  if (width <= 0 || rows <= 0 || width > kMaxBmpSide || rows > kMaxBmpSide) return std::nullopt;
+  const int height = static_cast<int>(rows);
   if ((bits != 24 && bits != 32) || (compression != 0 && !(compression == 3 && bits == 32))) return std::nullopt;
   const size_t bytesPerPixel = bits / 8;
   const size_t rowBytes = (static_cast<size_t>(width) * bytesPerPixel + 3) & ~static_cast<size_t>(3);

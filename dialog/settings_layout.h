@@ -28,6 +28,7 @@ inline constexpr std::array<Place, 3> kMarks{{{28, 76, 13, 13}, {28, 56, 13, 13}
 inline constexpr std::array<Place, 3> kMarkLabels{{{44, 76, 0, 0}, {44, 56, 0, 0}, {44, 96, 0, 0}}};
 inline constexpr std::array<const char*, 3> kMarkTexts{"なし", "音楽CD", "MP3、WAV"};
 inline constexpr Place kRepeat{112, 52, 41, 20};  // BGM_Repeat
+inline constexpr int kRepeatListRows = 8;          // entries its open list shows at once
 inline constexpr Place kRepeatLabel{156, 56, 0, 0};
 inline constexpr char kRepeatLabelText[] = "曲目をﾘﾋﾟｰﾄ";
 inline constexpr Place kFileButton{40, 116, 29, 21};  // Cmd_File

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "controls/command.h"
+#include "controls/hover_pointer.h"
 #include "controls/property_bag.h"
 #include "platform/event_loop.h"
 #include "platform/settings_form.h"
@@ -52,9 +53,13 @@ class Veloria_P {
   Command& Button(DialogButton button) { return *buttons_[static_cast<size_t>(button)]; }
   std::int16_t FrameIndex() const { return FrameIndex_; }
 
-  // The link label's caption: the build's address, a name without "://" taken as a file beside
-  // the program.
-  static std::string LinkAddress(Files& files);
+  // The link label's caption: the build's address as it is written, a web address or the name
+  // of the help page.
+  static std::string LinkCaption();
+  // What a click on the link opens: a web address as it is; a page name as the file beside the
+  // program, or, when there is none, the help page that ships inside the program, written into
+  // the user's cache folder. Empty when there is nothing to open.
+  static std::string LinkTarget(Files& files);
   static std::string CreditText();
 
  private:
@@ -68,6 +73,7 @@ class Veloria_P {
 
   Settings& settings_;
   DialogServices s_;
+  HoverPointer pointer_;
   std::array<std::unique_ptr<Command>, 3> buttons_;
   std::unique_ptr<Timer> Timer1_;
   std::int16_t FrameIndex_ = 0;

@@ -5,8 +5,8 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 
+#include "host/host_music.h"
 #include "platform/event_loop.h"
 
 namespace veloria {
@@ -19,9 +19,6 @@ class Randomizer;
 class Surface;
 class User;
 struct Settings;
-
-// The last three characters of the sound file's name, upper-cased: "WAV" and "MP3" play.
-std::string SoundFileType(std::string_view BgmFile);
 
 struct HostServices {
   Forms& forms;
@@ -51,23 +48,24 @@ class Veloria_O {
   // object goes, so that code still running on it (the intro) draws on a live window.
   void Close();
   bool IsOpen() const { return form_ && !closed_; }
+  // The music part of closing alone, for an ending where nothing can be shown any more (the
+  // display has gone): the music stops, nothing else is asked of the screen.
+  void StopMusic();
 
-  const Timer& Timer1() const { return *timer1_; }
-  const Timer& Timer2() const { return *timer2_; }
+  const Timer& Timer1() const { return music_.Timer1(); }
+  const Timer& Timer2() const { return music_.Timer2(); }
   const Timer& Timer3() const { return *timer3_; }
 
  private:
-  void Timer1Tick();
-  void Timer2Tick();
   void Timer3Tick();
   void QueryUnload();
 
-  const Settings& settings_;
   const std::string modeLetter_;
   HostServices& services_;
+  HostMusic music_;
   std::unique_ptr<Form> form_;               // its client area is the picture box Display
   std::unique_ptr<Surface> master_[2];       // Master(0) stays black, Master(1) holds the snapshot
-  std::unique_ptr<Timer> timer1_, timer2_, timer3_;
+  std::unique_ptr<Timer> timer3_;
   bool closed_ = false;
 };
 

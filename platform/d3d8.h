@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace veloria::d3d {
 
@@ -209,6 +210,12 @@ class D3DX8 {
                                           D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
                                           std::uint32_t mipFilter, D3DCOLOR colourKey,
                                           std::shared_ptr<Texture>& texture) = 0;
+  // The same from the bytes of a BMP file in memory: the same pixels as from that file.
+  virtual HRESULT CreateTextureFromFileInMemoryEx(Device& device, std::string_view data, std::uint32_t width,
+                                                  std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
+                                                  D3DFORMAT format, D3DPOOL pool, std::uint32_t filter,
+                                                  std::uint32_t mipFilter, D3DCOLOR colourKey,
+                                                  std::shared_ptr<Texture>& texture) = 0;
 };
 
 // The DirectX 8 root object.

@@ -86,9 +86,13 @@ void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std:
   }
 }
 
-void CreateLightTexture(D3DX8& d3dx, Device& device, const std::string& spriteFile, std::shared_ptr<Texture>& texture) {
-  d3dx.CreateTextureFromFileEx(device, spriteFile, kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                               D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, texture);
+void CreateLightTexture(D3DX8& d3dx, Device& device, const std::string& spriteFile, std::string_view spriteBmp,
+                        std::shared_ptr<Texture>& texture) {
+  if (!Failed(d3dx.CreateTextureFromFileEx(device, spriteFile, kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8,
+                                           D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, texture)))
+    return;
+  d3dx.CreateTextureFromFileInMemoryEx(device, spriteBmp, kTextureSize, kTextureSize, 0, 0, D3DFMT_A8R8G8B8,
+                                       D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, texture);
 }
 
 void DrawSceneFrame(Device& device, Texture* texture, const Trails& lights, std::int32_t lastLight) {
@@ -101,19 +105,19 @@ void DrawSceneFrame(Device& device, Texture* texture, const Trails& lights, std:
   device.Present();
 }
 
-Veloria_S::Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services)
-    : settings_(settings), glowSprite_(std::move(glowSprite)), services_(services) {}
+Veloria_S::Veloria_S(const Settings& settings, const Image& glowSprite, SceneServices& services)
+    : settings_(settings), glowSpriteBmp_(EncodeBmp(glowSprite)), services_(services) {}
 
 Veloria_S::~Veloria_S() = default;
 
 void Veloria_S::Load() {
-  services_.files.WriteWholeFile(SpriteFilePath(services_.files), EncodeBmp(glowSprite_));
+  spriteFile_ = services_.files.WriteWholeFile(SpriteFilePath(services_.files), glowSpriteBmp_);
   services_.random.Seed(services_.clock.SecondsSinceMidnight());
 
   form_ = services_.forms.CreateForm(kCaption);
   form_->OnKeyOrButtonDown([this] { Close(); });
-  const ScreenSize screen = services_.forms.PrimaryScreen();
-  form_->Place(0, 0, screen.width, screen.height);
+  const ScreenArea screen = services_.forms.PrimaryScreen();
+  form_->Place(screen.x, screen.y, screen.width, screen.height);
   form_->Show();
   services_.loop.DoEvents();
   if (closed_) return;  // a key pressed while the window was setting up
@@ -121,7 +125,8 @@ void Veloria_S::Load() {
   SetUpDevice();
   lastLight_ = settings_.LightCount;
   CreateTrails(lights_, services_.random, services_.clock, device_);
-  if (device_ && d3dx_) CreateLightTexture(*d3dx_, *device_, SpriteFilePath(services_.files), lightTexture_);
+  if (device_ && d3dx_)
+    CreateLightTexture(*d3dx_, *device_, SpriteFilePath(services_.files), glowSpriteBmp_, lightTexture_);
   lastTick_ = services_.clock.TickCount();
 
   RunFrames();
@@ -173,9 +178,15 @@ void Veloria_S::Close() {
   device_.reset();
   direct3d_.reset();
   root_.reset();
-  services_.files.Delete(SpriteFilePath(services_.files));
+  DeleteSpriteFile();
   services_.closeHostWindow();
   services_.program.EndNow();
+}
+
+void Veloria_S::DeleteSpriteFile() {
+  // Only the file this run wrote: whatever took its name since is left alone.
+  if (spriteFile_) services_.files.DeleteIfSame(SpriteFilePath(services_.files), *spriteFile_);
+  spriteFile_.reset();
 }
 
 }  // namespace veloria

@@ -8,16 +8,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/image.h"
 #include "platform/d3d8.h"
+#include "platform/files.h"
 
 namespace veloria {
 
 class BlendParticle;
 class Clock;
 class EventLoop;
-class Files;
 class Form;
 class Forms;
 class Program;
@@ -50,9 +51,11 @@ void SetSceneStates(d3d::Device& device);
 void WarmUpSceneDevice(d3d::Device& device);
 // The fifteen trails, each with its own speed (r x 0.001 + 0.02), initialised on the device.
 void CreateTrails(Trails& lights, RandomSource& random, Clock& clock, const std::shared_ptr<d3d::Device>& device);
-// The glow texture from the sprite file: 256 x 256 with a full mip chain.
+// The glow texture from the sprite file: 256 x 256 with a full mip chain. Where the file cannot
+// be read (a folder without write access, a damaged or foreign file), from the sprite's own BMP
+// bytes in memory, so that the lights look the same in any folder.
 void CreateLightTexture(d3d::D3DX8& d3dx, d3d::Device& device, const std::string& spriteFile,
-                        std::shared_ptr<d3d::Texture>& texture);
+                        std::string_view spriteBmp, std::shared_ptr<d3d::Texture>& texture);
 // One frame: cleared to opaque black, trails 0 to lastLight drawn (none when it is negative, all
 // fifteen above 14) with the glow bound, presented.
 void DrawSceneFrame(d3d::Device& device, d3d::Texture* texture, const Trails& lights, std::int32_t lastLight);
@@ -74,7 +77,7 @@ class Veloria_S {
   static constexpr const char* kCaption = "Veloria_Main2";
 
   // glowSprite is the picture of Pic_Light.
-  Veloria_S(const Settings& settings, Image glowSprite, SceneServices& services);
+  Veloria_S(const Settings& settings, const Image& glowSprite, SceneServices& services);
   ~Veloria_S();
   Veloria_S(const Veloria_S&) = delete;
   Veloria_S& operator=(const Veloria_S&) = delete;
@@ -85,6 +88,9 @@ class Veloria_S {
   // The system closes the window, as a key or a mouse button does: the teardown runs and the
   // program ends at once. Closing again does nothing.
   void Close();
+  // Deletes the sprite file while it is still the one this run wrote (the teardown's step; also
+  // alone, when the display has gone and nothing else can be released).
+  void DeleteSpriteFile();
 
   std::int32_t LastLight() const { return lastLight_; }
   std::uint32_t LastTick() const { return lastTick_; }
@@ -101,7 +107,7 @@ class Veloria_S {
   void WaitForGeneration();
 
   const Settings& settings_;
-  const Image glowSprite_;
+  const std::string glowSpriteBmp_;  // Pic_Light's picture as a BMP file
   SceneServices& services_;
   std::unique_ptr<Form> form_;
   Trails lights_;
@@ -114,6 +120,7 @@ class Veloria_S {
   std::shared_ptr<d3d::Texture> lightTexture_;
   d3d::D3DDISPLAYMODE displayMode_{};
   d3d::D3DPRESENT_PARAMETERS presentParameters_{};
+  std::optional<FileIdentity> spriteFile_;  // the sprite file as this run wrote it
   bool closed_ = false;
 };
 

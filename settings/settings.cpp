@@ -21,10 +21,25 @@ void ReadNumber(std::int16_t& field, std::int16_t whenEmpty, const std::string& 
     if (const std::optional<std::int16_t> whole = FloorTo<std::int16_t>(*number)) field = *whole;
 }
 
+
+// The folder of the settings file (see IniPath).
+std::string IniFolder(Files& files) {
+  std::string folder = files.ProgramFolder();
+  if (files.CanWriteInFolder(folder)) return folder;
+  std::string user = files.UserSettingsFolder();
+  return user.empty() ? folder : user;
+}
+
 }  // namespace
 
 std::string IniPath(Files& files, PathStyle style) {
-  return files.ProgramFolder() + PathSeparator(style) + ini::kFileName;
+  return IniFolder(files) + PathSeparator(style) + ini::kFileName;
+}
+
+std::string IniPathForWriting(Files& files, PathStyle style) {
+  const std::string folder = IniFolder(files);
+  if (folder != files.ProgramFolder()) files.MakeFolders(folder);
+  return folder + PathSeparator(style) + ini::kFileName;
 }
 
 std::string ReadIniValue(Profile& profile, const std::string& section, const std::string& key,
@@ -34,6 +49,8 @@ std::string ReadIniValue(Profile& profile, const std::string& section, const std
 
 void WriteIniValue(Profile& profile, const std::string& section, const std::string& key,
                    const std::string& value, const std::string& path) {
+  // A line break would end the entry early and add lines, even sections, of its own to the file.
+  if (value.find_first_of("\r\n") != std::string::npos) return;
   profile.WriteString(section, key, value, path);
 }
 

@@ -33,14 +33,20 @@ inline constexpr char kFileName[] = "Veloria.ini";
 inline constexpr std::int16_t kDefaultLightCount = 2;
 }  // namespace ini
 
-// The program's own folder followed by the separator and "Veloria.ini".
+// Where the settings file lives, decided afresh at every call: the program's own folder followed
+// by the separator and "Veloria.ini" where this user can write in that folder (a portable copy);
+// else the same name in the user's own settings folder (an installed copy), when there is one.
 std::string IniPath(Files& files, PathStyle style = kNativePathStyle);
+
+// IniPath for writing the file: a user's settings folder that is the place is made first.
+std::string IniPathForWriting(Files& files, PathStyle style = kNativePathStyle);
 
 // The key's value (file bytes), or empty when the file, the section or the key is missing.
 std::string ReadIniValue(Profile& profile, const std::string& section, const std::string& key,
                          const std::string& path);
 
-// Sets the key; a failure is silent and leaves the old file as it was.
+// Sets the key; a failure is silent and leaves the old file as it was. A value holding a carriage
+// return or a line feed is never written.
 void WriteIniValue(Profile& profile, const std::string& section, const std::string& key,
                    const std::string& value, const std::string& path);
 

@@ -8,17 +8,21 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3
   mingw-w64 g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   # Linux program: X11, GL, GTK, GStreamer, libcdio, pictures
-  libx11-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev libxdamage-dev
+  libx11-dev libx11-xcb-dev libxcb1-dev libxext-dev libxfixes-dev libxtst-dev libxrandr-dev libxdamage-dev
   libepoxy-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libgtk-3-dev libpng-dev libjpeg-dev
   libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-ugly
+  gstreamer1.0-plugins-bad gstreamer1.0-libav  # WAV decoders: IMA and MS ADPCM, GSM 6.10
   gstreamer1.0-tools gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libcdio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth x11-utils xdotool imagemagick
+  xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick  # xrandr --setmonitor: two monitors on Xvfb
+  clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
+  xscreensaver  # the hack-mode test runs the real daemon
+  dpkg-dev      # cpack -G DEB: dpkg-shlibdeps names the package's library dependencies
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine
   wine wine64

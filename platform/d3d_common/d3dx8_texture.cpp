@@ -3,15 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace veloria::d3d {
 namespace {
+
+// Texture files are small pictures; a larger file (or a link to an endless device) is refused.
+constexpr std::size_t kMaxFileBytes = 1024 * 1024;
 
 // Weights of the source pixels that make one destination pixel along one axis.
 struct Tap {
@@ -81,15 +83,6 @@ Image ScaleWithTriangleFilter(const Image& source, int width, int height) {
   return Resample(source, width, height);
 }
 
-std::optional<std::string> ReadWholeFile(const std::string& utf8Path) {
-  const std::u8string u8(utf8Path.begin(), utf8Path.end());
-  std::ifstream in(std::filesystem::path(u8), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return std::nullopt;
-  return bytes;
-}
-
 int LevelsOfFullChain(std::uint32_t width, std::uint32_t height) {
   int levels = 1;
   for (std::uint32_t size = std::max(width, height); size > 1; size /= 2) ++levels;
@@ -116,13 +109,21 @@ class TextureLoader final : public D3DX8 {
  public:
   HRESULT CreateTextureFromFileEx(Device& device, const std::string& file, std::uint32_t width,
                                   std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
-                                  D3DFORMAT format, D3DPOOL pool, std::uint32_t /*filter*/,
-                                  std::uint32_t /*mipFilter*/, D3DCOLOR colourKey,
-                                  std::shared_ptr<Texture>& texture) override {
-    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
-    const std::optional<std::string> bytes = ReadWholeFile(file);
+                                  D3DFORMAT format, D3DPOOL pool, std::uint32_t filter, std::uint32_t mipFilter,
+                                  D3DCOLOR colourKey, std::shared_ptr<Texture>& texture) override {
+    const std::optional<std::string> bytes = ReadRegularFile(file, kMaxFileBytes);
     if (!bytes) return D3DERR_NOTAVAILABLE;
-    const std::optional<Image> picture = DecodeBmp(*bytes);
+    return CreateTextureFromFileInMemoryEx(device, *bytes, width, height, mipLevels, usage, format, pool, filter,
+                                           mipFilter, colourKey, texture);
+  }
+
+  HRESULT CreateTextureFromFileInMemoryEx(Device& device, std::string_view data, std::uint32_t width,
+                                          std::uint32_t height, std::uint32_t mipLevels, std::uint32_t usage,
+                                          D3DFORMAT format, D3DPOOL pool, std::uint32_t /*filter*/,
+                                          std::uint32_t /*mipFilter*/, D3DCOLOR colourKey,
+                                          std::shared_ptr<Texture>& texture) override {
+    if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8) return D3DERR_INVALIDCALL;
+    const std::optional<Image> picture = DecodeBmp(data);
     if (!picture) return D3DXERR_INVALIDDATA;
     if (width == 0 || width == D3DX_DEFAULT) width = static_cast<std::uint32_t>(picture->width);
     if (height == 0 || height == D3DX_DEFAULT) height = static_cast<std::uint32_t>(picture->height);

@@ -1,13 +1,22 @@
 #include "platform/gst/cd_audio_device.h"
 
+#include <cdio/cdio.h>
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <numbers>
+
 #include "platform/gst/mci_errors.h"
 #include "platform/gst/mci_words.h"
+#include "platform/gst/pcm_source.h"
 
 namespace veloria::gst {
 namespace {
 
-constexpr gint64 kSectorsPerSecond = 75;
-constexpr int kContinuousMode = 1;  // the whole disc as one stream
+constexpr long kSectorsPerSecond = 75;
+constexpr std::size_t kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;
+const PcmFormat kCdFormat{"S16LE", 44100, 2, 4};
 
 bool Is(const std::vector<std::string>& words, std::initializer_list<const char*> expected) {
   if (words.size() != expected.size()) return false;
@@ -17,7 +26,110 @@ bool Is(const std::vector<std::string>& words, std::initializer_list<const char*
   return true;
 }
 
+GstClockTime StreamTime(long audioIndex) {
+  return static_cast<GstClockTime>(audioIndex) * GST_SECOND / kSectorsPerSecond;
+}
+
+// A raised-cosine fade from full to silence over the frames, in place.
+void FadeOut(std::span<std::uint8_t> frames) {
+  const std::size_t count = frames.size() / 4;
+  for (std::size_t i = 0; i < count * 2; ++i) {
+    const double gain = 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i / 2 + 1) / static_cast<double>(count));
+    std::int16_t sample;
+    std::memcpy(&sample, frames.data() + 2 * i, 2);
+    sample = static_cast<std::int16_t>(std::lround(sample * gain));
+    std::memcpy(frames.data() + 2 * i, &sample, 2);
+  }
+}
+
 }  // namespace
+
+// The audio tracks as one stream. Stream frames map to audio sectors through anchors: a seek puts
+// stream time t at the audio sector t × 75; a jump while playing adds an anchor at the frame where
+// the faded-out piece ends.
+class CdFeed final : public PcmFeed {
+ public:
+  CdFeed(CdToc toc, CdIo_t* cd) : toc_(std::move(toc)), cd_(cd, cdio_destroy) {}
+
+  std::optional<std::size_t> Fill(std::uint64_t frame, std::span<std::uint8_t> out) override {
+    std::lock_guard lock(mutex_);
+    const std::size_t wanted = out.size() / 4;
+    if (jump_) {
+      const std::optional<std::size_t> faded = FillLocked(frame, out);
+      if (!faded) return faded;
+      FadeOut(out.first(*faded * 4));
+      anchors_.push_back({frame + *faded, *jump_ * kFramesPerSector});
+      jump_.reset();
+      if (*faded > 0) return faded;
+      // Nothing was left to fade: the new place starts in this piece.
+    }
+    return FillLocked(frame, out.first(wanted * 4));
+  }
+
+  // The stream was sought: stream time is the audio sector count again.
+  void Restart() {
+    std::lock_guard lock(mutex_);
+    anchors_ = {{0, 0}};
+    jump_.reset();
+  }
+
+  void JumpTo(long audioIndex) {
+    std::lock_guard lock(mutex_);
+    jump_ = audioIndex;
+  }
+
+  // The audio sector heard at the stream frame, or the latest place asked for when that is not
+  // heard yet.
+  long AudioIndexAt(std::uint64_t frame) {
+    std::lock_guard lock(mutex_);
+    if (jump_) return *jump_;
+    const Anchor& last = anchors_.back();
+    if (frame < last.frame) return static_cast<long>(last.audioFrame / kFramesPerSector);
+    return static_cast<long>(AudioFrame(frame) / kFramesPerSector);
+  }
+
+ private:
+  struct Anchor {
+    std::uint64_t frame;       // stream frame
+    std::uint64_t audioFrame;  // frame of the audio tracks played there
+  };
+
+  std::uint64_t AudioFrame(std::uint64_t frame) const {
+    for (auto anchor = anchors_.rbegin(); anchor != anchors_.rend(); ++anchor)
+      if (frame >= anchor->frame) return anchor->audioFrame + (frame - anchor->frame);
+    return frame;
+  }
+
+  std::optional<std::size_t> FillLocked(std::uint64_t frame, std::span<std::uint8_t> out) {
+    const std::size_t wanted = out.size() / 4;
+    std::size_t written = 0;
+    while (written < wanted) {
+      const std::uint64_t audioFrame = AudioFrame(frame + written);
+      const std::optional<long> sector = toc_.DiscSector(static_cast<long>(audioFrame / kFramesPerSector));
+      if (!sector) break;  // the end of the audio
+      if (*sector != cachedSector_) {
+        if (cdio_read_audio_sector(cd_.get(), cached_, *sector) != DRIVER_OP_SUCCESS) {
+          cachedSector_ = -1;
+          return std::nullopt;
+        }
+        cachedSector_ = *sector;
+      }
+      const std::size_t offset = audioFrame % kFramesPerSector;
+      const std::size_t count = std::min(wanted - written, kFramesPerSector - offset);
+      std::memcpy(out.data() + written * 4, cached_ + offset * 4, count * 4);
+      written += count;
+    }
+    return written;
+  }
+
+  const CdToc toc_;
+  std::unique_ptr<CdIo_t, void (*)(CdIo_t*)> cd_;
+  std::mutex mutex_;
+  std::vector<Anchor> anchors_{{0, 0}};
+  std::optional<long> jump_;
+  long cachedSector_ = -1;
+  std::uint8_t cached_[CDIO_CD_FRAMESIZE_RAW] = {};
+};
 
 std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bool image, AudioSinkFactory sink,
                                                    std::uint32_t& code) {
@@ -25,57 +137,67 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
   if (source.empty()) return nullptr;
   std::optional<CdToc> toc = ReadCdToc(source, image);
   if (!toc) return nullptr;
-  GstElement* reader = gst_element_factory_make("cdiocddasrc", nullptr);
-  if (reader) g_object_set(reader, "device", source.c_str(), "mode", kContinuousMode, nullptr);
-  GstElement* pipeline = LinkedPipeline({reader, gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), sink()});
+  CdIo_t* cd = cdio_open(source.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
+  if (!cd) return nullptr;
+  auto feed = std::make_shared<CdFeed>(*toc, cd);
+  GstElement* output = sink();
+  GstElement* pipeline = LinkedPipeline({MakePcmSource(kCdFormat, feed), gst_element_factory_make("audioconvert", nullptr),
+                                         gst_element_factory_make("audioresample", nullptr), output});
   if (!pipeline) return nullptr;
   code = kMciOk;
-  return std::unique_ptr<CdAudioDevice>(new CdAudioDevice(source, std::move(*toc), std::make_unique<Pipeline>(pipeline)));
+  return std::unique_ptr<CdAudioDevice>(
+      new CdAudioDevice(std::move(*toc), std::move(feed), std::make_unique<Pipeline>(pipeline, output)));
 }
 
-CdAudioDevice::CdAudioDevice(std::string source, CdToc toc, std::unique_ptr<Pipeline> pipeline)
-    : source_(std::move(source)), toc_(std::move(toc)), pipeline_(std::move(pipeline)) {}
+CdAudioDevice::CdAudioDevice(CdToc toc, std::shared_ptr<CdFeed> feed, std::unique_ptr<Pipeline> pipeline)
+    : toc_(std::move(toc)), feed_(std::move(feed)), pipeline_(std::move(pipeline)) {}
+
+CdAudioDevice::~CdAudioDevice() = default;
 
 bool CdAudioDevice::Playing() {
-  if (playing_ && pipeline_->Finished()) {
-    // The end of the disc (or a disc that can no longer be read): back to its start, stopped.
-    pipeline_->SetState(GST_STATE_READY);
-    playing_ = false;
-  }
+  Readable();
+  if (playing_ && pipeline_->Ended()) playing_ = false;  // the end of the disc
   return playing_;
 }
 
+bool CdAudioDevice::Readable() {
+  if (pipeline_->Failed()) {
+    unreadable_ = true;  // taken out, or an image that ends before its table says
+    playing_ = false;
+  }
+  return !unreadable_;
+}
+
 long CdAudioDevice::CurrentSector() {
-  const long start = toc_.trackStarts.front();
-  if (!Playing()) return start;
-  const std::optional<gint64> position = pipeline_->Position();
-  return position ? start + static_cast<long>(*position * kSectorsPerSecond / GST_SECOND) : start;
+  const long first = *toc_.DiscSector(0);
+  if (!Playing()) return first;
+  const std::optional<GstClockTime> position = pipeline_->Position();
+  const std::uint64_t frame = position ? gst_util_uint64_scale(*position, 44100, GST_SECOND) : 0;
+  return toc_.DiscSector(feed_->AudioIndexAt(frame)).value_or(first);
 }
 
 std::uint32_t CdAudioDevice::Play(const std::optional<std::string>& from) {
-  if (toc_.trackStarts.empty()) return kMciDeviceNotReady;
-  long sector = toc_.trackStarts.front();
+  if (!toc_.HasAudio() || !Readable()) return kMciDeviceNotReady;
+  long audioIndex = 0;
   if (from) {
     const std::optional<long> named = ParseCdPosition(toc_, *from, format_);
     if (!named) return kMciOutOfRange;
-    sector = *named;
+    audioIndex = *toc_.AudioIndex(*named);
   } else if (Playing()) {
     return kMciOk;
   }
-  if (!pipeline_->SetState(GST_STATE_PAUSED) || !pipeline_->SeekTo((sector - toc_.trackStarts.front()) * GST_SECOND / kSectorsPerSecond) ||
-      !pipeline_->SetState(GST_STATE_PLAYING)) {
-    pipeline_->SetState(GST_STATE_READY);
-    playing_ = false;
-    return kMciHardware;
+  if (Playing()) {
+    feed_->JumpTo(audioIndex);
+  } else {
+    feed_->Restart();
+    pipeline_->Play(StreamTime(audioIndex));
   }
-  pipeline_->Finished();  // what ended before this play is no news
   playing_ = true;
   return kMciOk;
 }
 
 std::uint32_t CdAudioDevice::Stop() {
-  pipeline_->SetState(GST_STATE_READY);
+  if (Playing()) pipeline_->Pause();
   playing_ = false;
   return kMciOk;
 }
@@ -85,15 +207,18 @@ std::uint32_t CdAudioDevice::Status(const std::vector<std::string>& item, std::s
     reply = Playing() ? "playing" : "stopped";
     return kMciOk;
   }
-  if (toc_.trackStarts.empty()) return kMciDeviceNotReady;
+  if (toc_.tracks.empty() || !Readable()) return kMciDeviceNotReady;
   if (Is(item, {"current", "track"})) {
+    if (!toc_.HasAudio()) return kMciDeviceNotReady;  // a data disc has nothing to play
     reply = std::to_string(toc_.TrackAt(CurrentSector()));
   } else if (Is(item, {"number", "of", "tracks"})) {
     reply = std::to_string(toc_.TrackCount());
   } else if (item.size() == 3 && Is({item[0], item[1]}, {"position", "track"})) {
     const std::optional<long> track = WholeNumber(item[2]);
     if (!track || *track < 1 || *track > toc_.TrackCount()) return kMciOutOfRange;
-    reply = FormatCdPosition(toc_, toc_.trackStarts[static_cast<std::size_t>(*track - 1)], format_);
+    const CdTrack& named = toc_.tracks[static_cast<std::size_t>(*track - 1)];
+    if (!named.audio) return kMciOutOfRange;
+    reply = FormatCdPosition(toc_, named.start, format_);
   } else {
     return kMciUnrecognizedKeyword;
   }

@@ -1,5 +1,8 @@
-// The device "cdaudio": the disc's table of contents from libcdio, the sound from cdiocddasrc
-// playing the whole disc as one stream.
+// The device "cdaudio": the disc's table of contents from libcdio, its audio tracks read sector by
+// sector with libcdio and played as one stream (data tracks are never read). A new position while
+// the disc plays is taken up where the stream is read, after 10 ms faded out, so the jump has no
+// click and the first sample of the new place is heard; from a stop or the end of the disc the
+// stream is sought at once.
 #pragma once
 
 #include <memory>
@@ -11,11 +14,14 @@
 
 namespace veloria::gst {
 
+class CdFeed;
+
 class CdAudioDevice final : public MciDevice {
  public:
   // The drive (or with image, a BIN/CUE image); nothing with code set when it cannot be opened.
   static std::unique_ptr<CdAudioDevice> Open(const std::string& source, bool image, AudioSinkFactory sink,
                                              std::uint32_t& code);
+  ~CdAudioDevice() override;
 
   std::uint32_t Play(const std::optional<std::string>& from) override;
   std::uint32_t Stop() override;
@@ -23,15 +29,17 @@ class CdAudioDevice final : public MciDevice {
   std::uint32_t Set(const std::vector<std::string>& words) override;
 
  private:
-  CdAudioDevice(std::string source, CdToc toc, std::unique_ptr<Pipeline> pipeline);
+  CdAudioDevice(CdToc toc, std::shared_ptr<CdFeed> feed, std::unique_ptr<Pipeline> pipeline);
   bool Playing();
+  bool Readable();
   long CurrentSector();
 
-  std::string source_;
   CdToc toc_;
+  std::shared_ptr<CdFeed> feed_;
   std::unique_ptr<Pipeline> pipeline_;
   CdTimeFormat format_ = CdTimeFormat::Msf;
   bool playing_ = false;
+  bool unreadable_ = false;
 };
 
 }  // namespace veloria::gst

@@ -2,6 +2,11 @@
 
 #include <gst/gst.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include "platform/gst/cd_audio_device.h"
 #include "platform/gst/mci_errors.h"
 #include "platform/gst/mci_interpreter.h"
@@ -13,15 +18,32 @@ namespace {
 
 using namespace gst;
 
-// The audio outputs GStreamer's device providers can reach (PulseAudio, PipeWire, ALSA).
+// How long the count of audio outputs may take; a sound server that does not answer in that time
+// counts as one output, so the sound is tried (and waits on its own thread).
+constexpr auto kCountLimit = std::chrono::milliseconds(200);
+
+// The audio outputs GStreamer's device providers can reach (PulseAudio, PipeWire, ALSA), counted on
+// a thread of its own.
 std::uint32_t CountAudioOutputs() {
-  GstDeviceMonitor* monitor = gst_device_monitor_new();
-  gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
-  GList* devices = gst_device_monitor_get_devices(monitor);
-  const std::uint32_t count = g_list_length(devices);
-  g_list_free_full(devices, gst_object_unref);
-  gst_object_unref(monitor);
-  return count;
+  struct Count {
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<std::uint32_t> outputs;
+  };
+  auto count = std::make_shared<Count>();
+  std::thread([count] {
+    GstDeviceMonitor* monitor = gst_device_monitor_new();
+    gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
+    GList* devices = gst_device_monitor_get_devices(monitor);
+    std::lock_guard lock(count->mutex);
+    count->outputs = g_list_length(devices);
+    g_list_free_full(devices, gst_object_unref);
+    gst_object_unref(monitor);
+    count->done.notify_all();
+  }).detach();
+  std::unique_lock lock(count->mutex);
+  count->done.wait_for(lock, kCountLimit, [&] { return count->outputs.has_value(); });
+  return count->outputs.value_or(1);
 }
 
 class GstMultimedia final : public Multimedia {

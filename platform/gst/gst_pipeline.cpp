@@ -1,48 +1,236 @@
 #include "platform/gst/gst_pipeline.h"
 
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
 namespace veloria::gst {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
+// How long the pipeline's own thread waits for a state change it needs before it goes on.
 constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
+// How often the pipeline's thread reads the position when nothing else happens.
+constexpr GstClockTime kTick = 20 * GST_MSECOND;
+constexpr auto kRecoveryDelay = std::chrono::milliseconds(500);
+
+enum class Request { Preroll, Play, Pause, Quit };
+
+bool Within(GstObject* object, GstElement* element) {
+  return element && (object == GST_OBJECT(element) || gst_object_has_as_ancestor(object, GST_OBJECT(element)));
+}
+
+// The factory of the element that really takes the sound (inside autoaudiosink, the one it chose).
+std::string LeafSinkKind(GstElement* sink) {
+  if (!GST_IS_BIN(sink)) {
+    GstElementFactory* factory = gst_element_get_factory(sink);
+    return factory ? GST_OBJECT_NAME(factory) : "";
+  }
+  std::string kind;
+  GstIterator* sinks = gst_bin_iterate_sinks(GST_BIN(sink));
+  GValue item = G_VALUE_INIT;
+  if (gst_iterator_next(sinks, &item) == GST_ITERATOR_OK) kind = LeafSinkKind(GST_ELEMENT(g_value_get_object(&item)));
+  g_value_unset(&item);
+  gst_iterator_free(sinks);
+  return kind;
+}
 
 }  // namespace
 
-Pipeline::Pipeline(GstElement* pipeline) : pipeline_(pipeline) {}
+struct Pipeline::Shared {
+  GstElement* pipeline;
+  GstElement* sink;
 
-Pipeline::~Pipeline() {
-  gst_element_set_state(pipeline_, GST_STATE_NULL);
-  gst_object_unref(pipeline_);
-}
+  mutable std::mutex mutex;
+  std::condition_variable changed;
+  std::deque<std::pair<Request, std::optional<GstClockTime>>> requests;
+  bool busy = false;  // a request is being carried out
+  bool prerolled = false;
+  bool ended = false;
+  bool failed = false;
+  int seeksPending = 0;
+  std::optional<GstClockTime> position;
 
-bool Pipeline::SetState(GstState state) {
-  if (gst_element_set_state(pipeline_, state) == GST_STATE_CHANGE_FAILURE) return false;
-  return gst_element_get_state(pipeline_, nullptr, nullptr, kStateTimeout) == GST_STATE_CHANGE_SUCCESS;
-}
+  // Only the pipeline's thread uses these.
+  bool playing = false;
+  std::string sinkKind;
+  std::optional<Clock::time_point> recoverAt;
 
-bool Pipeline::SeekTo(gint64 time, bool segment) {
-  auto flags = static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE |
-                                         (segment ? GST_SEEK_FLAG_SEGMENT : 0));
-  if (!gst_element_seek(pipeline_, 1.0, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, time, GST_SEEK_TYPE_NONE, 0))
-    return false;
-  return gst_element_get_state(pipeline_, nullptr, nullptr, kStateTimeout) != GST_STATE_CHANGE_FAILURE;
-}
-
-std::optional<gint64> Pipeline::Position() const {
-  gint64 position = 0;
-  if (!gst_element_query_position(pipeline_, GST_FORMAT_TIME, &position)) return std::nullopt;
-  return position;
-}
-
-bool Pipeline::Finished() {
-  GstBus* bus = gst_element_get_bus(pipeline_);
-  bool finished = false;
-  while (GstMessage* message =
-             gst_bus_pop_filtered(bus, static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR))) {
-    finished = true;
-    gst_message_unref(message);
+  void Post(Request request, std::optional<GstClockTime> from = std::nullopt) {
+    {
+      std::lock_guard lock(mutex);
+      requests.emplace_back(request, from);
+      ended = false;
+      if (from) {
+        ++seeksPending;
+        position = from;
+      }
+    }
+    GstBus* bus = gst_element_get_bus(pipeline);
+    gst_bus_post(bus, gst_message_new_application(nullptr, gst_structure_new_empty("veloria-wake")));
+    gst_object_unref(bus);
   }
-  gst_object_unref(bus);
-  return finished;
+
+  void Run() {
+    GstBus* bus = gst_element_get_bus(pipeline);
+    for (bool going = true; going;) {
+      if (GstMessage* message = gst_bus_timed_pop_filtered(
+              bus, kTick,
+              static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
+                                          GST_MESSAGE_APPLICATION))) {
+        Handle(message);
+        gst_message_unref(message);
+      }
+      going = CarryOutRequests();
+      if (going) {
+        RecoverWhenDue();
+        PublishPosition();
+      }
+    }
+    gst_object_unref(bus);
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    gst_object_unref(pipeline);
+  }
+
+  void Handle(GstMessage* message) {
+    switch (GST_MESSAGE_TYPE(message)) {
+      case GST_MESSAGE_ASYNC_DONE: {
+        const std::string kind = LeafSinkKind(sink);
+        if (sinkKind.empty()) sinkKind = kind;
+        // Still on a stand-in output while the one first found is away: try again soon.
+        if (kind != sinkKind && playing) recoverAt = Clock::now() + kRecoveryDelay;
+        std::lock_guard lock(mutex);
+        prerolled = true;
+        changed.notify_all();
+        break;
+      }
+      case GST_MESSAGE_EOS: {
+        std::lock_guard lock(mutex);
+        if (requests.empty() && !busy) ended = true;
+        changed.notify_all();
+        break;
+      }
+      case GST_MESSAGE_ERROR: {
+        if (Within(GST_MESSAGE_SRC(message), sink) && (playing || prerolled)) {
+          recoverAt = Clock::now() + kRecoveryDelay;
+          break;
+        }
+        std::lock_guard lock(mutex);
+        failed = true;
+        changed.notify_all();
+        break;
+      }
+      default:
+        break;
+    }
+  }
+
+  bool CarryOutRequests() {
+    for (;;) {
+      Request request;
+      std::optional<GstClockTime> from;
+      {
+        std::lock_guard lock(mutex);
+        if (requests.empty()) return true;
+        std::tie(request, from) = requests.front();
+        requests.pop_front();
+        busy = true;
+      }
+      if (request == Request::Quit) return false;
+      if (request == Request::Play) {
+        if (failed || recoverAt) Restart();
+        StartAt(from);
+      } else {
+        playing = false;
+        gst_element_set_state(pipeline, GST_STATE_PAUSED);
+      }
+      std::lock_guard lock(mutex);
+      busy = false;
+      if (from) --seeksPending;
+    }
+  }
+
+  // From the start of the pipeline again: a failed medium is read anew, a sound output found anew.
+  void Restart() {
+    gst_element_set_state(pipeline, GST_STATE_NULL);
+    recoverAt.reset();
+    std::lock_guard lock(mutex);
+    failed = false;
+    prerolled = false;
+  }
+
+  void StartAt(std::optional<GstClockTime> from) {
+    if (from) {
+      gst_element_set_state(pipeline, GST_STATE_PAUSED);
+      gst_element_get_state(pipeline, nullptr, nullptr, kStateTimeout);
+      gst_element_seek_simple(pipeline, GST_FORMAT_TIME,
+                              static_cast<GstSeekFlags>(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE),
+                              static_cast<gint64>(*from));
+      gst_element_get_state(pipeline, nullptr, nullptr, kStateTimeout);
+    }
+    playing = true;
+    gst_element_set_state(pipeline, GST_STATE_PLAYING);
+  }
+
+  void RecoverWhenDue() {
+    if (!recoverAt || Clock::now() < *recoverAt || !playing) return;
+    std::optional<GstClockTime> at;
+    {
+      std::lock_guard lock(mutex);
+      at = position;
+    }
+    Restart();
+    StartAt(at.value_or(0));
+  }
+
+  void PublishPosition() {
+    gint64 now = 0;
+    const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &now) && now >= 0;
+    std::lock_guard lock(mutex);
+    if (known && seeksPending == 0 && !recoverAt) position = static_cast<GstClockTime>(now);
+  }
+};
+
+Pipeline::Pipeline(GstElement* pipeline, GstElement* sink) : shared_(std::make_shared<Shared>()) {
+  shared_->pipeline = pipeline;
+  shared_->sink = sink;
+  std::thread([shared = shared_] { shared->Run(); }).detach();
+}
+
+Pipeline::~Pipeline() { shared_->Post(Request::Quit); }
+
+GstElement* Pipeline::Get() const { return shared_->pipeline; }
+
+void Pipeline::Preroll() { shared_->Post(Request::Preroll); }
+
+void Pipeline::Play(std::optional<GstClockTime> from) { shared_->Post(Request::Play, from); }
+
+void Pipeline::Pause() { shared_->Post(Request::Pause); }
+
+std::optional<bool> Pipeline::AwaitPrerolled(std::chrono::milliseconds limit) {
+  std::unique_lock lock(shared_->mutex);
+  shared_->changed.wait_for(lock, limit, [&] { return shared_->prerolled || shared_->failed || shared_->ended; });
+  if (shared_->failed || shared_->ended) return false;
+  if (shared_->prerolled) return true;
+  return std::nullopt;
+}
+
+bool Pipeline::Ended() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->ended;
+}
+
+bool Pipeline::Failed() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->failed;
+}
+
+std::optional<GstClockTime> Pipeline::Position() const {
+  std::lock_guard lock(shared_->mutex);
+  return shared_->position;
 }
 
 GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements) {

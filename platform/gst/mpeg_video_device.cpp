@@ -8,9 +8,16 @@
 #include "platform/gst/mci_words.h"
 
 namespace veloria::gst {
+namespace {
+
+// How long "open" waits for the file to show that it can be decoded; a sound output that does not
+// answer in that time (a hung sound server) does not hold the open up.
+constexpr auto kOpenVerdict = std::chrono::milliseconds(200);
+
+}  // namespace
 
 bool ReadableFile(const std::string& path) {
-  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (file < 0) return false;
   struct stat info {};
   const bool regular = fstat(file, &info) == 0 && S_ISREG(info.st_mode);
@@ -34,15 +41,15 @@ std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, 
   g_object_set(playbin, "uri", uri, "audio-sink", audio, "video-sink", gst_element_factory_make("fakesink", nullptr),
                nullptr);
   g_free(uri);
-  auto pipeline = std::make_unique<Pipeline>(playbin);
-  if (!pipeline->SetState(GST_STATE_PAUSED) || pipeline->Finished()) return nullptr;
+  auto pipeline = std::make_unique<Pipeline>(playbin, audio);
+  pipeline->Preroll();
+  if (pipeline->AwaitPrerolled(kOpenVerdict) == false) return nullptr;
   code = kMciOk;
   return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(std::move(pipeline)));
 }
 
 bool MpegVideoDevice::Playing() {
-  if (playing_ && pipeline_->Finished()) {
-    pipeline_->SetState(GST_STATE_PAUSED);
+  if (playing_ && (pipeline_->Ended() || pipeline_->Failed())) {
     playing_ = false;
     atEnd_ = true;
   }
@@ -52,21 +59,20 @@ bool MpegVideoDevice::Playing() {
 std::uint32_t MpegVideoDevice::Play(const std::optional<std::string>& from) {
   if (from) {
     const std::optional<long> milliseconds = WholeNumber(*from);
-    if (!milliseconds) return kMciOutOfRange;
-    Playing();
-    if (!pipeline_->SeekTo(*milliseconds * GST_MSECOND)) return kMciOutOfRange;
-    pipeline_->Finished();
+    if (!milliseconds || *milliseconds > kLongestMilliseconds) return kMciOutOfRange;
+    pipeline_->Play(static_cast<GstClockTime>(*milliseconds) * GST_MSECOND);
     atEnd_ = false;
   } else if (Playing() || atEnd_) {
     return kMciOk;  // playing on, or at the end where there is nothing left to play
+  } else {
+    pipeline_->Play(std::nullopt);
   }
-  if (!pipeline_->SetState(GST_STATE_PLAYING)) return kMciHardware;
   playing_ = true;
   return kMciOk;
 }
 
 std::uint32_t MpegVideoDevice::Stop() {
-  if (Playing()) pipeline_->SetState(GST_STATE_PAUSED);
+  if (Playing()) pipeline_->Pause();
   playing_ = false;
   return kMciOk;
 }

@@ -12,6 +12,7 @@ namespace veloria::gst {
 class MpegVideoDevice final : public MciDevice {
  public:
   // Opens the file and makes it ready to play; nothing with code set when it cannot be played.
+  // Nothing here waits for the sound system: requests go to the pipeline's own thread.
   static std::unique_ptr<MpegVideoDevice> Open(const std::string& path, AudioSinkFactory sink, std::uint32_t& code);
 
   std::uint32_t Play(const std::optional<std::string>& from) override;
@@ -22,6 +23,9 @@ class MpegVideoDevice final : public MciDevice {
  private:
   explicit MpegVideoDevice(std::unique_ptr<Pipeline> pipeline) : pipeline_(std::move(pipeline)) {}
   bool Playing();
+
+  // Positions beyond a day are out of range (and never overflow the stream time).
+  static constexpr long kLongestMilliseconds = 24L * 3600 * 1000;
 
   std::unique_ptr<Pipeline> pipeline_;
   bool playing_ = false;

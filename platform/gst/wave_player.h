@@ -1,15 +1,17 @@
 // The simple sound player: one WAV file at a time, played asynchronously, once or looped without
-// a gap. A looped file is played as a segment; each time the segment is done a non-flushing seek
-// queues the next pass behind the sound already on its way to the output.
+// a gap. The sound is held in memory, as Windows' player holds it: a PCM file's samples as they
+// are, any other kind decoded by GStreamer (to 16-bit stereo at 44.1 kHz) on a thread of its own
+// while it already plays. The loop is the same samples fed again, so there is no seam to hear.
 #pragma once
 
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/gst/gst_pipeline.h"
 
 namespace veloria::gst {
+
+class SoundFeed;
 
 class WavePlayer {
  public:
@@ -21,11 +23,9 @@ class WavePlayer {
   void Stop();
 
  private:
-  void Watch(bool loop);
-
   AudioSinkFactory sink_;
+  std::shared_ptr<SoundFeed> feed_;
   std::unique_ptr<Pipeline> pipeline_;
-  std::thread watcher_;
 };
 
 }  // namespace veloria::gst

@@ -28,6 +28,19 @@ Surface AssetSurface(std::string_view name, int width, int height) {
   return SurfaceFromImage(Image(width, height));
 }
 
+Surface ServerSideCopy(GdkWindow* window, Surface picture) {
+  if (!window || !picture || cairo_surface_get_type(picture.get()) != CAIRO_SURFACE_TYPE_IMAGE) return picture;
+  const int width = cairo_image_surface_get_width(picture.get()), height = cairo_image_surface_get_height(picture.get());
+  Surface copy(gdk_window_create_similar_surface(window, CAIRO_CONTENT_COLOR, width, height));
+  if (!copy || cairo_surface_status(copy.get()) != CAIRO_STATUS_SUCCESS) return picture;
+  cairo_t* cr = cairo_create(copy.get());
+  cairo_set_source_surface(cr, picture.get(), 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  return copy;
+}
+
 GdkPixbuf* AssetPixbuf(std::string_view name) {
   const std::string_view bytes = EmbeddedAsset(name);
   if (bytes.empty()) return nullptr;

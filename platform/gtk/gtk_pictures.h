@@ -3,6 +3,7 @@
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdk.h>
 
 #include <memory>
 #include <string_view>
@@ -22,6 +23,10 @@ Surface SurfaceFromImage(const Image& image);
 // The named BMP asset as a surface; an empty surface of the given size when it is missing or
 // damaged, so that the control still has its size.
 Surface AssetSurface(std::string_view name, int width, int height);
+
+// A copy of the picture that lives in the display server beside the window, so that showing it
+// again costs no upload of its pixels; the picture itself when no such copy can be made.
+Surface ServerSideCopy(GdkWindow* window, Surface picture);
 
 // The named PNG asset; null when missing or damaged. The caller owns the reference.
 GdkPixbuf* AssetPixbuf(std::string_view name);

@@ -13,10 +13,22 @@ GdkDevice* Pointer() {
   return seat ? gdk_seat_get_pointer(seat) : nullptr;
 }
 
+// The window's origin on the screen from the positions GDK keeps (a toplevel's from its last
+// configure event), so that finding the window under a point asks the X server nothing.
+void KnownOrigin(GdkWindow* window, int& x, int& y) {
+  x = y = 0;
+  for (GdkWindow* w = window; w && gdk_window_get_window_type(w) != GDK_WINDOW_ROOT; w = gdk_window_get_parent(w)) {
+    int dx = 0, dy = 0;
+    gdk_window_get_position(w, &dx, &dy);
+    x += dx;
+    y += dy;
+  }
+}
+
 bool Contains(GdkWindow* window, ScreenPoint point) {
   if (!gdk_window_is_viewable(window) || gdk_window_is_input_only(window)) return false;
   int x = 0, y = 0;
-  gdk_window_get_origin(window, &x, &y);
+  KnownOrigin(window, x, y);
   return point.x >= x && point.y >= y && point.x < x + gdk_window_get_width(window) &&
          point.y < y + gdk_window_get_height(window);
 }
@@ -76,8 +88,18 @@ WindowId GtkScreen::WindowFromPoint(ScreenPoint point) {
 
 std::optional<ScreenRect> GtkScreen::WindowRect(WindowId window) {
   if (window == 0) return std::nullopt;
+  auto* gdkWindow = reinterpret_cast<GdkWindow*>(window);
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(gdkWindow, &widget);
+  // A window not shown yet has no place on the screen: the place and size it will be shown at.
+  if (widget && GTK_IS_WINDOW(widget) && !gtk_widget_get_mapped(GTK_WIDGET(widget))) {
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    return ScreenRect{x, y, x + width, y + height};
+  }
   GdkRectangle frame{};
-  gdk_window_get_frame_extents(reinterpret_cast<GdkWindow*>(window), &frame);
+  gdk_window_get_frame_extents(gdkWindow, &frame);
   return ScreenRect{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
 }
 

@@ -14,13 +14,17 @@ namespace {
 
 struct EndWatch {
   const EndRequests& requests;
+  GtkShell& shell;
   GtkSettingsForm& form;
 };
 
 // Runs from the main loop, never in the signal handler.
 gboolean OnEndRequestWake(gint, GIOCondition, gpointer data) {
   auto* watch = static_cast<EndWatch*>(data);
-  if (watch->requests.take && watch->requests.take()) watch->form.CloseBox();
+  if (!watch->requests.take || !watch->requests.take()) return G_SOURCE_CONTINUE;
+  // The file chooser, if it is open, goes with the dialog: cancelled, so nothing is chosen.
+  watch->form.CloseBox();
+  watch->shell.CancelOpenFileName();
   return G_SOURCE_CONTINUE;
 }
 
@@ -31,11 +35,11 @@ void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, c
   GtkEventLoop loop;
   GtkScreen screen;
   GtkShell shell;
-  GtkSettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkAddress(files));
+  GtkSettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkCaption());
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
   form.Attach(dialog);
   dialog.Form_Load();
-  EndWatch watch{endRequests, form};
+  EndWatch watch{endRequests, shell, form};
   const guint source =
       endRequests.wakeDescriptor >= 0 ? g_unix_fd_add(endRequests.wakeDescriptor, G_IO_IN, OnEndRequestWake, &watch) : 0;
   form.ShowModal();

@@ -6,6 +6,7 @@
 #include "assets/embedded_assets.h"
 #include "dialog/settings_layout.h"
 #include "dialog/veloria_p.h"
+#include "platform/gtk/gtk_button_face.h"
 
 namespace veloria {
 namespace {
@@ -17,22 +18,22 @@ using namespace layout;
 constexpr char kStyle[] = R"css(
 window.veloria-settings label { font-family: "IPAPGothic"; font-size: 9.75pt; color: #ffffff;
   background: transparent; padding: 0; margin: 0; min-height: 0; }
-window.veloria-settings label.file-name { border: 1px solid; border-color: #808080 #ffffff #ffffff #808080; }
 window.veloria-settings eventbox { background: transparent; }
-window.veloria-settings combobox, window.veloria-settings combobox * { min-height: 0; min-width: 0; margin: 0;
+window.veloria-settings .repeat, window.veloria-settings .repeat * { min-height: 0; min-width: 0; margin: 0;
   padding: 0; border-radius: 0; }
-window.veloria-settings combobox entry { background: #ffffff; color: #000000; padding: 0 2px; font-family: "IPAPGothic";
+window.veloria-settings .repeat entry { background: #ffffff; color: #000000; padding: 0 2px; font-family: "IPAPGothic";
   font-size: 9.75pt; border: 1px solid #7f9db9; border-right-width: 0; box-shadow: none; }
-window.veloria-settings combobox entry:disabled { background: #ece9d8; color: #a0a0a0; }
-window.veloria-settings combobox button { min-width: 13px; border: 1px solid #7f9db9; box-shadow: none; }
-window.veloria-settings combobox button arrow { min-width: 8px; min-height: 8px; -gtk-icon-transform: scale(0.8); }
-window.veloria-settings scrollbar { -GtkScrollbar-has-backward-stepper: true; -GtkScrollbar-has-forward-stepper: true;
+window.veloria-settings .repeat entry:disabled { background: #ece9d8; color: #a0a0a0; }
+window.veloria-settings .repeat button { border: 1px solid #7f9db9; box-shadow: none; background: #e4ecfc; }
+window.veloria-settings.repeat-list treeview { font-family: "IPAPGothic"; font-size: 9.75pt; }
+window.veloria-settings.repeat-list scrollbar slider { min-width: 10px; }
+window.veloria-settings scrollbar.lights { -GtkScrollbar-has-backward-stepper: true; -GtkScrollbar-has-forward-stepper: true;
   background: #ece9d8; border: 0; padding: 0; margin: 0; }
-window.veloria-settings scrollbar contents, window.veloria-settings scrollbar trough { min-width: 21px; min-height: 0;
-  padding: 0; margin: 0; border: 0; }
-window.veloria-settings scrollbar slider { min-width: 21px; min-height: 1px; margin: 0; border: 0; border-radius: 0; }
-window.veloria-settings scrollbar button { min-width: 21px; min-height: 12px; padding: 0; margin: 0; border: 1px solid #b0b0b0;
-  border-radius: 0; background: #f0f0f0; color: #4d6185; -gtk-icon-transform: scale(0.8); }
+window.veloria-settings scrollbar.lights contents, window.veloria-settings scrollbar.lights trough { min-width: 21px;
+  min-height: 0; padding: 0; margin: 0; border: 0; }
+window.veloria-settings scrollbar.lights slider { min-width: 21px; min-height: 1px; margin: 0; border: 0; border-radius: 0; }
+window.veloria-settings scrollbar.lights button { min-width: 19px; min-height: 10px; padding: 0; margin: 0;
+  border: 1px solid #b0b0b0; border-radius: 0; background: #f0f0f0; color: #4d6185; -gtk-icon-transform: scale(0.8); }
 )css";
 
 void SetRgb(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
@@ -47,9 +48,19 @@ GtkWidget* Transparent(GtkWidget* child) {
   return box;
 }
 
-void PutSized(GtkWidget* fixed, GtkWidget* widget, const Place& p) {
+// Puts the widget at its place in the form (a fixed) or in the panel (a layout).
+void PutSized(GtkWidget* container, GtkWidget* widget, const Place& p) {
   if (p.width > 0) gtk_widget_set_size_request(widget, p.width, p.height);
-  gtk_fixed_put(GTK_FIXED(fixed), widget, p.x, p.y);
+  if (GTK_IS_LAYOUT(container))
+    gtk_layout_put(GTK_LAYOUT(container), widget, p.x, p.y);
+  else
+    gtk_fixed_put(GTK_FIXED(container), widget, p.x, p.y);
+}
+
+// Pic_D cut at the panel's edges: the part of the picture that the panel shows.
+constexpr Place VisibleTap() {
+  const int left = std::max(kTap.x, 0), top = std::max(kTap.y, 0);
+  return {left, top, std::min(kTap.x + kTap.width, kPanel.width) - left, std::min(kTap.y + kTap.height, kPanel.height) - top};
 }
 
 }  // namespace
@@ -69,6 +80,10 @@ GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& l
   cairo_paint(cr);
   cairo_destroy(cr);
   Build(credit, link);
+  // The tap frames and the form's image are shown over and over: they live in the display server.
+  GdkWindow* window = gtk_widget_get_window(window_);
+  for (Surface& frame : tapFrames_) frame = ServerSideCopy(window, std::move(frame));
+  formImage_ = ServerSideCopy(window, std::move(formImage_));
 }
 
 GtkSettingsForm::~GtkSettingsForm() {
@@ -115,13 +130,12 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   g_signal_connect(form, "draw", G_CALLBACK(OnFormDraw), this);
   g_signal_connect(form, "size-allocate", G_CALLBACK(OnFormAllocate), this);
 
-  // Pic_C: the panel, with a window of its own so that the tap picture is cut at its edges.
-  GtkWidget* panel = gtk_fixed_new();
+  // Pic_C: the panel, a layout with a window of its own of exactly the design's size, so that the
+  // tap picture is cut at its edges instead of widening it.
+  GtkWidget* panel = gtk_layout_new(nullptr, nullptr);
   panel_ = panel;
-  gtk_widget_set_size_request(panel, kPanel.width, kPanel.height);
   g_signal_connect(panel, "draw", G_CALLBACK(OnPanelDraw), this);
-  GtkWidget* panelBox = Transparent(panel);
-  PutSized(form, panelBox, kPanel);
+  PutSized(form, panel, kPanel);
 
   Label(panel, kBgmHeadingText, kBgmHeading.x, kBgmHeading.y, kBgmHeading.width, kBgmHeading.height, 0.5f);
   Label(panel, kLightsHeadingText, kLightsHeading.x, kLightsHeading.y, kLightsHeading.width, kLightsHeading.height, 0.5f);
@@ -143,31 +157,33 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
     PutSized(panel, box, kMarkLabels[static_cast<size_t>(i)]);
   }
 
-  repeat_ = gtk_combo_box_text_new_with_entry();
-  GtkWidget* entry = gtk_bin_get_child(GTK_BIN(repeat_));
-  gtk_entry_set_width_chars(GTK_ENTRY(entry), 0);
-  gtk_entry_set_max_width_chars(GTK_ENTRY(entry), 2);
-  gtk_entry_set_has_frame(GTK_ENTRY(entry), FALSE);
-  PutSized(panel, repeat_, kRepeat);
+  repeat_ = std::make_unique<GtkRepeatCombo>(kRepeat.width, kRepeat.height, kRepeatListRows);
+  PutSized(panel, repeat_->widget(), kRepeat);
   Label(panel, kRepeatLabelText, kRepeatLabel.x, kRepeatLabel.y, 0, 0, 0);
 
-  fileName_ = Label(panel, "", kFileName.x, kFileName.y, kFileName.width, kFileName.height, 0);
-  gtk_label_set_line_wrap(GTK_LABEL(fileName_), TRUE);
-  gtk_label_set_line_wrap_mode(GTK_LABEL(fileName_), PANGO_WRAP_WORD_CHAR);
-  gtk_label_set_max_width_chars(GTK_LABEL(fileName_), 1);
-  gtk_style_context_add_class(gtk_widget_get_style_context(fileName_), "file-name");
+  // lbl_Fname: drawn by us inside its fixed box, so that a long path wraps there and never asks
+  // the layout for more room.
+  fileName_ = gtk_drawing_area_new();
+  g_signal_connect(fileName_, "draw", G_CALLBACK(OnFileNameDraw), this);
+  PutSized(panel, fileName_, kFileName);
 
   // VS_Num: 0 at the bottom end, 8 at the top end, so its upper arrow raises the value.
   lights_ = gtk_adjustment_new(5, 0, 8, 1, 1, 0);
   GtkWidget* lights = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, lights_);
+  gtk_style_context_add_class(gtk_widget_get_style_context(lights), "lights");
   gtk_range_set_inverted(GTK_RANGE(lights), TRUE);
+  gtk_widget_set_can_focus(lights, TRUE);
+  g_signal_connect(lights, "change-value", G_CALLBACK(OnLightsChangeValue), this);
+  g_signal_connect(lights, "button-press-event", G_CALLBACK(OnLightsPress), this);
+  g_signal_connect(lights, "scroll-event", G_CALLBACK(OnLightsWheel), this);
+  g_signal_connect(lights, "key-press-event", G_CALLBACK(OnLightsKey), this);
   g_signal_connect(lights_, "value-changed", G_CALLBACK(OnLightsChanged), this);
   PutSized(panel, lights, kLights);
   lightsNumber_ = Label(panel, "9", kLightsNumber.x, kLightsNumber.y, 0, 0, 0);
 
   tap_ = gtk_drawing_area_new();
   g_signal_connect(tap_, "draw", G_CALLBACK(OnTapDraw), this);
-  PutSized(panel, tap_, kTap);
+  PutSized(panel, tap_, VisibleTap());
 
   const std::array<Place, 3> buttonPlaces{kFileButton, kSetButton, kCancelButton};
   for (size_t i = 0; i < faces_.size(); ++i) {
@@ -258,17 +274,13 @@ void GtkSettingsForm::SetPanelBackground(Rgb colour) {
   gtk_widget_queue_draw(panel_);
 }
 
-void GtkSettingsForm::SetRepeatEnabled(bool enabled) { gtk_widget_set_sensitive(repeat_, enabled); }
+void GtkSettingsForm::SetRepeatEnabled(bool enabled) { repeat_->SetEnabled(enabled); }
 
-void GtkSettingsForm::SetRepeatText(const std::string& text) {
-  gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(repeat_))), text.c_str());
-}
+void GtkSettingsForm::SetRepeatText(const std::string& text) { repeat_->SetText(text); }
 
-std::string GtkSettingsForm::RepeatText() { return gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(repeat_)))); }
+std::string GtkSettingsForm::RepeatText() { return repeat_->Text(); }
 
-void GtkSettingsForm::AddRepeatEntry(const std::string& text) {
-  gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(repeat_), text.c_str());
-}
+void GtkSettingsForm::AddRepeatEntry(const std::string& text) { repeat_->AddEntry(text); }
 
 void GtkSettingsForm::SetMark(int index, Mark picture) {
   if (index < 0 || index >= 3) return;
@@ -276,7 +288,10 @@ void GtkSettingsForm::SetMark(int index, Mark picture) {
   gtk_widget_queue_draw(markAreas_[static_cast<size_t>(index)]);
 }
 
-void GtkSettingsForm::SetFileCaption(const std::string& path) { gtk_label_set_text(GTK_LABEL(fileName_), path.c_str()); }
+void GtkSettingsForm::SetFileCaption(const std::string& path) {
+  fileCaption_ = path;
+  gtk_widget_queue_draw(fileName_);
+}
 
 void GtkSettingsForm::SetLightsValue(std::int16_t value) {
   if (value < gtk_adjustment_get_lower(lights_) || value > gtk_adjustment_get_upper(lights_)) return;
@@ -301,9 +316,12 @@ gboolean GtkSettingsForm::OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   return FALSE;
 }
 
-gboolean GtkSettingsForm::OnPanelDraw(GtkWidget*, cairo_t* cr, gpointer self) {
+gboolean GtkSettingsForm::OnPanelDraw(GtkWidget* panel, cairo_t* cr, gpointer self) {
+  // Once, on the layout's inner window, over exactly the panel's box.
+  if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(panel)))) return FALSE;
   SetRgb(cr, static_cast<GtkSettingsForm*>(self)->panelColour_);
-  cairo_paint(cr);
+  cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(panel), gtk_widget_get_allocated_height(panel));
+  cairo_fill(cr);
   // Shape3(3) and Shape3(0): white outlines around the two headings.
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_set_line_width(cr, 1);
@@ -314,9 +332,45 @@ gboolean GtkSettingsForm::OnPanelDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   return FALSE;
 }
 
+// lbl_Fname: a sunken single-line border, the path inside it wrapped at any character and cut
+// with an ellipsis on the last line that fits.
+gboolean GtkSettingsForm::OnFileNameDraw(GtkWidget* widget, cairo_t* cr, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const int width = gtk_widget_get_allocated_width(widget), height = gtk_widget_get_allocated_height(widget);
+  cairo_set_line_width(cr, 1);
+  cairo_set_source_rgb(cr, 0x80 / 255.0, 0x80 / 255.0, 0x80 / 255.0);
+  cairo_move_to(cr, 0.5, height);
+  cairo_line_to(cr, 0.5, 0.5);
+  cairo_line_to(cr, width, 0.5);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_move_to(cr, width - 0.5, 1);
+  cairo_line_to(cr, width - 0.5, height - 0.5);
+  cairo_line_to(cr, 1, height - 0.5);
+  cairo_stroke(cr);
+
+  constexpr int kInsideX = 2, kInsideY = 1;
+  PangoLayout* layout = gtk_widget_create_pango_layout(widget, form->fileCaption_.c_str());
+  PangoFontDescription* font = FontDescription(kFont);
+  pango_layout_set_font_description(layout, font);
+  pango_font_description_free(font);
+  pango_layout_set_width(layout, (width - 2 * kInsideX) * PANGO_SCALE);
+  pango_layout_set_height(layout, (height - 2 * kInsideY) * PANGO_SCALE);
+  pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+  cairo_clip(cr);
+  cairo_move_to(cr, kInsideX, kInsideY);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+  return TRUE;
+}
+
 gboolean GtkSettingsForm::OnTapDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* form = static_cast<GtkSettingsForm*>(self);
-  cairo_set_source_surface(cr, form->tapFrames_[static_cast<size_t>(form->tapFrame_)].get(), 0, 0);
+  const Place shown = VisibleTap();
+  cairo_set_source_surface(cr, form->tapFrames_[static_cast<size_t>(form->tapFrame_)].get(), kTap.x - shown.x,
+                           kTap.y - shown.y);
   cairo_paint(cr);
   return TRUE;
 }
@@ -348,6 +402,51 @@ gboolean GtkSettingsForm::OnLinkUp(GtkWidget* widget, GdkEventButton* event, gpo
   const bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width(widget) &&
                       event->y < gtk_widget_get_allocated_height(widget);
   if (form->dialog_ && event->button == 1 && inside) form->dialog_->lbl_URL_Click();
+  return TRUE;
+}
+
+// VS_Num moves in whole steps only, set at once: GTK would scroll by fractions while an arrow is
+// held and animate the steps of the keys.
+void GtkSettingsForm::StepLights(double next) {
+  next = std::clamp(std::round(next), gtk_adjustment_get_lower(lights_), gtk_adjustment_get_upper(lights_));
+  if (next != gtk_adjustment_get_value(lights_)) gtk_adjustment_set_value(lights_, next);
+}
+
+gboolean GtkSettingsForm::OnLightsChangeValue(GtkRange*, GtkScrollType scroll, gdouble proposed, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const double now = gtk_adjustment_get_value(form->lights_);
+  const bool step = scroll != GTK_SCROLL_JUMP && scroll != GTK_SCROLL_START && scroll != GTK_SCROLL_END;
+  form->StepLights(step && proposed != now ? now + (proposed > now ? 1 : -1) : proposed);
+  return TRUE;
+}
+
+// A press on the upper arrow (the upper half: the bar is all arrows) raises the value by one, on
+// the lower arrow lowers it by one.
+gboolean GtkSettingsForm::OnLightsPress(GtkWidget* bar, GdkEventButton* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_PRIMARY) return TRUE;
+  gtk_widget_grab_focus(bar);
+  const bool upper = event->y < gtk_widget_get_allocated_height(bar) / 2.0;
+  form->StepLights(gtk_adjustment_get_value(form->lights_) + (upper ? 1 : -1));
+  return TRUE;
+}
+
+// The arrow keys as on the system's scroll bar: up (and page up) raises the value by one.
+gboolean GtkSettingsForm::OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const double now = gtk_adjustment_get_value(form->lights_);
+  switch (event->keyval) {
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: form->StepLights(now + 1); return TRUE;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: form->StepLights(now - 1); return TRUE;
+    default: return FALSE;
+  }
+}
+
+gboolean GtkSettingsForm::OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const double now = gtk_adjustment_get_value(form->lights_);
+  if (event->direction == GDK_SCROLL_UP) form->StepLights(now + 1);
+  if (event->direction == GDK_SCROLL_DOWN) form->StepLights(now - 1);
   return TRUE;
 }
 

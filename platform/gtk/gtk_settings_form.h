@@ -11,6 +11,7 @@
 
 #include "platform/gtk/gtk_button_face.h"
 #include "platform/gtk/gtk_pictures.h"
+#include "platform/gtk/gtk_repeat_combo.h"
 #include "platform/settings_form.h"
 
 namespace veloria {
@@ -57,10 +58,16 @@ class GtkSettingsForm final : public SettingsForm {
 
   static gboolean OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnPanelDraw(GtkWidget*, cairo_t* cr, gpointer self);
+  static gboolean OnFileNameDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnTapDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnMarkDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnChoiceDown(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnLinkUp(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnLightsChangeValue(GtkRange*, GtkScrollType scroll, gdouble proposed, gpointer self);
+  static gboolean OnLightsPress(GtkWidget* bar, GdkEventButton* event, gpointer self);
+  static gboolean OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self);
+  static gboolean OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self);
+  void StepLights(double next);
   static void OnLightsChanged(GtkAdjustment*, gpointer self);
   static void OnFormAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -80,7 +87,8 @@ class GtkSettingsForm final : public SettingsForm {
 
   GtkWidget* window_ = nullptr;
   GtkWidget* panel_ = nullptr;
-  GtkWidget* repeat_ = nullptr;
+  std::unique_ptr<GtkRepeatCombo> repeat_;
+  std::string fileCaption_;
   GtkWidget* fileName_ = nullptr;
   GtkAdjustment* lights_ = nullptr;
   GtkWidget* lightsNumber_ = nullptr;

@@ -6,41 +6,16 @@
 #include "app/preview_window.h"
 #include "app/screensaver_mode.h"
 #include "assets/embedded_assets.h"
-#include "core/image.h"
-#include "platform/gl/gl_device.h"
-#include "platform/gl/glx_surface.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/gtk/gtk_settings_dialog.h"
 #include "platform/linux/gl_preparation.h"
+#include "platform/linux/scene_devices.h"
 #include "platform/posix/profile_file.h"
-#include "platform/soft/soft_device.h"
 #include "platform/x11/jpeg_image.h"
 #include "platform/x11/termination_signals.h"
 #include "platform/x11/x11_preview.h"
-#include "platform/x11/x11_surface.h"
 
 namespace veloria {
-namespace {
-
-// The glow sprite of Pic_Light; black where the asset cannot be read.
-Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
-
-// The scene's devices: OpenGL through GLX on the scene window, made ahead while the intro played
-// where that worked; where no GL context can be made, the software device, whose every frame is
-// put stretched over the window.
-std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window) {
-  const auto handle = static_cast<Window>(window.Handle());
-  if (prepared)
-    if (auto root = prepared->TakeFor(handle)) return root;
-  if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, handle))
-    if (auto root = gl::CreateGlDirectX8(std::move(surface))) return root;
-  auto* canvas = dynamic_cast<X11Surface*>(&window.Canvas());
-  if (!canvas) return nullptr;
-  return soft::CreateSoftDirectX8(
-      [canvas](const Image& frame) { canvas->PutImage(frame, canvas->Width(), canvas->Height()); });
-}
-
-}  // namespace
 
 void LinuxProgram::EndNow() {
   if (Display* display = x_.display()) XSync(display, False);
@@ -49,8 +24,12 @@ void LinuxProgram::EndNow() {
 }
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
-    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
-  // SIGTERM and SIGINT: the system closes the program's top window.
+    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_, ScreenHolding::GrabAndStayOnTop) {
+  // The X server went away: what can be undone without it is, then the process ends.
+  x_.OnLost([this] {
+    if (screensaver_) screensaver_->EndWithoutDisplay();
+  });
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
   loop_.OnTerminationRequest([this] {
     if (screensaver_) screensaver_->CloseForTheSystem();
     program_.EndNow();  // preview mode: no closing handler to run

@@ -1,31 +1,38 @@
-// veloria: the screensaver command line of Windows on Linux ("/s", "/c", "/p <X window id>").
+// veloria: the screensaver command line of Windows on Linux ("/s", "/c", "/p <X window id>"), and
+// XScreenSaver's hack options ("-root", "-window-id ID", $XSCREENSAVER_WINDOW).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include "app/linux_start.h"
 #include "app/startup.h"
+#include "platform/linux/hack_mode.h"
 #include "platform/linux/linux_modes.h"
+#include "platform/linux/usage.h"
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
 #include "platform/x11/user_x11.h"
 #include "settings/settings.h"
 
-namespace {
-
-// The argument text behind the program's path, as Windows hands it over: "/p 1234".
-std::string CommandLineText(int argc, char** argv) {
-  std::string text;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) text += ' ';
-    text += argv[i];
-  }
-  return text;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace veloria;
+  const LinuxStart start = ReadLinuxStart(std::vector<std::string>(argv + 1, argv + argc),
+                                          std::getenv("XSCREENSAVER_WINDOW"));
+  switch (start.kind) {
+    case LinuxStart::Kind::Help:
+      std::fputs(kUsage, stdout);
+      return 0;
+    case LinuxStart::Kind::BadOptions:
+      std::fprintf(stderr, "veloria: %s\nTry 'veloria --help'.\n", start.error.c_str());
+      return 1;
+    case LinuxStart::Kind::Hack:
+      if (!start.display.empty()) setenv("DISPLAY", start.display.c_str(), 1);
+      return RunHackMode(start);
+    case LinuxStart::Kind::Windows:
+      break;
+  }
+
   XConnection x;
   // An X error (a window that vanished under us) fails that one request; it never ends the program.
   if (x.display()) XSetErrorHandler(IgnoreXError);
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
   Settings settings;
   StartupServices services{user, profile, files, modes};
 
-  if (Main(CommandLineText(argc, argv), settings, services) == AfterMain::RunEventLoop) modes.RunEventLoop();
+  if (Main(start.commandLine, settings, services) == AfterMain::RunEventLoop) modes.RunEventLoop();
   // Ending at once: no window's closing handlers run.
   std::fflush(nullptr);
   std::_Exit(0);

@@ -1,12 +1,14 @@
 #include "platform/posix/files_posix.h"
 
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "platform/posix/replace_file.h"
 
 namespace veloria {
 
@@ -20,6 +22,19 @@ std::string PosixFiles::ProgramFolder() {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+std::string PosixFiles::CacheFolder() {
+  // The user's cache folder (XDG base directories), made private to the user when it is new.
+  std::string base;
+  if (const char* cache = std::getenv("XDG_CACHE_HOME"); cache && cache[0] == '/') base = cache;
+  else if (const char* home = std::getenv("HOME"); home && home[0] == '/') base = std::string(home) + "/.cache";
+  else return {};
+  mkdir(base.c_str(), 0700);
+  const std::string folder = base + "/veloria";
+  mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() ? folder : std::string();
+}
+
 bool PosixFiles::CanOpenForReading(const std::string& path) {
   // O_NONBLOCK: a FIFO must not hang start-up; only a regular file counts.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -30,13 +45,37 @@ bool PosixFiles::CanOpenForReading(const std::string& path) {
   return regular;
 }
 
-bool PosixFiles::WriteWholeFile(const std::string& path, std::string_view bytes) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  return std::fclose(file) == 0 && written;
+std::optional<FileIdentity> PosixFiles::WriteWholeFile(const std::string& path, std::string_view bytes) {
+  return ReplaceFile(path, bytes);
 }
 
-bool PosixFiles::Delete(const std::string& path) { return unlink(path.c_str()) == 0; }
+bool PosixFiles::DeleteIfSame(const std::string& path, const FileIdentity& written) {
+  return RegularFileAt(path) == written && unlink(path.c_str()) == 0;
+}
+
+// access() also tells a folder on a read-only file system.
+bool PosixFiles::CanWriteInFolder(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
+
+std::string PosixFiles::UserSettingsFolder() {
+  // The base directory specification: a relative XDG_CONFIG_HOME is to be ignored.
+  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
+    return std::string(config) + "/veloria";
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* user = getpwuid(getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return {};
+  return std::string(home) + "/.config/veloria";
+}
+
+bool PosixFiles::MakeFolders(const std::string& folder) {
+  // Private to the user, as the base directory specification asks.
+  for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+    mkdir(folder.substr(0, slash).c_str(), 0700);
+  mkdir(folder.c_str(), 0700);
+  struct stat info {};
+  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
 
 }  // namespace veloria

@@ -1,8 +1,8 @@
-// Private-profile files on Linux, with the observable behaviour of the Windows calls:
-// names matched without regard to ASCII case, blanks and one pair of quotes removed on reading,
-// values cut at 255 bytes, the file rewritten with CRLF line ends (blank lines dropped, keys and
-// section headers written without the blanks around them), LF accepted on reading.
-// A write replaces the file atomically, so an interrupted write never damages the settings.
+// Private-profile files on Linux, with the observable behaviour of the Windows calls (the text
+// rules are platform/posix/profile_text.h). The file is read only when it is a regular file of at
+// most 16 MiB, opened without blocking; anything else at its name reads as no file. A write
+// replaces the file atomically, so an interrupted write never damages the settings; a link at
+// the name to a regular file is kept, and its target is the file replaced.
 #pragma once
 
 #include "platform/profile.h"

@@ -6,7 +6,8 @@ namespace veloria {
 
 class Win32User final : public User {
  public:
-  bool WindowTitledExists(const std::string& caption) override;
+  bool WindowTitledExists(const std::vector<std::string>& captions) override;
+  bool ClaimSingleInstance() override;
   void ShowCursor(bool show) override;
 };
 

@@ -31,6 +31,10 @@ bool DecodeInto(std::string_view bytes, Image& image) {
   jpeg_create_decompress(&info);
   jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
+  if (info.image_width > static_cast<unsigned>(kMaxJpegSide) || info.image_height > static_cast<unsigned>(kMaxJpegSide)) {
+    jpeg_destroy_decompress(&info);
+    return false;
+  }
   info.out_color_space = JCS_RGB;
   jpeg_start_decompress(&info);
   if (info.output_components != 3) {

@@ -8,7 +8,12 @@
 
 namespace veloria {
 
-// Baseline and progressive JPEG files, grey or colour; nothing for a damaged file.
+// The largest side of a picture decoded: the preview picture is 152 x 112, so a header that claims
+// more is refused before any pixel memory is taken.
+inline constexpr int kMaxJpegSide = 1024;
+
+// Baseline and progressive JPEG files, grey or colour, of at most kMaxJpegSide pixels a side;
+// nothing for a damaged or larger file.
 std::optional<Image> DecodeJpeg(std::string_view bytes);
 
 }  // namespace veloria

@@ -1,5 +1,6 @@
-// SIGTERM and SIGINT, the way a screensaver daemon or a terminal stops the program: the signal
-// handler only marks the request and wakes the event loop, which acts on it.
+// SIGTERM and SIGINT, the way a screensaver daemon or a terminal stops the program, and SIGHUP and
+// SIGQUIT (the terminal closed, the quit key): the signal handler only marks the request and
+// wakes the event loop, which acts on it.
 #pragma once
 
 namespace veloria {

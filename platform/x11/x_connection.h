@@ -4,6 +4,8 @@
 
 #include <X11/Xlib.h>
 
+#include <functional>
+
 namespace veloria {
 
 class XConnection {
@@ -14,6 +16,10 @@ class XConnection {
   ~XConnection();
 
   Display* display();  // null when no X server can be reached
+
+  // Runs when the connection to the X server is lost (the server ended or went away), before the
+  // process ends at once; it must ask nothing of the display.
+  void OnLost(std::function<void()> handler);
 
  private:
   Display* display_ = nullptr;

@@ -14,17 +14,38 @@ class FakeFiles final : public Files {
   std::set<std::string> readable;             // paths that open for reading
   std::map<std::string, std::string> written;  // path -> bytes
   std::set<std::string> deleted;
+  std::set<std::string> unwritableFolders;
+  std::string userSettingsFolder = "/home/user/.config/veloria";
+  std::set<std::string> madeFolders;
+  std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
+
+  std::string cacheFolder = "/home/user/.cache/veloria";
 
   std::string ProgramFolder() override { return programFolder; }
+  std::string CacheFolder() override { return cacheFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
-  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
+
+  std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
     written[path] = std::string(bytes);
-    return true;
+    identities[path] = ++writes_;
+    return FileIdentity{0, writes_};
   }
-  bool Delete(const std::string& path) override {
+  bool DeleteIfSame(const std::string& path, const FileIdentity& file) override {
+    const auto identity = identities.find(path);
+    if (identity == identities.end() || identity->second != file.index) return false;
+    identities.erase(identity);
     deleted.insert(path);
     return written.erase(path) + readable.erase(path) > 0;
   }
+  bool CanWriteInFolder(const std::string& folder) override { return !unwritableFolders.count(folder); }
+  std::string UserSettingsFolder() override { return userSettingsFolder; }
+  bool MakeFolders(const std::string& folder) override {
+    madeFolders.insert(folder);
+    return true;
+  }
+
+ private:
+  std::uint64_t writes_ = 0;
 };
 
 }  // namespace veloria::testing

@@ -23,8 +23,12 @@ class FakeScreen final : public Screen {
   ScreenSize size{1280, 720};
   std::vector<Animation> animations;
   std::vector<ScreenPointer> pointers;
+  int cursorQueries = 0;
 
-  std::optional<ScreenPoint> CursorPos() override { return cursor; }
+  std::optional<ScreenPoint> CursorPos() override {
+    ++cursorQueries;
+    return cursor;
+  }
   WindowId WindowFromPoint(ScreenPoint point) override {
     return cursor && point == *cursor ? windowUnderCursor : 0;
   }

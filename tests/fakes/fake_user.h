@@ -11,12 +11,20 @@ namespace veloria::testing {
 class FakeUser final : public User {
  public:
   std::set<std::string> windows;  // titles of the top-level windows that exist
-  std::vector<std::string> lookups;
+  std::vector<std::vector<std::string>> lookups;
+  bool claimedElsewhere = false;  // another copy holds the single-instance claim
+  int claims = 0;
   int cursorCounter = 0;  // ShowCursor's show counter: the cursor shows while it is >= 0
 
-  bool WindowTitledExists(const std::string& caption) override {
-    lookups.push_back(caption);
-    return windows.count(caption) > 0;
+  bool WindowTitledExists(const std::vector<std::string>& captions) override {
+    lookups.push_back(captions);
+    for (const std::string& caption : captions)
+      if (windows.count(caption)) return true;
+    return false;
+  }
+  bool ClaimSingleInstance() override {
+    ++claims;
+    return !claimedElsewhere;
   }
   void ShowCursor(bool show) override { cursorCounter += show ? 1 : -1; }
 };

@@ -87,6 +87,67 @@ void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   std::this_thread::sleep_for(150ms);
 }
 
+Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
+                                                           std::chrono::milliseconds timeout) {
+  Click(origin, fileButton);
+  Display* d = x_.display();
+  Window chooser = None;
+  Eventually(
+      [&] {
+        chooser = FindWindowTitled(d, "ﾌｧｲﾙを開く");
+        XWindowAttributes attributes;
+        return chooser != None && XGetWindowAttributes(d, chooser, &attributes) && attributes.map_state == IsViewable;
+      },
+      timeout);
+  if (chooser == None) return None;
+  // The toplevel that holds it (Wine puts a window of its own around a client's).
+  for (Window w = chooser;;) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == None) {
+      chooser = w;
+      break;
+    }
+    w = parent;
+  }
+  XMoveWindow(d, chooser, DisplayWidth(d, DefaultScreen(d)) + 50, 0);
+  XSync(d, False);
+  return chooser;
+}
+
+int SettingsDialogOnScreen::CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched) {
+  auto pixels = [&] {
+    const Image shot = Screenshot(origin);
+    std::vector<std::uint8_t> bytes;
+    for (int y = picture.top; y < picture.top + picture.height; ++y)
+      for (int x = picture.left; x < picture.left + picture.width; ++x) bytes.insert(bytes.end(), shot.at(x, y), shot.at(x, y) + 3);
+    return bytes;
+  };
+  int changes = 0;
+  std::vector<std::uint8_t> last = pixels();
+  const auto end = std::chrono::steady_clock::now() + watched;
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+    std::vector<std::uint8_t> now = pixels();
+    if (now != last) ++changes;
+    last = std::move(now);
+  }
+  return changes;
+}
+
+void SettingsDialogOnScreen::Type(KeySym key) {
+  Display* d = x_.display();
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(40ms);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(60ms);
+}
+
 void SettingsDialogOnScreen::ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels) {
   // The gradient around the panel, the black panel.
   EXPECT_TRUE(Near(shot.at(300, 0), 0, 0, 30));

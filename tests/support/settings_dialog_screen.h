@@ -47,9 +47,18 @@ class SettingsDialogOnScreen : public ::testing::Test {
   void MoveTo(Point origin, Point at);
   // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
   void Click(Point origin, Point at, unsigned button = 1);
+  // A real key press and release, to the window that has the keyboard.
+  void Type(KeySym key);
   // The gradient around the black panel, "なし" chosen and "音楽CD" not, the labels drawn with real
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);
+
+  // The program's file chooser "ﾌｧｲﾙを開く" once it is shown, moved off the screen so that the dialog
+  // behind it can be seen; None when it does not come.
+  Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // How often the tap picture (the rectangle of the client area) changes while it is watched for
+  // the given time.
+  int CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched);
 
   XvfbServer x_;
   Point size_{0, 0};

@@ -40,12 +40,16 @@ XvfbServer::XvfbServer(int width, int height, const std::vector<std::string>& mo
   display_ = XOpenDisplay(name_.c_str());
 }
 
-XvfbServer::~XvfbServer() {
+XvfbServer::~XvfbServer() { Kill(SIGTERM); }
+
+void XvfbServer::Kill(int signal) {
   if (display_) XCloseDisplay(display_);
+  display_ = nullptr;
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    kill(pid_, signal);
     waitpid(pid_, nullptr, 0);
   }
+  pid_ = -1;
 }
 
 }  // namespace veloria::testing

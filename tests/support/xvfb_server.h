@@ -20,6 +20,9 @@ class XvfbServer {
   bool running() const { return display_ != nullptr; }
   const std::string& name() const { return name_; }  // ":N", for DISPLAY
   Display* display() const { return display_; }     // the test's own connection
+  // Ends the server with the signal (SIGKILL: as a crash does), after closing the test's own
+  // connection; the other clients lose theirs.
+  void Kill(int signal);
 
  private:
   pid_t pid_ = -1;

@@ -1,5 +1,7 @@
 #include "tools/render/light_frames.h"
 
+#include "assets/embedded_assets.h"
+
 namespace veloria {
 
 using namespace d3d;
@@ -19,7 +21,7 @@ LightFrames::LightFrames(DirectX8& root, WindowHandle window, const std::string&
     return;
   SetSceneStates(*device_);
   CreateTrails(trails_, random_, clock_, device_);
-  CreateLightTexture(*d3dx, *device_, spritePath, texture_);
+  CreateLightTexture(*d3dx, *device_, spritePath, EmbeddedAsset("glow-sprite.bmp"), texture_);
 }
 
 LightFrames::~LightFrames() {

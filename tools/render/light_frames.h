@@ -27,7 +27,8 @@ class SteppedClock final : public Clock {
 
 class LightFrames {
  public:
-  // Creates the device (640 x 480) on the window, sets its states, the trails and the texture.
+  // Creates the device (640 x 480) on the window, sets its states, the trails and the texture
+  // (from the sprite file, else from the embedded glow sprite).
   // NoDevice() tells that the device could not be made.
   LightFrames(d3d::DirectX8& root, d3d::WindowHandle window, const std::string& spritePath, double seed,
               double secondsSinceMidnight);

@@ -7,6 +7,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -109,18 +110,22 @@ TEST_F(Preview, ShowsThePictureAtItsOwnSizeFromTheTopLeftCornerOnBlack) {
   }
 }
 
-TEST_F(Preview, SeveralPreviewsRunSideBySide) {
-  const Window first = MakeHost(152, 112), second = MakeHost(152, 112);
+TEST_F(Preview, SeveralPreviewsRunSideBySideTheIdInDecimalOrAsXToolsPrintIt) {
+  const Window first = MakeHost(152, 112), second = MakeHost(152, 112), third = MakeHost(152, 112);
   testing::Process a(VELORIA_PROGRAM, {"/p", Id(first)});
   ASSERT_TRUE(testing::Eventually([&] { return FormShownIn(first); }, 5s));
   testing::Process b(VELORIA_PROGRAM, {"/p:" + Id(second)});
   ASSERT_TRUE(testing::Eventually([&] { return FormShownIn(second); }, 5s));
+  char hex[32];
+  std::snprintf(hex, sizeof hex, "0x%lx", third);  // as xwininfo prints it
+  testing::Process c(VELORIA_PROGRAM, {"/p", hex});
+  ASSERT_TRUE(testing::Eventually([&] { return FormShownIn(third); }, 5s)) << hex;
   EXPECT_TRUE(a.Running());
-  XDestroyWindow(x_.display(), first);
-  XDestroyWindow(x_.display(), second);
+  for (Window host : {first, second, third}) XDestroyWindow(x_.display(), host);
   XSync(x_.display(), False);
   EXPECT_EQ(a.WaitForExit(5s), 0);
   EXPECT_EQ(b.WaitForExit(5s), 0);
+  EXPECT_EQ(c.WaitForExit(5s), 0);
 }
 
 TEST_F(Preview, AHandleThatNamesNoWindowEndsItAtOnce) {

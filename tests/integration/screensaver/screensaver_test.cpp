@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,8 +20,10 @@
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
 #include "settings/settings.h"
+#include "tests/support/light_measures.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_capture.h"
+#include "tests/support/settings_dialog_screen.h"
 #include "tests/support/xvfb_server.h"
 
 namespace veloria {
@@ -59,13 +62,16 @@ bool IsSlideFrame(const Image& shot) {
   return rightmost - leftmost >= 6;  // a wandering crack moves by 3 to 7 pixels a row
 }
 
+bool HasLight(const Image& shot) {
+  return Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }) > 0.005;
+}
+
 // Coloured light on black where the desktop was.
 void ExpectLightsOnBlack(const Image& shot) {
   EXPECT_LT(Share(shot, IsDesktop), 0.001) << "the desktop is gone";
   EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 32; }), 0.02)
       << "on black";
-  EXPECT_GT(Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }), 0.005)
-      << "bright light";
+  EXPECT_TRUE(HasLight(shot)) << "bright light";
 }
 
 class Screensaver : public ::testing::Test {
@@ -186,6 +192,154 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   fs::remove_all(fs::path(program).parent_path());
 }
 
+// Another program's window mapped over the running scene and given the input focus: the scene is
+// raised over it again and stays above it, the keys go to the screensaver, and a key still ends
+// it. The keyboard was grabbed by that program when the screensaver started: the screensaver's
+// grab is retried until that one is let go.
+TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
+  constexpr unsigned long kIntruder = 0xFF00FF;
+  Display* d = x_.display();
+  ASSERT_EQ(XGrabKeyboard(d, desktop_, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+  XSync(d, False);
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+  XUngrabKeyboard(d, CurrentTime);
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s));
+
+  const Window intruder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, kIntruder);
+  XSelectInput(d, intruder, KeyPressMask | KeyReleaseMask);
+  XMapRaised(d, intruder);
+  XSync(d, False);
+  XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+  XSync(d, False);
+  auto intruderShows = [&] {
+    return Share(Screenshot(), [](const std::uint8_t* p) { return p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF; }) > 0;
+  };
+  ASSERT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "the scene is raised over it";
+  for (int i = 0; i < 10; ++i) {
+    XRaiseWindow(d, intruder);
+    XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "raised again, " << i;
+  }
+  ExpectLightsOnBlack(Screenshot());
+
+  PressKey();
+  EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends the screensaver within 1 s";
+  XSync(d, False);
+  XEvent event;
+  EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
+}
+
+// The most memory the program has held (VmHWM), in KiB; 0 when it cannot be read.
+long PeakMemoryKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Whatever stands at the names of the files beside the program, the screensaver starts, shows
+// textured lights, ends on a key within 1 s, writes through no link and leaves nothing behind.
+TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
+  const fs::path folder = fs::path(program_).parent_path();
+  const fs::path outside = NewFolder("veloria-outside-" + Name());
+  const fs::path usersFile = outside / "users-file";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to a file of the user's as Veloria.bmp", [&] { fs::create_symlink(usersFile, sprite_); }},
+      {"a dangling link as Veloria.bmp", [&] { fs::create_symlink(outside / "new-file", sprite_); }},
+      {"a FIFO as Veloria.ini", [&] { mkfifo((folder / ini::kFileName).c_str(), 0600); }},
+      {"a FIFO as Veloria.bmp", [&] { mkfifo(sprite_.c_str(), 0600); }},
+      {"a folder as Veloria.bmp", [&] { fs::create_directory(sprite_); }},
+      {"a link to /dev/zero as Veloria.ini", [&] { fs::create_symlink("/dev/zero", folder / ini::kFileName); }},
+      {"a link to /dev/zero as Veloria.bmp", [&] { fs::create_symlink("/dev/zero", sprite_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(usersFile) << "mine";
+    c.plant();
+    const auto planted = fs::symlink_status(sprite_).type();
+    testing::Process saver(program_, {"/s"});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+    long hardSteps = 0;
+    int shots = 0;
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          const Image shot = Screenshot();
+          if (!testing::LightsShown(shot)) return false;
+          hardSteps = std::max(hardSteps, testing::HardSteps(shot));
+          return ++shots == 3;
+        },
+        10s))
+        << "lights";
+    EXPECT_LT(hardSteps, testing::kMostHardStepsOfTheGlow) << "textured lights";
+    EXPECT_LT(PeakMemoryKiB(saver.pid()), 1024 * 1024) << "memory stays bounded";
+    PressKey();
+    EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends it within 1 s";
+
+    EXPECT_EQ(testing::ReadAll(usersFile), "mine");
+    EXPECT_FALSE(fs::exists(outside / "new-file")) << "nothing is made outside the folder";
+    if (planted == fs::file_type::directory) {
+      EXPECT_TRUE(fs::is_directory(sprite_)) << "the folder stays";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(sprite_))) << "the sprite file is gone";
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".Veloria", 0), 0u) << "a temporary file left: " << entry.path();
+    fs::remove_all(sprite_);
+    fs::remove(folder / ini::kFileName);
+  }
+  fs::remove_all(outside);
+}
+
+// Two monitors side by side, the primary one on the right: the windows and the snapshot are the
+// primary's, at its place; the other monitor keeps showing the desktop.
+TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
+  constexpr unsigned long kLeftColour = 0xCC3333, kRightColour = 0x33CC33;
+  testing::XvfbServer x(2048, 768);
+  ASSERT_TRUE(x.running());
+  Display* d = x.display();
+  // The server keeps the monitors while a client (this test) stays connected.
+  ASSERT_EQ(std::system("xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none"), 0);
+  for (const auto& [left, colour] : {std::pair{0, kLeftColour}, std::pair{1024, kRightColour}})
+    XMapWindow(d, XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, 1024, 768, 0, 0, colour));
+  XSync(d, False);
+  auto share = [&](int left, unsigned long colour) {
+    const Image shot = testing::Capture(d, DefaultRootWindow(d), left, 0, 1024, 768).value_or(Image());
+    return Share(shot, [colour](const std::uint8_t* p) {
+      return p[0] == (colour >> 16 & 0xFF) && p[1] == (colour >> 8 & 0xFF) && p[2] == (colour & 0xFF);
+    });
+  };
+  auto geometry = [&](const char* title) {
+    const Window window = FindWindowTitled(d, title);
+    int wx = -1, wy = -1;
+    Window child = None;
+    XWindowAttributes attributes{};
+    if (window != None && XGetWindowAttributes(d, window, &attributes))
+      XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+    return std::vector<int>{wx, wy, attributes.width, attributes.height};
+  };
+
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors");
+  testing::Process saver(program, {"/s"});
+  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main1") != None; }, 10s));
+  EXPECT_EQ(geometry("Veloria_Main1"), (std::vector<int>{1024, 0, 1024, 768}));
+  // Until the scene covers it, the host shows the snapshot of the primary monitor: never the left one's colour.
+  while (FindWindowTitled(d, "Veloria_Main2") == None && saver.Running()) EXPECT_EQ(share(1024, kLeftColour), 0.0);
+  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main2") != None; }, 10s));
+  EXPECT_EQ(geometry("Veloria_Main2"), (std::vector<int>{1024, 0, 1024, 768}));
+  EXPECT_EQ(share(0, kLeftColour), 1.0) << "the other monitor is not covered";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
+  fs::remove_all(fs::path(program).parent_path());
+}
+
 TEST_F(Screensaver, KeysDuringTheIntroAndMovingTheMouseDoNotEndIt) {
   testing::Process saver(program_, {"/s"});
   ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
@@ -229,8 +383,8 @@ TEST_F(Screensaver, HidesTheCursorInModeSAndLeavesItAloneWithAnEmptyCommandLine)
   }
 }
 
-TEST_F(Screensaver, SigtermAndSigintEndItAsClosingTheWindowDoes) {
-  for (const int signal : {SIGTERM, SIGINT}) {
+TEST_F(Screensaver, TerminationSignalsEndItAsClosingTheWindowDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
     SCOPED_TRACE(signal);
     testing::Process saver(program_, {"/s"});
     ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
@@ -240,6 +394,20 @@ TEST_F(Screensaver, SigtermAndSigintEndItAsClosingTheWindowDoes) {
     EXPECT_FALSE(fs::exists(sprite_));
     EXPECT_FALSE(WindowExists("Veloria_Main1"));
   }
+}
+
+// The X server going away ends the program too, and what can be undone without it is: the sprite
+// file is deleted.
+TEST_F(Screensaver, LosingTheXServerLeavesNoSpriteFile) {
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s)) << "the scene runs";
+  ASSERT_TRUE(fs::exists(sprite_));
+  x_.Kill(SIGKILL);
+  const std::optional<int> status = saver.WaitForExit(10s);
+  ASSERT_TRUE(status) << "the program ends with its display";
+  EXPECT_EQ(*status, 1) << "as a failure, not by a signal";
+  EXPECT_FALSE(fs::exists(sprite_));
 }
 
 TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {

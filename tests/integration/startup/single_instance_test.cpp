@@ -8,6 +8,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "platform/x11/window_lookup.h"
@@ -86,6 +87,35 @@ TEST_F(SingleInstance, WithoutAMarkedWindowTheScreensaverKeepsRunning) {
   EXPECT_NE(FindWindowTitled(x_.display(), "Veloria_Main1"), static_cast<Window>(None));
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(5s), 0);
+  std::filesystem::remove_all(std::filesystem::path(program).parent_path());
+}
+
+// Copies started together all find no marked window yet; the claim lets exactly one of them on.
+TEST_F(SingleInstance, OfTwentyCopiesStartedAtOnceExactlyOneRuns) {
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-twenty-copies");
+  struct Case {
+    const char* mode;
+    const char* caption;  // the window that the copy that runs shows
+  };
+  for (const Case& c : {Case{"/s", "Veloria_Main1"}, Case{"/c", "<Veloria>"}}) {
+    SCOPED_TRACE(c.mode);
+    std::vector<std::unique_ptr<testing::Process>> copies;
+    for (int i = 0; i < 20; ++i) copies.push_back(std::make_unique<testing::Process>(program, std::vector<std::string>{c.mode}));
+    auto running = [&] {
+      int count = 0;
+      for (auto& copy : copies) count += copy->Running() ? 1 : 0;
+      return count;
+    };
+    EXPECT_TRUE(testing::Eventually([&] { return running() <= 1; }, 30s)) << running() << " copies run";
+    ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(x_.display(), c.caption) != None; }, 20s));
+    EXPECT_EQ(running(), 1);
+    for (auto& copy : copies)
+      if (copy->Running()) {
+        copy->Signal(SIGTERM);
+        EXPECT_EQ(copy->WaitForExit(10s), 0);
+      }
+    ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(x_.display(), c.caption) == None; }, 10s));
+  }
   std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 

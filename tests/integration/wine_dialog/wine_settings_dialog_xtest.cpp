@@ -103,17 +103,6 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     return SettingsDialogOnScreen::WaitForDialog(90s);  // the first run makes the Wine prefix
   }
 
-  void Type(KeySym key) {
-    Display* d = x_.display();
-    const KeyCode code = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(40ms);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
-  }
-
   int lock_ = -1;
   std::string program_;
   fs::path ini_;
@@ -193,6 +182,69 @@ TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {
   ASSERT_EQ(dialog->WaitForExit(20s), 0);
   EXPECT_EQ(ReadAll(ini_), stored);
   EXPECT_EQ(fs::last_write_time(ini_), written);
+}
+
+// The folder can no longer be written by this user (root included): nothing may be made in an
+// immutable folder; without that attribute (a file system that lacks it) the mode bits serve a
+// user other than root. Empty when neither held; else how it was done.
+std::string MakeUnwritable(const fs::path& folder) {
+  const auto writable = [&] {
+    const fs::path probe = folder / ".probe";
+    const bool made = std::ofstream(probe).good();
+    fs::remove(probe);
+    return made;
+  };
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (!writable()) return "chmod a-w";
+  if (std::system(("chattr +i '" + folder.string() + "' 2>/dev/null").c_str()) == 0 && !writable()) return "chattr +i";
+  return {};
+}
+
+void MakeWritable(const fs::path& folder) {
+  (void)std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The settings file in the Wine user's %LOCALAPPDATA%\Veloria, once there is one.
+std::optional<fs::path> UserSettingsFile() {
+  std::error_code error;
+  for (const auto& user : fs::directory_iterator(fs::path(VELORIA_WINE_PREFIX) / "drive_c" / "users", error)) {
+    const fs::path ini = user.path() / "AppData" / "Local" / "Veloria" / "Veloria.ini";
+    if (fs::exists(ini)) return ini;
+  }
+  return std::nullopt;
+}
+
+TEST_F(WineSettingsDialog, InAFolderItCannotWriteSetStoresInLocalAppDataAndTheNextStartReadsIt) {
+  if (const auto old = UserSettingsFile()) fs::remove(*old);
+  const fs::path folder = fs::path(program_).parent_path();
+  const std::string how = MakeUnwritable(folder);
+  if (how.empty()) GTEST_SKIP() << "no way to make a folder unwritable for this user here";
+  RecordProperty("unwritable_by", how);
+  struct Restore {
+    fs::path folder;
+    ~Restore() {
+      MakeWritable(folder);
+      unsetenv("VELORIA_WINE_HOME");
+    }
+  } restore{folder};
+  // Wine's home would be beside the program.
+  setenv("VELORIA_WINE_HOME", (fs::path(VELORIA_WINE_PREFIX).parent_path() / "home").c_str(), 1);
+
+  for (bool chooseCd : {true, false}) {
+    auto dialog = StartSettingsMode();
+    const std::optional<Point> origin = WaitForDialog();
+    ASSERT_TRUE(origin) << "no dialog";
+    if (chooseCd) Click(*origin, kCdCaption);
+    Click(*origin, testing::kSetButton);  // the second time: what the start read is written back
+    ASSERT_EQ(dialog->WaitForExit(20s), 0);
+    const std::optional<fs::path> ini = UserSettingsFile();
+    ASSERT_TRUE(ini) << "no Veloria.ini in %LOCALAPPDATA%\\Veloria";
+    EXPECT_NE(ReadAll(*ini).find("BGM\x8B\xE6\x95\xAA=1\r\n"), std::string::npos) << ReadAll(*ini);
+    EXPECT_FALSE(fs::exists(ini_)) << "nothing beside the program";
+  }
+  fs::remove(*UserSettingsFile());
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ struct Button {
   FakeButtonFace face;
   FakeScreen screen;
   FakeEventLoop loop;
-  Command command{face, screen, loop};
+  HoverPointer pointer{screen};
+  Command command{face, pointer, loop};
   int clicks = 0;
 
   explicit Button(int widthPixels = 81, int heightPixels = 25) : face(widthPixels, heightPixels) {

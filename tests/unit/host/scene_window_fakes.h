@@ -23,20 +23,33 @@ class FolderFiles final : public Files {
   explicit FolderFiles(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
   ~FolderFiles() override { fs::remove_all(folder_); }
   std::string ProgramFolder() override { return folder_.string(); }
+  std::string CacheFolder() override { return folder_.string(); }
   bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
-  bool WriteWholeFile(const std::string& path, std::string_view bytes) override {
+  std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
     std::ofstream out(path, std::ios::binary);
-    return out.write(bytes.data(), static_cast<std::streamsize>(bytes.size())).good();
+    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
+    return FileIdentity{0, ++writes_};
   }
-  bool Delete(const std::string& path) override { return fs::remove(path); }
+  bool DeleteIfSame(const std::string& path, const FileIdentity& written) override {
+    return written.index == writes_ && fs::remove(path);
+  }
+  bool CanWriteInFolder(const std::string& folder) override { return fs::is_directory(folder); }
+  std::string UserSettingsFolder() override { return {}; }
+  bool MakeFolders(const std::string& folder) override {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    return fs::is_directory(folder);
+  }
 
  private:
   fs::path folder_;
+  std::uint64_t writes_ = 0;  // the identity of a file is the number of its write
 };
 
 struct TextureRequest {
-  std::string file;
+  std::string file;  // empty for a texture from memory
   bool fileReadable = false;
+  std::string bytes;  // the BMP bytes of a texture from memory
   std::uint32_t width = 0, height = 0, levels = 99, usage = 99, filter = 0, mipFilter = 0;
   d3d::D3DFORMAT format{};
   d3d::D3DPOOL pool{};
@@ -77,8 +90,17 @@ class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, publ
                                        std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
                                        std::shared_ptr<d3d::Texture>& texture) override {
     const bool readable = std::ifstream(file).good();
-    textures.push_back({file, readable, width, height, levels, usage, filter, mipFilter, format, pool});
+    textures.push_back({file, readable, {}, width, height, levels, usage, filter, mipFilter, format, pool});
     if (!readable) return d3d::D3DERR_NOTAVAILABLE;
+    texture = std::make_shared<FakeTexture>();
+    return d3d::D3D_OK;
+  }
+  d3d::HRESULT CreateTextureFromFileInMemoryEx(d3d::Device&, std::string_view data, std::uint32_t width,
+                                               std::uint32_t height, std::uint32_t levels, std::uint32_t usage,
+                                               d3d::D3DFORMAT format, d3d::D3DPOOL pool, std::uint32_t filter,
+                                               std::uint32_t mipFilter, d3d::D3DCOLOR,
+                                               std::shared_ptr<d3d::Texture>& texture) override {
+    textures.push_back({"", false, std::string(data), width, height, levels, usage, filter, mipFilter, format, pool});
     texture = std::make_shared<FakeTexture>();
     return d3d::D3D_OK;
   }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -280,12 +281,25 @@ TEST_F(SceneWindow, WithoutADeviceTheLoopStillRunsAndAKeyStillEndsIt) {
   EXPECT_TRUE(directX_.device->calls.empty());
 }
 
-TEST_F(SceneWindow, ASpriteFileThatCannotBeWrittenLeavesTheTextureEmpty) {
+TEST_F(SceneWindow, ASpriteFileThatCannotBeWrittenGivesTheTextureFromTheSpriteInMemory) {
   fs::remove_all(files_.ProgramFolder());  // the program's folder is gone: nothing can be written
   Run(3);
-  ASSERT_EQ(directX_.textures.size(), 1u);
+  ASSERT_EQ(directX_.textures.size(), 2u);
   EXPECT_FALSE(directX_.textures[0].fileReadable);
-  EXPECT_GT(DrawsInFrame(0), 0) << "the trails are still drawn, without a texture";
+  const TextureRequest& fromMemory = directX_.textures[1];
+  EXPECT_TRUE(fromMemory.file.empty());
+  EXPECT_EQ(fromMemory.bytes, EncodeBmp(Sprite())) << "the same bytes as the sprite file would hold";
+  EXPECT_EQ(fromMemory.width, 256u);
+  EXPECT_EQ(fromMemory.levels, 0u);
+  EXPECT_EQ(fromMemory.format, d3d::D3DFMT_A8R8G8B8);
+  EXPECT_EQ(fromMemory.pool, d3d::D3DPOOL_DEFAULT);
+  EXPECT_EQ(fromMemory.filter, d3d::D3DX_FILTER_TRIANGLE);
+  EXPECT_EQ(fromMemory.mipFilter, d3d::D3DX_FILTER_TRIANGLE);
+  const auto bound = std::find_if(directX_.device->calls.begin(), directX_.device->calls.end(),
+                                  [](const auto& call) { return call.name == "SetTexture"; });
+  ASSERT_NE(bound, directX_.device->calls.end());
+  EXPECT_EQ(bound->b, 1u) << "the glow is bound";
+  EXPECT_GT(DrawsInFrame(0), 0);
   EXPECT_EQ(program_.ends, 1);
 }
 

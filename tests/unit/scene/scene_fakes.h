@@ -42,7 +42,7 @@ struct DeviceCall {
   std::string name;
   d3d::D3DMATRIX matrix{};       // SetTransform, GetTransform
   d3d::D3DMATERIAL8 material{};  // SetMaterial
-  std::uint32_t a = 0, b = 0, c = 0;
+  std::uint32_t a = 0, b = 0, c = 0;  // SetTexture: the stage, and 1 when a texture is bound
 };
 
 // Records the calls; the call named failOn fails (the failOnCount-th time it is made). Calls go on
@@ -90,7 +90,7 @@ class RecordingDevice final : public d3d::Device {
     return Record({"EndScene"}, [&] { return behind_->EndScene(); });
   }
   d3d::HRESULT SetTexture(std::uint32_t stage, d3d::Texture* t) override {
-    return Record({"SetTexture", {}, {}, stage}, [&] { return behind_->SetTexture(stage, t); });
+    return Record({"SetTexture", {}, {}, stage, t != nullptr}, [&] { return behind_->SetTexture(stage, t); });
   }
   d3d::HRESULT SetMaterial(const d3d::D3DMATERIAL8& m) override {
     return Record({"SetMaterial", {}, m}, [&] { return behind_->SetMaterial(m); });

@@ -7,6 +7,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 #include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
@@ -260,6 +265,39 @@ TEST_F(SoftSceneTest, TheTextureIsTheSpriteScaledWithAFullMipChainAndOpaque) {
   }
 }
 
+std::string FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::uint8_t> Texels(Texture& texture, std::uint32_t level) {
+  D3DLOCKED_RECT locked{};
+  if (Failed(texture.LockRect(level, locked, 0))) return {};
+  const auto* bits = static_cast<const std::uint8_t*>(locked.pBits);
+  std::vector<std::uint8_t> texels(bits, bits + static_cast<size_t>(locked.Pitch) * (256u >> level));
+  texture.UnlockRect(level);
+  return texels;
+}
+
+TEST_F(SoftSceneTest, ATextureFromTheFileInMemoryHasTheSamePixelsAsFromTheFile) {
+  std::shared_ptr<Texture> fromMemory;
+  ASSERT_FALSE(Failed(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(
+      *soft_, FileBytes(VELORIA_GLOW_SPRITE), 256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
+      D3DX_FILTER_TRIANGLE, 0, fromMemory)));
+  ASSERT_EQ(fromMemory->GetLevelCount(), texture_->GetLevelCount());
+  for (std::uint32_t level = 0; level < 9; ++level) {
+    const std::vector<std::uint8_t> expected = Texels(*texture_, level);
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(Texels(*fromMemory, level), expected) << "level " << level;
+  }
+  std::shared_ptr<Texture> damaged;
+  EXPECT_EQ(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(*soft_, FileBytes(VELORIA_GLOW_SPRITE).substr(0, 1000),
+                                                                 256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                                                 D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, damaged),
+            D3DXERR_INVALIDDATA);
+  EXPECT_EQ(damaged, nullptr);
+}
+
 TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
   const std::filesystem::path damaged = std::filesystem::temp_directory_path() / "veloria-damaged-sprite.bmp";
   {
@@ -267,7 +305,15 @@ TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::ofstream(damaged, std::ios::binary) << bytes.substr(0, 1000);
   }
-  for (const std::string& file : {std::string("/nonexistent/Veloria.bmp"), damaged.string()}) {
+  std::vector<std::string> files = {"/nonexistent/Veloria.bmp", damaged.string(),
+                                    std::filesystem::temp_directory_path().string()};  // a folder
+#ifndef _WIN32
+  const std::filesystem::path fifo = std::filesystem::temp_directory_path() / "veloria-fifo-sprite.bmp";
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  files.push_back(fifo.string());  // no writer: opening it for reading would wait for ever
+#endif
+  for (const std::string& file : files) {
     std::shared_ptr<Texture> texture;
     EXPECT_TRUE(Failed(root_->CreateD3DX()->CreateTextureFromFileEx(*soft_, file, 256, 256, 0, 0, D3DFMT_A8R8G8B8,
                                                                      D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
@@ -276,6 +322,9 @@ TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
     EXPECT_EQ(texture, nullptr) << file;
   }
   std::filesystem::remove(damaged);
+#ifndef _WIN32
+  std::filesystem::remove(fifo);
+#endif
 }
 
 }  // namespace

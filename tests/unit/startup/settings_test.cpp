@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 #include <string>
 
 #include "tests/fakes/fake_files.h"
@@ -86,12 +87,63 @@ TEST(LoadSettingsTest, ANumberThatFailsKeepsTheValueTheFieldHad) {
   EXPECT_EQ(settings.LightCount, 6);
 }
 
-TEST(IniPathTest, IsTheProgramFolderAndTheFileName) {
+TEST(IniPathTest, IsBesideTheProgramWhereItsFolderCanBeWrittenElseInTheUsersSettingsFolder) {
+  const struct {
+    const char* programFolder;
+    bool writable;
+    const char* userFolder;
+    PathStyle style;
+    const char* path;
+  } cases[] = {
+      {"C:\\Windows", true, "C:\\Users\\u\\AppData\\Local\\Veloria", PathStyle::Windows, "C:\\Windows\\Veloria.ini"},
+      {"C:\\Windows", false, "C:\\Users\\u\\AppData\\Local\\Veloria", PathStyle::Windows,
+       "C:\\Users\\u\\AppData\\Local\\Veloria\\Veloria.ini"},
+      {"/home/u/veloria", true, "/home/u/.config/veloria", PathStyle::Posix, "/home/u/veloria/Veloria.ini"},
+      {"/usr/lib/veloria", false, "/home/u/.config/veloria", PathStyle::Posix, "/home/u/.config/veloria/Veloria.ini"},
+      {"/usr/lib/veloria", false, "", PathStyle::Posix, "/usr/lib/veloria/Veloria.ini"},  // no user folder known
+  };
+  for (const auto& c : cases) {
+    testing::FakeFiles files;
+    files.programFolder = c.programFolder;
+    files.userSettingsFolder = c.userFolder;
+    if (!c.writable) files.unwritableFolders = {c.programFolder};
+    EXPECT_EQ(IniPath(files, c.style), c.path) << c.programFolder << " " << c.writable;
+    EXPECT_TRUE(files.madeFolders.empty()) << "reading makes no folder";
+    EXPECT_EQ(IniPathForWriting(files, c.style), c.path);
+    const bool userPlace = std::string(c.path).starts_with(c.userFolder) && *c.userFolder;
+    EXPECT_EQ(files.madeFolders, userPlace ? std::set<std::string>{c.userFolder} : std::set<std::string>{})
+        << "writing makes the user's folder when it is the place";
+  }
+}
+
+TEST(IniPathTest, IsDecidedAfreshAtEveryCall) {
   testing::FakeFiles files;
-  files.programFolder = "C:\\Windows";
-  EXPECT_EQ(IniPath(files, PathStyle::Windows), "C:\\Windows\\Veloria.ini");
-  files.programFolder = "/usr/lib/veloria";
-  EXPECT_EQ(IniPath(files, PathStyle::Posix), "/usr/lib/veloria/Veloria.ini");
+  files.programFolder = "/opt/veloria";
+  files.unwritableFolders = {"/opt/veloria"};
+  EXPECT_EQ(IniPath(files, PathStyle::Posix), "/home/user/.config/veloria/Veloria.ini");
+  files.unwritableFolders.clear();  // the folder was made writable meanwhile
+  EXPECT_EQ(IniPath(files, PathStyle::Posix), "/opt/veloria/Veloria.ini");
+}
+
+TEST(LoadSettingsTest, ReadsTheUsersSettingsFileWhenTheProgramsFolderCannotBeWritten) {
+  testing::FakeProfile profile;
+  testing::FakeFiles files;
+  files.unwritableFolders = {files.programFolder};
+  profile.files[files.programFolder + "/Veloria.ini"][ini::kSection][ini::kLightCount] = "7";
+  profile.files[files.userSettingsFolder + "/Veloria.ini"][ini::kSection][ini::kLightCount] = "4";
+  Settings settings;
+  LoadSettings(settings, profile, files, PathStyle::Posix);
+  EXPECT_EQ(settings.LightCount, 4);
+}
+
+// A line break in a value would end its entry early and add lines, even sections, to the file.
+TEST(WriteIniValueTest, AValueWithALineBreakIsNeverWritten) {
+  testing::FakeProfile profile;
+  for (const char* value : {"/music/a\nb.mp3", "/music/a\rb.mp3", "x\r\n[Other]\r\nkey=1", "\n"})
+    WriteIniValue(profile, ini::kSection, ini::kBgmFile, value, kIni);
+  EXPECT_TRUE(profile.writes.empty());
+  WriteIniValue(profile, ini::kSection, ini::kBgmFile, kSong, kIni);
+  EXPECT_EQ(profile.writes.size(), 1u);
 }
 
 TEST(IniKeysTest, AreTheShiftJisBytes) {

@@ -101,7 +101,31 @@ TEST(MainTest, LooksForExactlyTheThreeCaptions) {
   Startup startup;
   startup.user.windows = {"Preview Window", "veloria_main1", "<veloria>"};
   EXPECT_EQ(startup.Run("/s"), AfterMain::RunEventLoop);
-  EXPECT_EQ(startup.user.lookups, (std::vector<std::string>{"Veloria_Main1", "Veloria_Main2", "<Veloria>"}));
+  EXPECT_EQ(startup.user.lookups,
+            (std::vector<std::vector<std::string>>{{"Veloria_Main1", "Veloria_Main2", "<Veloria>"}}));
+}
+
+// Screensaver and settings mode take the claim before any window is made; a copy that finds it
+// taken ends at once. Previews and refused modes take none.
+TEST(MainTest, OnlyTheCopyThatGetsTheClaimShowsAWindow) {
+  struct Case {
+    const char* commandLine;
+    int claims;
+  };
+  for (const Case& c : {Case{"/s", 1}, Case{"", 1}, Case{"/c", 1}, Case{"/p 1234", 0}, Case{"/a", 0}}) {
+    for (const bool claimedElsewhere : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.commandLine << (claimedElsewhere ? ", claimed elsewhere" : ""));
+      Startup startup;
+      startup.user.claimedElsewhere = claimedElsewhere;
+      startup.Run(c.commandLine);
+      EXPECT_EQ(startup.user.claims, c.claims);
+      const bool shows = c.claims == 0 ? std::string(c.commandLine) != "/a" : !claimedElsewhere;
+      EXPECT_EQ(startup.modes.calls.size(), shows ? 1u : 0u);
+      if (claimedElsewhere && c.claims) {
+        EXPECT_EQ(startup.user.cursorCounter, 0);
+      }
+    }
+  }
 }
 
 }  // namespace

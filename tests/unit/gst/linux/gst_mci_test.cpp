@@ -29,6 +29,10 @@ TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   {
     std::ofstream(folder.Path("text.mp3")) << "not a sound";
   }
+  // The first open loads GStreamer's decoding plugins, which may take longer than an open waits for
+  // its verdict (an open never waits long for the sound system); later opens find them loaded.
+  Send("open \"" + folder.Path("text.mp3") + "\" type MPEGVideo Alias Loading");
+  Send("close Loading");
   const struct {
     std::string command;
     std::uint32_t code;
@@ -63,7 +67,7 @@ TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   EXPECT_EQ(mci->MciErrorString(1234, 256), std::nullopt);
   EXPECT_EQ(mci->MciErrorString(263, 5), std::optional<std::string>("No d"));
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(GstMciTest, ReplyMustFitItsBuffer) {
@@ -88,7 +92,7 @@ TEST_F(GstMciTest, SoundPlayerRefusesWhatItCannotPlay) {
   EXPECT_FALSE(mci->PlaySoundFile(folder.Path("."), kSndAsync));
   EXPECT_TRUE(mci->PlaySoundFile(std::nullopt, 0));
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_EQ(mci->WaveOutDeviceCount(), 1u);
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "core/last_result.h"
@@ -27,7 +28,7 @@ std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers
   return runs;
 }
 
-bool Contains(const std::vector<std::int16_t>& runs, std::initializer_list<std::int16_t> sequence) {
+bool Contains(const std::vector<std::int16_t>& runs, const std::vector<std::int16_t>& sequence) {
   return std::search(runs.begin(), runs.end(), sequence.begin(), sequence.end()) != runs.end();
 }
 
@@ -66,23 +67,83 @@ TEST_F(CdTest, StatusFollowsTheDisc) {
   EXPECT_EQ(mci->SendMciString("play cdaudio from 04:00:00:00", 0).code, 282u);
 }
 
-TEST_F(CdTest, RepeatedTrackComesBackWhenTheNextBegins) {
+// A disc of the table, played as the host plays it: OpenCd, then PollCd every 200 ms.
+struct DiscCase {
+  const char* name;
+  std::vector<std::int16_t> tracks;  // each audio track's value; 0 is a data track
+  std::int16_t repeat;               // BgmRepeat
+  std::vector<std::int16_t> heard;   // values heard in this order (empty: silence)
+  bool keepsPolling;                 // after the poll has seen the whole course
+  std::int16_t again = 0;            // a value heard for more than one track's length (repeated)
+  std::size_t cutAfter = 0;          // once it plays, the image is cut after this many sectors
+
+  bool HeardIn(const std::vector<SoundRecorder::Buffer>& buffers) const {
+    if (heard.empty() || !Contains(Runs(buffers), heard)) return false;
+    std::size_t frames = 0;
+    for (const SoundRecorder::Buffer& buffer : buffers)
+      if (!buffer.left.empty() && buffer.left.front() == again) frames += buffer.left.size();
+    return again == 0 || frames > kSecond * 3 / 2;
+  }
+};
+
+std::ostream& operator<<(std::ostream& out, const DiscCase& c) { return out << c.name; }
+
+class DiscTest : public ::testing::TestWithParam<DiscCase> {};
+
+TEST_P(DiscTest, PlaysAsThePollCommands) {
+  const DiscCase& c = GetParam();
+  TempFolder folder;
+  std::vector<std::vector<std::int16_t>> tracks;
+  for (std::int16_t value : c.tracks)
+    tracks.push_back(value ? testing::Constant(value, kSecond) : std::vector<std::int16_t>{});
+  const std::string image = testing::WriteBinCue(folder, tracks);
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options(image));
   Settings settings;
-  settings.BgmRepeat = 2;
+  settings.BgmRepeat = c.repeat;
   VeloriaBgm bgm(settings, *mci);
   bgm.OpenCd();
   EXPECT_EQ(LastResult, 0);
-  // The host polls every 200 ms; the check runs until the sink has heard 2, then 3, then 2 again.
-  ASSERT_TRUE(Eventually([&] {
-    bgm.PollCd();
-    EXPECT_TRUE(bgm.CdKeepPolling());
-    return Contains(Runs(recorder.Buffers()), {2000, 3000, 2000});
-  }));
-  EXPECT_FALSE(Contains(Runs(recorder.Buffers()), {1000}));
-  bgm.StopCd();
-  EXPECT_EQ(LastResult, 0);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+
+  const auto course = std::chrono::steady_clock::now() + std::chrono::milliseconds(200 * 20);
+  bool polling = true;
+  // The host's timer: at most twenty polls, or until the expected course was heard.
+  const bool done = Eventually([&] {
+    if (c.cutAfter && recorder.Count() > 0) std::filesystem::resize_file(folder.Path("disc.bin"), c.cutAfter * 2352);
+    if (polling) {
+      bgm.PollCd();
+      polling = bgm.CdKeepPolling();
+    }
+    const bool whole = c.HeardIn(recorder.Buffers());
+    return (whole && polling == c.keepsPolling) || std::chrono::steady_clock::now() > course;
+  }, std::chrono::seconds(15));
+  ASSERT_TRUE(done);
+  const std::vector<std::int16_t> runs = Runs(recorder.Buffers());
+  if (c.heard.empty()) {
+    EXPECT_EQ(recorder.Count(), 0u);
+  } else {
+    EXPECT_TRUE(c.HeardIn(recorder.Buffers())) << ::testing::PrintToString(runs);
+  }
+  EXPECT_EQ(std::count(runs.begin(), runs.end(), 30000), 0) << "a data track was played";
+  for (std::int16_t value : runs) EXPECT_TRUE(value == 0 || std::count(c.tracks.begin(), c.tracks.end(), value)) << value;
+  EXPECT_EQ(polling, c.keepsPolling) << c.name;
+  if (polling) bgm.StopCd();
+  mci.reset();
+  EXPECT_TRUE(recorder.SinksGone());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, DiscTest,
+    ::testing::Values(DiscCase{"audio_repeat_2", {1000, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+                      DiscCase{"audio_whole_disc", {1000, 2000}, 0, {1000, 2000, 1000}, true},
+                      DiscCase{"data_first_repeat_3", {0, 2000, 3000}, 3, {3000}, true, 3000},
+                      DiscCase{"data_first_repeat_2", {0, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+                      DiscCase{"data_first_repeat_the_data", {0, 2000, 3000}, 1, {}, true},
+                      DiscCase{"audio_then_data_whole_disc", {1000, 2000, 0}, 0, {1000, 2000, 1000}, true},
+                      DiscCase{"audio_then_data_repeat_2", {1000, 2000, 0}, 2, {2000}, true, 2000},
+                      DiscCase{"data_only", {0, 0}, 0, {}, false},
+                      DiscCase{"cut_short", {1000, 2000, 3000}, 0, {1000, 2000}, false, 0, 75 + 30}),
+    [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
 
 TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
   TempFolder folder;
@@ -94,19 +155,12 @@ TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
   EXPECT_NE(LastResult, 0);
   bgm.PollCd();
   EXPECT_FALSE(bgm.CdKeepPolling());
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_EQ(recorder.Count(), 0u);
 }
 
 // A sound file played through the real layer into a sink the test listens to.
-class SoundFileTest : public ::testing::Test {
- protected:
-  TempFolder folder;
-  SoundRecorder recorder;
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
-  Settings settings;
-  VeloriaBgm bgm{settings, *mci};
-};
+class SoundFileTest : public ::testing::Test, protected testing::RecordedMusic {};
 
 TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   std::vector<std::int16_t> tone(kSecond);
@@ -131,7 +185,7 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   EXPECT_GT(recorder.Buffers().back().pts, recorder.Buffers()[playing].pts);
 
   bgm.StopMp3();
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
   EXPECT_NE(bgm.Channel().QueryMci("status MP3Play mode").find("Error:"), std::string::npos);
 }
 
@@ -142,7 +196,7 @@ TEST_F(SoundFileTest, MissingMp3StaysSilent) {
   EXPECT_FALSE(bgm.IsMp3Playing());
   bgm.StopMp3();
   EXPECT_EQ(recorder.Count(), 0u);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
@@ -154,12 +208,7 @@ TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
 
   bgm.PlayWav();
   EXPECT_EQ(LastResult, 1);
-  const auto heard = [&] {
-    std::size_t frames = 0;
-    for (const SoundRecorder::Buffer& buffer : recorder.Buffers()) frames += buffer.left.size();
-    return frames;
-  };
-  ASSERT_TRUE(Eventually([&] { return heard() > ramp.size() * 3; }));
+  ASSERT_TRUE(Eventually([&] { return recorder.Frames() > ramp.size() * 3; }));
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
   std::size_t frame = 0;
   for (std::size_t i = 0; i < buffers.size(); ++i) {
@@ -174,7 +223,7 @@ TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
 
   bgm.StopWav();
   EXPECT_EQ(LastResult, 1);
-  EXPECT_EQ(recorder.LiveSinks(), 0);
+  EXPECT_TRUE(recorder.SinksGone());
 }
 
 TEST_F(SoundFileTest, MissingWavLeavesAZeroResult) {

@@ -30,22 +30,32 @@ TempFolder::TempFolder() {
 
 TempFolder::~TempFolder() { std::filesystem::remove_all(folder_); }
 
-void WriteWav(const std::string& path, const std::vector<std::int16_t>& frames) {
+void WritePcmWav(const std::string& path, const PcmLayout& layout, std::uint32_t frames,
+                 const std::function<std::int64_t(std::uint32_t)>& sample) {
+  const auto frameBytes = static_cast<std::uint32_t>(layout.channels * layout.bytes);
+  const std::uint32_t dataBytes = frames * frameBytes;
   std::ofstream out(path, std::ios::binary);
-  const auto bytes = static_cast<std::uint32_t>(frames.size() * 4);
   out << "RIFF";
-  PutLe(out, 36 + bytes, 4);
+  PutLe(out, 36 + dataBytes, 4);
   out << "WAVEfmt ";
   PutLe(out, 16, 4);
-  PutLe(out, 1, 2);           // PCM
-  PutLe(out, 2, 2);           // channels
-  PutLe(out, 44100, 4);       // frames per second
-  PutLe(out, 44100 * 4, 4);   // bytes per second
-  PutLe(out, 4, 2);           // bytes per frame
-  PutLe(out, 16, 2);          // bits per sample
+  PutLe(out, 1, 2);  // PCM
+  PutLe(out, static_cast<std::uint32_t>(layout.channels), 2);
+  PutLe(out, static_cast<std::uint32_t>(layout.rate), 4);
+  PutLe(out, static_cast<std::uint32_t>(layout.rate) * frameBytes, 4);
+  PutLe(out, frameBytes, 2);
+  PutLe(out, static_cast<std::uint32_t>(8 * layout.bytes), 2);
   out << "data";
-  PutLe(out, bytes, 4);
-  WriteFrames(out, frames);
+  PutLe(out, dataBytes, 4);
+  for (std::uint32_t i = 0; i < frames; ++i) {
+    const std::int64_t value = sample(i);
+    for (int channel = 0; channel < layout.channels; ++channel)
+      PutLe(out, static_cast<std::uint32_t>(layout.bytes == 1 ? value + 128 : value), layout.bytes);
+  }
+}
+
+void WriteWav(const std::string& path, const std::vector<std::int16_t>& frames) {
+  WritePcmWav(path, {}, static_cast<std::uint32_t>(frames.size()), [&](std::uint32_t i) { return frames[i]; });
 }
 
 std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<std::int16_t>>& tracks) {
@@ -54,11 +64,13 @@ std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<
   cue << "FILE \"disc.bin\" BINARY\n";
   std::size_t sector = 0;
   for (std::size_t i = 0; i < tracks.size(); ++i) {
+    const bool audio = !tracks[i].empty();
     char index[128];
-    std::snprintf(index, sizeof index, "  TRACK %02zu AUDIO\n    INDEX 01 %02zu:%02zu:%02zu\n", i + 1, sector / 4500,
-                  sector / 75 % 60, sector % 75);
+    std::snprintf(index, sizeof index, "  TRACK %02zu %s\n    INDEX 01 %02zu:%02zu:%02zu\n", i + 1,
+                  audio ? "AUDIO" : "MODE1/2352", sector / 4500, sector / 75 % 60, sector % 75);
     cue << index;
-    std::vector<std::int16_t> frames = tracks[i];
+    // A data track's bytes would be a loud noise if they were ever played as sound.
+    std::vector<std::int16_t> frames = audio ? tracks[i] : std::vector<std::int16_t>(75 * kFramesPerSector, 30000);
     frames.resize((frames.size() + kFramesPerSector - 1) / kFramesPerSector * kFramesPerSector, frames.back());
     WriteFrames(bin, frames);
     sector += frames.size() / kFramesPerSector;
@@ -83,7 +95,7 @@ GstMultimediaOptions SoundRecorder::Options(const std::string& cdImage) {
   options.audioSink = [this]() -> GstElement* {
     GError* error = nullptr;
     GstElement* bin = gst_parse_bin_from_description(
-        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2 ! "
+        "capsfilter caps=audio/x-raw,format=S16LE,layout=interleaved,channels=2,rate=44100 ! "
         "fakesink name=out sync=true signal-handoffs=true",
         TRUE, &error);
     if (!bin) {
@@ -126,6 +138,12 @@ void SoundRecorder::OnSinkGone(gpointer self, GObject*) {
   --recorder->liveSinks_;
 }
 
+SoundRecorder::~SoundRecorder() { SinksGone(); }
+
+bool SoundRecorder::SinksGone() const {
+  return Eventually([this] { return LiveSinks() == 0; });
+}
+
 std::vector<SoundRecorder::Buffer> SoundRecorder::Buffers() const {
   std::lock_guard lock(mutex_);
   return buffers_;
@@ -134,6 +152,13 @@ std::vector<SoundRecorder::Buffer> SoundRecorder::Buffers() const {
 std::size_t SoundRecorder::Count() const {
   std::lock_guard lock(mutex_);
   return buffers_.size();
+}
+
+std::size_t SoundRecorder::Frames() const {
+  std::lock_guard lock(mutex_);
+  std::size_t frames = 0;
+  for (const Buffer& buffer : buffers_) frames += buffer.left.size();
+  return frames;
 }
 
 int SoundRecorder::LiveSinks() const {

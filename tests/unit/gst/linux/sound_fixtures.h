@@ -12,7 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "music/veloria_bgm.h"
 #include "platform/gst/gst_multimedia.h"
+#include "settings/settings.h"
 
 namespace veloria::testing {
 
@@ -26,10 +28,20 @@ class TempFolder {
   std::filesystem::path folder_;
 };
 
-// One value per sample frame.
+// How the samples of a PCM WAV file are laid out; bytes is the sample size (1 is stored unsigned).
+struct PcmLayout {
+  int rate = 44100;
+  int channels = 2;
+  int bytes = 2;
+};
+// A PCM WAV file of the frames, every channel of frame i given sample(i) (a signed value of the
+// sample size), without a pad byte after a data chunk of odd size.
+void WritePcmWav(const std::string& path, const PcmLayout& layout, std::uint32_t frames,
+                 const std::function<std::int64_t(std::uint32_t)>& sample);
+// 16-bit stereo at 44.1 kHz, one value per sample frame.
 void WriteWav(const std::string& path, const std::vector<std::int16_t>& frames);
 // A BIN/CUE image (disc.cue, disc.bin) with one audio track per list; each track a whole number
-// of 2352-byte sectors. Gives the .cue path.
+// of 2352-byte sectors. An empty list is a data track (MODE1/2352) of one second. Gives the .cue path.
 std::string WriteBinCue(const TempFolder& folder, const std::vector<std::vector<std::int16_t>>& tracks);
 // An MP3 of the frames, through lame; false when it cannot be made.
 bool WriteMp3(const TempFolder& folder, const std::string& name, const std::vector<std::int16_t>& frames);
@@ -45,10 +57,16 @@ class SoundRecorder {
     std::vector<std::int16_t> left;
   };
 
+  // Waits until every sink it made is gone: the layer takes its pipelines down on their own threads.
+  ~SoundRecorder();
+
   GstMultimediaOptions Options(const std::string& cdImage = {});
   std::vector<Buffer> Buffers() const;
   std::size_t Count() const;
+  std::size_t Frames() const;  // sample frames recorded, all buffers together
   int LiveSinks() const;
+  // True once no sink it made is left (the layer releases them on their own threads).
+  bool SinksGone() const;
 
  private:
   static void OnHandoff(GstElement*, GstBuffer* buffer, GstPad* pad, gpointer self);
@@ -57,6 +75,15 @@ class SoundRecorder {
   mutable std::mutex mutex_;
   std::vector<Buffer> buffers_;
   int liveSinks_ = 0;
+};
+
+// The program's music (VeloriaBgm) on the real layer, playing into a recorder the test listens to.
+struct RecordedMusic {
+  TempFolder folder;
+  SoundRecorder recorder;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options());
+  Settings settings;
+  VeloriaBgm bgm{settings, *mci};
 };
 
 // Polls the condition every 20 ms until it holds; false when it did not within the limit.

@@ -42,5 +42,27 @@ TEST(DecodeJpeg, ADamagedFileGivesNoPictureAndEndsNothing) {
     EXPECT_FALSE(DecodeJpeg(damaged)) << damaged.size();
 }
 
+// The size in the header is trusted no further than the cap: a picture that claims more is refused
+// before any memory is taken for it.
+TEST(DecodeJpeg, APictureLargerThanTheCapGivesNoPicture) {
+  const std::string jpeg(EmbeddedAsset("preview.jpg"));
+  size_t frame = std::string::npos;
+  for (const char marker : {'\xC0', '\xC2'})
+    if (frame == std::string::npos) frame = jpeg.find(std::string("\xFF") + marker);
+  ASSERT_NE(frame, std::string::npos);
+  auto withSize = [&](int width, int height) {
+    std::string resized = jpeg;
+    resized[frame + 5] = static_cast<char>(height >> 8);
+    resized[frame + 6] = static_cast<char>(height & 0xFF);
+    resized[frame + 7] = static_cast<char>(width >> 8);
+    resized[frame + 8] = static_cast<char>(width & 0xFF);
+    return resized;
+  };
+  EXPECT_TRUE(DecodeJpeg(withSize(152, 112)));
+  EXPECT_FALSE(DecodeJpeg(withSize(kMaxJpegSide + 1, 112)));
+  EXPECT_FALSE(DecodeJpeg(withSize(152, kMaxJpegSide + 1)));
+  EXPECT_FALSE(DecodeJpeg(withSize(65500, 65500)));
+}
+
 }  // namespace
 }  // namespace veloria

@@ -4,9 +4,12 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <string>
 
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
@@ -53,13 +56,66 @@ TEST_F(PosixFilesTest, ProgramFolderIsWhereTheProgramIsNotTheCurrentDirectory) {
   fs::current_path(before);
 }
 
-TEST_F(PosixFilesTest, WritesAndDeletesWholeFiles) {
-  EXPECT_TRUE(files_.WriteWholeFile(In("a.bmp"), std::string("BM\0\x01", 4)));
+TEST_F(PosixFilesTest, DeletesOnlyTheFileThatItWrote) {
+  const std::optional<FileIdentity> written = files_.WriteWholeFile(In("a.bmp"), std::string("BM\0\x01", 4));
+  ASSERT_TRUE(written);
   EXPECT_EQ(Read(In("a.bmp")), std::string("BM\0\x01", 4));
-  EXPECT_TRUE(files_.Delete(In("a.bmp")));
+  EXPECT_TRUE(files_.DeleteIfSame(In("a.bmp"), *written));
   EXPECT_FALSE(fs::exists(In("a.bmp")));
-  EXPECT_FALSE(files_.Delete(In("a.bmp")));
+  EXPECT_FALSE(files_.DeleteIfSame(In("a.bmp"), *written));
+
+  // Another file took the name meanwhile: it stays.
+  const std::optional<FileIdentity> again = files_.WriteWholeFile(In("a.bmp"), "ours");
+  ASSERT_TRUE(again);
+  fs::remove(In("a.bmp"));
+  std::ofstream(In("a.bmp")) << "theirs";
+  EXPECT_FALSE(files_.DeleteIfSame(In("a.bmp"), *again));
+  EXPECT_EQ(Read(In("a.bmp")), "theirs");
+
   EXPECT_FALSE(files_.WriteWholeFile(In("no/such/folder/a.bmp"), "x"));
+}
+
+// A link planted at the name is replaced by the new file: its target is never written, and a
+// dangling link creates nothing where it points.
+TEST_F(PosixFilesTest, ALinkAtTheNameIsReplacedNotWrittenThrough) {
+  std::ofstream(In("users-file")) << "mine";
+  fs::create_symlink(In("users-file"), In("a.bmp"));
+  fs::create_symlink(In("elsewhere/new-file"), In("b.bmp"));
+  fs::create_directory(In("elsewhere"));
+  for (const char* name : {"a.bmp", "b.bmp"}) {
+    SCOPED_TRACE(name);
+    const std::optional<FileIdentity> written = files_.WriteWholeFile(In(name), "sprite");
+    ASSERT_TRUE(written);
+    EXPECT_FALSE(fs::is_symlink(In(name)));
+    EXPECT_EQ(Read(In(name)), "sprite");
+    EXPECT_TRUE(files_.DeleteIfSame(In(name), *written));
+  }
+  EXPECT_EQ(Read(In("users-file")), "mine");
+  EXPECT_TRUE(fs::is_empty(In("elsewhere")));
+}
+
+TEST_F(PosixFilesTest, ReadsOnlyRegularFilesUpToTheirBound) {
+  std::ofstream(In("small")) << "12345";
+  std::ofstream(In("large")) << std::string(100, 'x');
+  mkfifo(In("pipe").c_str(), 0600);
+  fs::create_directory(In("folder"));
+  fs::create_symlink("/dev/zero", In("zeros"));
+  fs::create_symlink(In("small"), In("link-to-small"));
+  struct Case {
+    const char* name;
+    std::optional<std::string> content;
+    int error;
+  };
+  for (const Case& c : {Case{"small", "12345", 0}, Case{"link-to-small", "12345", 0}, Case{"large", {}, EFBIG},
+                        Case{"pipe", {}, EINVAL}, Case{"folder", {}, EISDIR}, Case{"zeros", {}, EINVAL},
+                        Case{"missing", {}, ENOENT}}) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    EXPECT_EQ(ReadRegularFile(In(c.name), 64), c.content);
+    if (c.error) {
+      EXPECT_EQ(errno, c.error);
+    }
+  }
 }
 
 // A write that cannot finish (here: the file-size limit, as a full disk would) must leave the
@@ -91,12 +147,87 @@ TEST_F(PosixFilesTest, AProfileWriteIntoAMissingFolderFailsQuietly) {
   EXPECT_EQ(profile.ReadString("Section", "k", In("gone/Veloria.ini")), "");
 }
 
-TEST_F(PosixFilesTest, AProfileThatIsAFolderIsNeitherReadNorReplaced) {
-  fs::create_directory(In("Veloria.ini"));
+// A folder, a FIFO or a device at the settings file's name reads as no file and is never replaced.
+TEST_F(PosixFilesTest, AProfileThatIsNoRegularFileIsNeitherReadNorReplaced) {
+  fs::create_directory(In("folder"));
+  mkfifo(In("pipe").c_str(), 0600);
+  fs::create_symlink("/dev/zero", In("zeros"));
   ProfileFile profile;
-  EXPECT_EQ(profile.ReadString("Section", "k", In("Veloria.ini")), "");
-  EXPECT_FALSE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
-  EXPECT_TRUE(fs::is_directory(In("Veloria.ini")));
+  for (const char* name : {"folder", "pipe", "zeros"}) {
+    SCOPED_TRACE(name);
+    const auto type = fs::symlink_status(In(name)).type();
+    EXPECT_EQ(profile.ReadString("Section", "k", In(name)), "");
+    EXPECT_FALSE(profile.WriteString("Section", "k", "v", In(name)));
+    EXPECT_EQ(fs::symlink_status(In(name)).type(), type);
+  }
+}
+
+// Settings kept elsewhere (a repository of dotfiles) and linked in stay linked: the write goes to
+// the link's target.
+TEST_F(PosixFilesTest, AProfileWriteGoesThroughALinkToARegularFile) {
+  fs::create_directory(In("dotfiles"));
+  std::ofstream(In("dotfiles/Veloria.ini"), std::ios::binary) << "[Section]\r\nk=old\r\n";
+  fs::create_symlink(In("dotfiles/Veloria.ini"), In("Veloria.ini"));
+  ProfileFile profile;
+  EXPECT_TRUE(profile.WriteString("Section", "k", "new", In("Veloria.ini")));
+  EXPECT_TRUE(fs::is_symlink(In("Veloria.ini")));
+  EXPECT_EQ(Read(In("dotfiles/Veloria.ini")), "[Section]\r\nk=new\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(In("dotfiles")), fs::directory_iterator()), 1);
+}
+
+TEST_F(PosixFilesTest, AProfileWriteRemovesTheTemporaryFilesOfInterruptedWrites) {
+  std::ofstream(In(".Veloria.ini.a1B2c3")) << "[Section]\r\nk=half";
+  std::ofstream(In(".Veloria.ini.keep")) << "not one of ours";
+  ProfileFile profile;
+  EXPECT_TRUE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
+  EXPECT_FALSE(fs::exists(In(".Veloria.ini.a1B2c3")));
+  EXPECT_TRUE(fs::exists(In(".Veloria.ini.keep")));
+}
+
+// Sets an environment variable for one scope (unset for a null value), then puts it back.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnvironment() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(PosixFilesTest, TheUsersSettingsFolderFollowsTheBaseDirectorySpecification) {
+  const struct {
+    const char *config, *home, *folder;
+  } cases[] = {
+      {"/home/u/conf", "/home/u", "/home/u/conf/veloria"},
+      {nullptr, "/home/u", "/home/u/.config/veloria"},
+      {"", "/home/u", "/home/u/.config/veloria"},
+      {"relative/conf", "/home/u", "/home/u/.config/veloria"},  // a relative one is ignored
+  };
+  for (const auto& c : cases) {
+    ScopedEnvironment config("XDG_CONFIG_HOME", c.config), home("HOME", c.home);
+    EXPECT_EQ(files_.UserSettingsFolder(), c.folder) << (c.config ? c.config : "(unset)");
+  }
+  ScopedEnvironment config("XDG_CONFIG_HOME", nullptr), home("HOME", nullptr);
+  EXPECT_TRUE(files_.UserSettingsFolder().ends_with("/.config/veloria")) << "the home folder of the user database";
+}
+
+TEST_F(PosixFilesTest, MakeFoldersMakesTheMissingParentsPrivateToTheUser) {
+  const std::string folder = In("config/veloria");
+  EXPECT_TRUE(files_.MakeFolders(folder));
+  EXPECT_TRUE(files_.MakeFolders(folder)) << "an existing folder is fine";
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  EXPECT_TRUE(files_.CanWriteInFolder(folder));
+  std::ofstream(In("file")) << "x";
+  EXPECT_FALSE(files_.MakeFolders(In("file"))) << "a file stands where the folder should be";
+  EXPECT_FALSE(files_.CanWriteInFolder(In("missing")));
 }
 
 }  // namespace

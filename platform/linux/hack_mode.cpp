@@ -1,0 +1,66 @@
+#include "platform/linux/hack_mode.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "core/random.h"
+#include "host/host_music.h"
+#include "music/veloria_bgm.h"
+#include "platform/gst/gst_multimedia.h"
+#include "platform/linux/linux_modes.h"
+#include "platform/linux/scene_devices.h"
+#include "platform/posix/clock_posix.h"
+#include "platform/posix/files_posix.h"
+#include "platform/posix/profile_file.h"
+#include "platform/x11/foreign_window_forms.h"
+#include "platform/x11/x11_event_loop.h"
+#include "platform/x11/x_connection.h"
+#include "scene/scene_window.h"
+#include "settings/settings.h"
+
+namespace veloria {
+
+int RunHackMode(const LinuxStart& start) {
+  XConnection x;
+  Display* display = x.display();
+  if (!display) {
+    std::fprintf(stderr, "veloria: cannot open the X display\n");
+    return 1;
+  }
+  // An X error (the window destroyed under us) fails that one request; it never ends the program.
+  XSetErrorHandler(IgnoreXError);
+  const Window window = start.root ? VirtualRootWindow(display) : static_cast<Window>(start.window);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes)) {
+    std::fprintf(stderr, "veloria: there is no window 0x%lx\n", static_cast<unsigned long>(window));
+    return 1;
+  }
+
+  PosixFiles files;
+  ProfileFile profile;
+  Settings settings;
+  LoadSettings(settings, profile, files);
+
+  X11EventLoop loop(x);
+  LinuxProgram program(x);
+  PosixClock clock;
+  Randomizer random;
+  const std::unique_ptr<Multimedia> multimedia = MakeGstMultimedia();
+  VeloriaBgm bgm(settings, *multimedia);
+  HostMusic music(settings, bgm, loop);
+  std::unique_ptr<Veloria_S> scene;
+  ForeignWindowForms forms(display, loop, window, [&scene] { scene->Close(); });
+  SceneServices services{forms,   loop,
+                         files,   clock,
+                         random,  program,
+                         [display](Form& form) { return SceneDirectX(display, nullptr, form); },
+                         [&music] { music.Stop(); }};
+  scene = std::make_unique<Veloria_S>(settings, GlowSprite(), services);
+  loop.OnTerminationRequest([&scene] { scene->Close(); });
+
+  music.Start();
+  scene->Load();  // the frame loop; the scene's closing ends the program
+  program.EndNow();
+}
+
+}  // namespace veloria

@@ -1,0 +1,65 @@
+// The buttons of a form share one pointer question per hover tick, and a mouse move makes the next
+// tick ask again, so no button decides on a pointer older than the last move.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "controls/command.h"
+#include "controls/hover_pointer.h"
+#include "tests/fakes/fake_button_face.h"
+#include "tests/fakes/fake_event_loop.h"
+#include "tests/fakes/fake_screen.h"
+
+namespace veloria {
+namespace {
+
+using testing::FakeButtonFace;
+using testing::FakeEventLoop;
+using testing::FakeScreen;
+
+struct ThreeButtons {
+  FakeScreen screen;
+  FakeEventLoop loop;
+  HoverPointer pointer{screen};
+  std::array<FakeButtonFace, 3> faces{FakeButtonFace(29, 21, 100), FakeButtonFace(81, 25, 101), FakeButtonFace(81, 25, 102)};
+  std::array<Command, 3> buttons{Command(faces[0], pointer, loop), Command(faces[1], pointer, loop),
+                                 Command(faces[2], pointer, loop)};
+  ThreeButtons() {
+    for (Command& button : buttons) {
+      button.ReadProperties(PropertyBag{}, Font{"IPAPGothic"});
+      button.Initialize();
+    }
+  }
+};
+
+TEST(HoverPointer, OneQuestionPerTickForAllTheButtons) {
+  ThreeButtons form;
+  for (int tick = 1; tick <= 5; ++tick) {
+    ASSERT_EQ(form.loop.Tick(100), 3);
+    EXPECT_EQ(form.screen.cursorQueries, tick);
+  }
+}
+
+TEST(HoverPointer, AMoveBetweenTwoButtonsTicksMakesTheNextTickAskAgain) {
+  ThreeButtons form;
+  form.screen.windowUnderCursor = 1;  // the form
+  EXPECT_EQ(form.pointer.WindowUnderCursor(&form.buttons[0]), 1u);
+  // The pointer comes onto the second button before its tick of the same round.
+  form.screen.windowUnderCursor = 101;
+  form.buttons[1].MouseMove(0, 0, 10, 10);
+  ASSERT_EQ(form.buttons[1].State(), ButtonState::StateHover);
+  form.loop.Tick(100);
+  EXPECT_EQ(form.buttons[1].State(), ButtonState::StateHover) << "left on a pointer from before the move";
+  EXPECT_EQ(form.screen.cursorQueries, 2);
+}
+
+TEST(HoverPointer, AButtonThatHasSeenTheAnswerAsksAgain) {
+  ThreeButtons form;
+  form.pointer.WindowUnderCursor(&form.buttons[0]);
+  form.pointer.WindowUnderCursor(&form.buttons[1]);
+  form.pointer.WindowUnderCursor(&form.buttons[0]);
+  EXPECT_EQ(form.screen.cursorQueries, 2);
+}
+
+}  // namespace
+}  // namespace veloria
