@@ -35,8 +35,8 @@ flurry=/usr/libexec/xscreensaver/flurry
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 [ -x "$flurry" ] || need+=(xscreensaver-gl-extra)
-for header in X11/Xlib.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
-  [ -e "/usr/include/$header" ] || { need+=(libx11-dev libxtst-dev libxdamage-dev); break; }
+for header in X11/Xlib.h X11/Xlib-xcb.h xcb/xcb.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
+  [ -e "/usr/include/$header" ] || { need+=(libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxdamage-dev); break; }
 done
 if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
@@ -64,7 +64,7 @@ for i in "${!programs[@]}"; do
   echo "$name: ${programs[$i]}"
 done
 g++ -std=c++20 -O2 -I. bench/screensaver_probe.cpp platform/x11/window_lookup.cpp platform/x11/x_connection.cpp \
-    -o "$work/probe" -lX11 -lXtst -lXdamage
+    -o "$work/probe" -lX11 -lX11-xcb -lxcb -lXtst -lXdamage
 
 exec 3>"$work/display"
 # shellcheck disable=SC2086
