@@ -62,6 +62,15 @@ class SettingsDialogOnX : public testing::SettingsDialogOnScreen {
 
   std::optional<Point> WaitForDialog() { return SettingsDialogOnScreen::WaitForDialog(15s); }
 
+  // A sound file beside the program, chosen in the settings file; the file's text.
+  std::string ChooseASoundFile() {
+    const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
+    std::ofstream(song, std::ios::binary) << "ID3";
+    const std::string stored = ChoosingSoundFile(song);
+    std::ofstream(ini_, std::ios::binary) << stored;
+    return stored;
+  }
+
   std::string program_;
   fs::path ini_;
 };
@@ -226,10 +235,7 @@ TEST_F(SettingsDialogOnX, TheOpeningZoomEndsOnTheDialog) {
 // A request to end while the file chooser is open closes the chooser and the dialog at once, and
 // nothing is written.
 TEST_F(SettingsDialogOnX, TerminationSignalWithTheChooserOpenClosesBoth) {
-  const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
-  std::ofstream(song, std::ios::binary) << "ID3";
-  const std::string stored = ChoosingSoundFile(song);
-  std::ofstream(ini_, std::ios::binary) << stored;
+  const std::string stored = ChooseASoundFile();
   testing::Process dialog(program_, {"/c"});
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
@@ -239,11 +245,26 @@ TEST_F(SettingsDialogOnX, TerminationSignalWithTheChooserOpenClosesBoth) {
   EXPECT_EQ(ReadAll(ini_), stored);
 }
 
+// The file chooser fits on the screen (GTK would make it taller than 720 pixels).
+TEST_F(SettingsDialogOnX, TheFileChooserFitsOnTheScreen) {
+  ChooseASoundFile();
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Display* d = x_.display();
+  const Window chooser = OpenFileChooser(*origin, kFileButton, 15s);
+  ASSERT_NE(chooser, None) << "no file chooser";
+  EXPECT_TRUE(testing::Eventually(
+      [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, chooser, &a) && a.x >= 0 && a.y >= 0 && a.x + a.width <= 1280 && a.y + a.height <= 720;
+      },
+      5s));
+}
+
 // The tap animation keeps playing while the file chooser is open.
 TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
-  const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
-  std::ofstream(song, std::ios::binary) << "ID3";
-  std::ofstream(ini_, std::ios::binary) << ChoosingSoundFile(song);
+  ChooseASoundFile();
   testing::Process dialog(program_, {"/c"});
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
