@@ -37,6 +37,7 @@ class NoFiles final : public Files {
  public:
   explicit NoFiles(bool soundFileReadable) : readable_(soundFileReadable) {}
   std::string ProgramFolder() override { return "/opt/veloria"; }
+  std::string CacheFolder() override { return {}; }
   bool CanOpenForReading(const std::string&) override { return readable_; }
   std::optional<FileIdentity> WriteWholeFile(const std::string&, std::string_view) override { return std::nullopt; }
   bool DeleteIfSame(const std::string&, const FileIdentity&) override { return false; }
