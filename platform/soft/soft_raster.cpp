@@ -165,9 +165,9 @@ struct LevelChoice {
 
   // Lanes lerp apart, so a level sampled as 0 for colourOnly leaves the colour lanes exact.
   Texel Sample(float u, float v, bool colourOnly) const {
-    Texel texels[2];
-    for (int i = 0; i < count; ++i) texels[i] = levels[i]->Sample(u, v, linear, colourOnly);
-    return count == 1 ? texels[0] : Lerp(texels[0], texels[1], weight);
+    const Texel first = levels[0]->Sample(u, v, linear, colourOnly);
+    if (count == 1) return first;
+    return Lerp(first, levels[1]->Sample(u, v, linear, colourOnly), weight);
   }
 };
 
