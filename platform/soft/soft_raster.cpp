@@ -129,6 +129,23 @@ Texel Lerp(Texel a, Texel b, std::uint32_t w) {
 
 std::uint32_t Weight(float fraction) { return static_cast<std::uint32_t>(fraction * 256.0f); }
 
+// A coordinate in texels as the texel at or below it and the weight of the fraction.
+struct TexelAndWeight {
+  int texel;
+  std::uint32_t weight;
+};
+
+// From 0 up to 2^22, 256 x is exact in a float and its integer part holds both: floor(x) above and
+// Weight(x - floor(x)) in the lowest 8 bits, with one conversion. Elsewhere as written out.
+TexelAndWeight Split(float x) {
+  if (x >= 0.0f && x < 4194304.0f) {
+    const int fixed = static_cast<int>(x * 256.0f);
+    return {fixed >> 8, static_cast<std::uint32_t>(fixed & 255)};
+  }
+  const int texel = FloorToInt(x);
+  return {texel, Weight(x - static_cast<float>(texel))};
+}
+
 // One level as the sampler reads it.
 struct LevelView {
   const std::uint8_t* bgra;
@@ -144,12 +161,11 @@ struct LevelView {
   Texel Sample(float u, float v, bool linear, bool colourOnly) const {
     const float s = u * static_cast<float>(width), t = v * static_cast<float>(height);
     if (!linear) return At(Line(FloorToInt(t)), Column(FloorToInt(s)));
-    const float sx = s - 0.5f, ty = t - 0.5f;
-    const int x0 = FloorToInt(sx), y0 = FloorToInt(ty);
-    const size_t left = Column(x0), upper = Line(y0);
+    const TexelAndWeight x = Split(s - 0.5f), y = Split(t - 0.5f);
+    const size_t left = Column(x.texel), upper = Line(y.texel);
     if (colourOnly && blackBlocks && blackBlocks[upper + left]) return 0;
-    const size_t right = Column(x0 + 1), lower = Line(y0 + 1);
-    const std::uint32_t wx = Weight(sx - static_cast<float>(x0)), wy = Weight(ty - static_cast<float>(y0));
+    const size_t right = Column(x.texel + 1), lower = Line(y.texel + 1);
+    const std::uint32_t wx = x.weight, wy = y.weight;
     const Texel top = Lerp(At(upper, left), At(upper, right), wx);
     const Texel bottom = Lerp(At(lower, left), At(lower, right), wx);
     return Lerp(top, bottom, wy);
