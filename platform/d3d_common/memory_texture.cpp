@@ -33,7 +33,7 @@ MemoryTexture::MemoryTexture(std::uint32_t width, std::uint32_t height, std::uin
     level.width = static_cast<int>(std::max(1u, width >> i));
     level.height = static_cast<int>(std::max(1u, height >> i));
     level.bgra.assign(static_cast<size_t>(level.width) * level.height * 4, 0);
-    FindBlackBlocks(level);
+    PrepareForFiltering(level);
     levels_->push_back(std::move(level));
   }
 }
@@ -49,7 +49,7 @@ HRESULT MemoryTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, std
 
 HRESULT MemoryTexture::UnlockRect(std::uint32_t level) {
   if (level >= levels_->size()) return D3DERR_INVALIDCALL;
-  FindBlackBlocks((*levels_)[level]);
+  PrepareForFiltering((*levels_)[level]);
   LevelChanged(level);
   return D3D_OK;
 }

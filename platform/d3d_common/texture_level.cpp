@@ -4,10 +4,12 @@
 
 namespace veloria::d3d_common {
 
-void FindBlackBlocks(TextureLevel& level) {
+void PrepareForFiltering(TextureLevel& level) {
   const int w = level.width, h = level.height;
   level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
+  level.lanes.assign(level.blackBlocks.size(), 0);
   if (level.bgra.size() != level.blackBlocks.size() * 4) return;
+  for (size_t i = 0; i < level.lanes.size(); ++i) level.lanes[i] = TexelLanes(&level.bgra[i * 4]);
   // The sizes are powers of two, so the neighbours wrap with a mask.
   auto black = [&](int x, int y) {
     const std::uint8_t* texel = &level.bgra[(static_cast<size_t>(y & (h - 1)) * w + (x & (w - 1))) * 4];

@@ -9,12 +9,21 @@ namespace veloria::d3d_common {
 struct TextureLevel {
   int width = 0, height = 0;
   std::vector<std::uint8_t> bgra;  // A8R8G8B8 in memory order
-  // For each texel, whether it and its right, lower and lower right neighbours (wrapping) are all
-  // black, so that filtering there adds nothing; FindBlackBlocks fills it whenever bgra changes,
-  // and when its size does not match, nothing is skipped.
+  // What the software filter reads, which PrepareForFiltering fills whenever bgra changes (when a
+  // size does not match, the filter reads bgra and skips nothing). For each texel, whether it and
+  // its right, lower and lower right neighbours (wrapping) are all black, so that filtering there
+  // adds nothing:
   std::vector<std::uint8_t> blackBlocks;
+  // and the texel with its channels in 16-bit lanes, blue in bits 0 to 7, red in 16 to 23, green
+  // in 32 to 39, alpha in 48 to 55, so that one multiply weights all four:
+  std::vector<std::uint64_t> lanes;
 };
 
-void FindBlackBlocks(TextureLevel& level);
+// A stored texel (4 bytes, A8R8G8B8) in the lanes' layout.
+inline std::uint64_t TexelLanes(const std::uint8_t* bgra) {
+  return bgra[0] | std::uint64_t{bgra[2]} << 16 | std::uint64_t{bgra[1]} << 32 | std::uint64_t{bgra[3]} << 48;
+}
+
+void PrepareForFiltering(TextureLevel& level);
 
 }  // namespace veloria::d3d_common

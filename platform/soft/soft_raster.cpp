@@ -98,20 +98,13 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
   return {a, b, f0 - a * x0 - b * y0};
 }
 
-// A texel with each channel in a 16-bit lane, so that one multiply weights all four: blue in bits
-// 0 to 7, red in 16 to 23, green in 32 to 39, alpha in 48 to 55.
+// A texel with each channel in a 16-bit lane (d3d_common::TexelLanes), so that one multiply
+// weights all four.
 using Texel = std::uint64_t;
 constexpr Texel kLanes = 0x00FF00FF00FF00FFull;
 constexpr Texel kWhite = kLanes;
 constexpr Texel kColourLanes = 0x000000FF00FF00FFull;
 constexpr int kLaneShift[3] = {16, 32, 0};  // red, green, blue
-
-// A texel as stored: A8R8G8B8, blue in the lowest byte.
-Texel Read(const std::uint8_t* bytes) {
-  std::uint32_t stored;
-  std::memcpy(&stored, bytes, sizeof stored);
-  return (stored & 0x00FF00FFu) | (static_cast<Texel>((stored >> 8) & 0x00FF00FFu) << 32);
-}
 
 // floor without a library call; values beyond +-2^30 (and NaN) are held at the ends of that range.
 int FloorToInt(float x) {
@@ -150,12 +143,13 @@ TexelAndWeight Split(float x) {
 struct LevelView {
   const std::uint8_t* bgra;
   const std::uint8_t* blackBlocks;  // null: not known
+  const Texel* lanes;               // null: not known
   int width, height;
 
   // Wraps: the sizes are powers of two.
   size_t Column(int x) const { return static_cast<size_t>(x & (width - 1)); }
   size_t Line(int y) const { return static_cast<size_t>(y & (height - 1)) * width; }
-  Texel At(size_t line, size_t column) const { return Read(bgra + (line + column) * 4); }
+  Texel At(size_t line, size_t column) const { return lanes ? lanes[line + column] : d3d_common::TexelLanes(bgra + (line + column) * 4); }
 
   // colourOnly: the caller reads red, green and blue alone, so a black block may return 0.
   Texel Sample(float u, float v, bool linear, bool colourOnly) const {
@@ -195,7 +189,8 @@ class Sampler {
     for (size_t i = 0; i < count_; ++i) {
       const TextureLevel& level = levels[i];
       const bool known = level.blackBlocks.size() == static_cast<size_t>(level.width) * level.height;
-      levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr, level.width, level.height};
+      levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
+                    level.lanes.size() == level.blackBlocks.size() && known ? level.lanes.data() : nullptr, level.width, level.height};
     }
   }
 
