@@ -357,6 +357,7 @@ void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
     double qRow[2], uqRow[2], vqRow[2];  // b y of each plane, the same products At forms
+    std::uint8_t* line[2] = {frame.at(0, by), by + 1 <= maxY ? frame.at(0, by + 1) : nullptr};  // held apart from the stores
     for (int r = 0; r < 2; ++r) {
       first[r] = minX;
       last[r] = by + r <= maxY ? maxX : minX - 1;
@@ -388,9 +389,9 @@ void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const
         if (x < first[r] || x > last[r]) continue;
         const Texel texel = sampler ? choice.Sample(u[k], v[k], additive) : kWhite;
         if (additive) {
-          if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, by + r), texel, modulation);
+          if ((texel & kColourLanes) != 0) AddOnto(line[r] + x * 3, texel, modulation);
         } else {
-          Shade(frame.at(x, by + r), texel, modulation, state);
+          Shade(line[r] + x * 3, texel, modulation, state);
         }
       }
     }
