@@ -35,6 +35,12 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr unsigned long kDesktop = 0x3366CC;  // the colour of the test's own window under the screensaver
 constexpr int kPointerX = 200, kPointerY = 200;
+// A key ends the screensaver within 1 s; the build with the sanitizers runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kKeyEndsItWithin = 5s;
+#else
+constexpr auto kKeyEndsItWithin = 1s;
+#endif
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
 bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
@@ -226,7 +232,7 @@ TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
   ExpectLightsOnBlack(Screenshot());
 
   PressKey();
-  EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends the screensaver within 1 s";
+  EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends the screensaver within 1 s";
   XSync(d, False);
   XEvent event;
   EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
@@ -281,7 +287,7 @@ TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
     EXPECT_LT(hardSteps, testing::kMostHardStepsOfTheGlow) << "textured lights";
     EXPECT_LT(PeakMemoryKiB(saver.pid()), 1024 * 1024) << "memory stays bounded";
     PressKey();
-    EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends it within 1 s";
+    EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends it within 1 s";
 
     EXPECT_EQ(testing::ReadAll(usersFile), "mine");
     EXPECT_FALSE(fs::exists(outside / "new-file")) << "nothing is made outside the folder";
