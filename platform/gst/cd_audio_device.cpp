@@ -26,10 +26,6 @@ bool Is(const std::vector<std::string>& words, std::initializer_list<const char*
   return true;
 }
 
-GstClockTime StreamTime(long audioIndex) {
-  return static_cast<GstClockTime>(audioIndex) * GST_SECOND / kSectorsPerSecond;
-}
-
 // A raised-cosine fade from full to silence over the frames, in place.
 void FadeOut(std::span<std::uint8_t> frames) {
   const std::size_t count = frames.size() / 4;
@@ -44,69 +40,78 @@ void FadeOut(std::span<std::uint8_t> frames) {
 
 }  // namespace
 
-// The audio tracks as one stream. Stream frames map to audio sectors through anchors: a seek puts
-// stream time t at the audio sector t × 75; a jump while playing adds an anchor at the frame where
-// the faded-out piece ends.
+// The audio tracks as one stream that never ends: silence while stopped or past the end of the
+// disc. Stream frames map to frames of the audio tracks through anchors; a new place (or a stop)
+// is taken up at the frame where the piece being played when it was asked for has faded out.
 class CdFeed final : public PcmFeed {
  public:
   CdFeed(CdToc toc, CdIo_t* cd) : toc_(std::move(toc)), cd_(cd, cdio_destroy) {}
 
   std::optional<std::size_t> Fill(std::uint64_t frame, std::span<std::uint8_t> out) override {
     std::lock_guard lock(mutex_);
-    const std::size_t wanted = out.size() / 4;
     if (jump_) {
-      const std::optional<std::size_t> faded = FillLocked(frame, out);
+      const bool audible = anchors_.back().audioFrame.has_value() && !ended_;
+      const std::optional<std::size_t> faded = audible ? FillLocked(frame, out) : std::size_t{0};
       if (!faded) return faded;
       FadeOut(out.first(*faded * 4));
-      anchors_.push_back({frame + *faded, *jump_ * kFramesPerSector});
+      const std::optional<long> to = *jump_;
+      anchors_.push_back({frame + *faded, to ? std::optional<std::uint64_t>(*to * kFramesPerSector) : std::nullopt});
       jump_.reset();
+      ended_ = false;
       if (*faded > 0) return faded;
       // Nothing was left to fade: the new place starts in this piece.
     }
-    return FillLocked(frame, out.first(wanted * 4));
+    return FillLocked(frame, out);
   }
 
-  // The stream was sought: stream time is the audio sector count again.
-  void Restart() {
-    std::lock_guard lock(mutex_);
-    anchors_ = {{0, 0}};
-    jump_.reset();
-  }
-
-  void JumpTo(long audioIndex) {
+  // Plays from the audio sector on, or with nothing, silence (a stop).
+  void JumpTo(std::optional<long> audioIndex) {
     std::lock_guard lock(mutex_);
     jump_ = audioIndex;
+  }
+
+  // The end of the disc was reached, and no new place asked for since.
+  bool Ended() {
+    std::lock_guard lock(mutex_);
+    return ended_ && !jump_;
   }
 
   // The audio sector heard at the stream frame, or the latest place asked for when that is not
   // heard yet.
   long AudioIndexAt(std::uint64_t frame) {
     std::lock_guard lock(mutex_);
-    if (jump_) return *jump_;
+    if (jump_) return jump_->value_or(0);
     const Anchor& last = anchors_.back();
-    if (frame < last.frame) return static_cast<long>(last.audioFrame / kFramesPerSector);
-    return static_cast<long>(AudioFrame(frame) / kFramesPerSector);
+    const std::optional<std::uint64_t> audioFrame = AudioFrame(std::max(frame, last.frame));
+    return static_cast<long>(audioFrame.value_or(0) / kFramesPerSector);
   }
 
  private:
   struct Anchor {
-    std::uint64_t frame;       // stream frame
-    std::uint64_t audioFrame;  // frame of the audio tracks played there
+    std::uint64_t frame;                      // stream frame
+    std::optional<std::uint64_t> audioFrame;  // frame of the audio tracks played there; none: silence
   };
 
-  std::uint64_t AudioFrame(std::uint64_t frame) const {
+  std::optional<std::uint64_t> AudioFrame(std::uint64_t frame) const {
     for (auto anchor = anchors_.rbegin(); anchor != anchors_.rend(); ++anchor)
-      if (frame >= anchor->frame) return anchor->audioFrame + (frame - anchor->frame);
-    return frame;
+      if (frame >= anchor->frame)
+        return anchor->audioFrame ? std::optional<std::uint64_t>(*anchor->audioFrame + (frame - anchor->frame))
+                                  : std::nullopt;
+    return std::nullopt;
   }
 
   std::optional<std::size_t> FillLocked(std::uint64_t frame, std::span<std::uint8_t> out) {
     const std::size_t wanted = out.size() / 4;
     std::size_t written = 0;
     while (written < wanted) {
-      const std::uint64_t audioFrame = AudioFrame(frame + written);
-      const std::optional<long> sector = toc_.DiscSector(static_cast<long>(audioFrame / kFramesPerSector));
-      if (!sector) break;  // the end of the audio
+      const std::optional<std::uint64_t> audioFrame = AudioFrame(frame + written);
+      const std::optional<long> sector =
+          audioFrame ? toc_.DiscSector(static_cast<long>(*audioFrame / kFramesPerSector)) : std::nullopt;
+      if (!sector) {  // silence, or the end of the audio
+        if (audioFrame) ended_ = true;
+        std::memset(out.data() + written * 4, 0, (wanted - written) * 4);
+        return wanted;
+      }
       if (*sector != cachedSector_) {
         if (cdio_read_audio_sector(cd_.get(), cached_, *sector) != DRIVER_OP_SUCCESS) {
           cachedSector_ = -1;
@@ -114,7 +119,7 @@ class CdFeed final : public PcmFeed {
         }
         cachedSector_ = *sector;
       }
-      const std::size_t offset = audioFrame % kFramesPerSector;
+      const std::size_t offset = *audioFrame % kFramesPerSector;
       const std::size_t count = std::min(wanted - written, kFramesPerSector - offset);
       std::memcpy(out.data() + written * 4, cached_ + offset * 4, count * 4);
       written += count;
@@ -125,8 +130,9 @@ class CdFeed final : public PcmFeed {
   const CdToc toc_;
   std::unique_ptr<CdIo_t, void (*)(CdIo_t*)> cd_;
   std::mutex mutex_;
-  std::vector<Anchor> anchors_{{0, 0}};
-  std::optional<long> jump_;
+  std::vector<Anchor> anchors_{{0, std::nullopt}};
+  std::optional<std::optional<long>> jump_;
+  bool ended_ = false;
   long cachedSector_ = -1;
   std::uint8_t cached_[CDIO_CD_FRAMESIZE_RAW] = {};
 };
@@ -156,7 +162,7 @@ CdAudioDevice::~CdAudioDevice() = default;
 
 bool CdAudioDevice::Playing() {
   Readable();
-  if (playing_ && pipeline_->Ended()) playing_ = false;  // the end of the disc
+  if (playing_ && feed_->Ended()) playing_ = false;  // the end of the disc
   return playing_;
 }
 
@@ -186,18 +192,15 @@ std::uint32_t CdAudioDevice::Play(const std::optional<std::string>& from) {
   } else if (Playing()) {
     return kMciOk;
   }
-  if (Playing()) {
-    feed_->JumpTo(audioIndex);
-  } else {
-    feed_->Restart();
-    pipeline_->Play(StreamTime(audioIndex));
-  }
+  if (!started_) pipeline_->Play(std::nullopt);
+  started_ = true;
+  feed_->JumpTo(audioIndex);
   playing_ = true;
   return kMciOk;
 }
 
 std::uint32_t CdAudioDevice::Stop() {
-  if (Playing()) pipeline_->Pause();
+  if (Playing()) feed_->JumpTo(std::nullopt);
   playing_ = false;
   return kMciOk;
 }

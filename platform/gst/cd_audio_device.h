@@ -1,8 +1,8 @@
 // The device "cdaudio": the disc's table of contents from libcdio, its audio tracks read sector by
-// sector with libcdio and played as one stream (data tracks are never read). A new position while
-// the disc plays is taken up where the stream is read, after 10 ms faded out, so the jump has no
-// click and the first sample of the new place is heard; from a stop or the end of the disc the
-// stream is sought at once.
+// sector with libcdio and played as one stream (data tracks are never read). The stream runs from
+// the first play on, silent while stopped: a new position is taken up where the stream is read,
+// after 10 ms faded out, so a jump has no click, the first sample of the new place is heard, and a
+// start from a stop or from the end of the disc waits for nothing but the sound queued.
 #pragma once
 
 #include <memory>
@@ -38,6 +38,7 @@ class CdAudioDevice final : public MciDevice {
   std::shared_ptr<CdFeed> feed_;
   std::unique_ptr<Pipeline> pipeline_;
   CdTimeFormat format_ = CdTimeFormat::Msf;
+  bool started_ = false;  // the stream runs
   bool playing_ = false;
   bool unreadable_ = false;
 };

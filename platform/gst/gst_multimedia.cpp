@@ -20,7 +20,7 @@ using namespace gst;
 
 // How long the count of audio outputs may take; a sound server that does not answer in that time
 // counts as one output, so the sound is tried (and waits on its own thread).
-constexpr auto kCountLimit = std::chrono::milliseconds(200);
+constexpr auto kCountLimit = std::chrono::milliseconds(100);
 
 // The audio outputs GStreamer's device providers can reach (PulseAudio, PipeWire, ALSA), counted on
 // a thread of its own.

@@ -1,6 +1,5 @@
 #include "platform/gst/gst_pipeline.h"
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -17,7 +16,7 @@ constexpr GstClockTime kStateTimeout = 10 * GST_SECOND;
 constexpr GstClockTime kTick = 20 * GST_MSECOND;
 constexpr auto kRecoveryDelay = std::chrono::milliseconds(500);
 
-enum class Request { Preroll, Play, Pause, Quit };
+enum class Request { Play, Quit };
 
 bool Within(GstObject* object, GstElement* element) {
   return element && (object == GST_OBJECT(element) || gst_object_has_as_ancestor(object, GST_OBJECT(element)));
@@ -45,11 +44,7 @@ struct Pipeline::Shared {
   GstElement* sink;
 
   mutable std::mutex mutex;
-  std::condition_variable changed;
   std::deque<std::pair<Request, std::optional<GstClockTime>>> requests;
-  bool busy = false;  // a request is being carried out
-  bool prerolled = false;
-  bool ended = false;
   bool failed = false;
   int seeksPending = 0;
   std::optional<GstClockTime> position;
@@ -63,7 +58,6 @@ struct Pipeline::Shared {
     {
       std::lock_guard lock(mutex);
       requests.emplace_back(request, from);
-      ended = false;
       if (from) {
         ++seeksPending;
         position = from;
@@ -79,8 +73,7 @@ struct Pipeline::Shared {
     for (bool going = true; going;) {
       if (GstMessage* message = gst_bus_timed_pop_filtered(
               bus, kTick,
-              static_cast<GstMessageType>(GST_MESSAGE_EOS | GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE |
-                                          GST_MESSAGE_APPLICATION))) {
+              static_cast<GstMessageType>(GST_MESSAGE_ERROR | GST_MESSAGE_ASYNC_DONE | GST_MESSAGE_APPLICATION))) {
         Handle(message);
         gst_message_unref(message);
       }
@@ -102,25 +95,15 @@ struct Pipeline::Shared {
         if (sinkKind.empty()) sinkKind = kind;
         // Still on a stand-in output while the one first found is away: try again soon.
         if (kind != sinkKind && playing) recoverAt = Clock::now() + kRecoveryDelay;
-        std::lock_guard lock(mutex);
-        prerolled = true;
-        changed.notify_all();
-        break;
-      }
-      case GST_MESSAGE_EOS: {
-        std::lock_guard lock(mutex);
-        if (requests.empty() && !busy) ended = true;
-        changed.notify_all();
         break;
       }
       case GST_MESSAGE_ERROR: {
-        if (Within(GST_MESSAGE_SRC(message), sink) && (playing || prerolled)) {
+        if (Within(GST_MESSAGE_SRC(message), sink) && playing) {
           recoverAt = Clock::now() + kRecoveryDelay;
           break;
         }
         std::lock_guard lock(mutex);
         failed = true;
-        changed.notify_all();
         break;
       }
       default:
@@ -137,18 +120,11 @@ struct Pipeline::Shared {
         if (requests.empty()) return true;
         std::tie(request, from) = requests.front();
         requests.pop_front();
-        busy = true;
       }
       if (request == Request::Quit) return false;
-      if (request == Request::Play) {
-        if (failed || recoverAt) Restart();
-        StartAt(from);
-      } else {
-        playing = false;
-        gst_element_set_state(pipeline, GST_STATE_PAUSED);
-      }
+      if (failed || recoverAt) Restart();
+      StartAt(from);
       std::lock_guard lock(mutex);
-      busy = false;
       if (from) --seeksPending;
     }
   }
@@ -159,7 +135,6 @@ struct Pipeline::Shared {
     recoverAt.reset();
     std::lock_guard lock(mutex);
     failed = false;
-    prerolled = false;
   }
 
   void StartAt(std::optional<GstClockTime> from) {
@@ -204,24 +179,7 @@ Pipeline::~Pipeline() { shared_->Post(Request::Quit); }
 
 GstElement* Pipeline::Get() const { return shared_->pipeline; }
 
-void Pipeline::Preroll() { shared_->Post(Request::Preroll); }
-
 void Pipeline::Play(std::optional<GstClockTime> from) { shared_->Post(Request::Play, from); }
-
-void Pipeline::Pause() { shared_->Post(Request::Pause); }
-
-std::optional<bool> Pipeline::AwaitPrerolled(std::chrono::milliseconds limit) {
-  std::unique_lock lock(shared_->mutex);
-  shared_->changed.wait_for(lock, limit, [&] { return shared_->prerolled || shared_->failed || shared_->ended; });
-  if (shared_->failed || shared_->ended) return false;
-  if (shared_->prerolled) return true;
-  return std::nullopt;
-}
-
-bool Pipeline::Ended() const {
-  std::lock_guard lock(shared_->mutex);
-  return shared_->ended;
-}
 
 bool Pipeline::Failed() const {
   std::lock_guard lock(shared_->mutex);

@@ -1,7 +1,7 @@
 // One GStreamer pipeline, driven by a thread of its own so that the caller never waits for the
 // sound system (a sound server that hangs blocks state changes inside the audio sink). Requests
-// are queued and carried out in order on that thread; what the pipeline has done (prerolled,
-// ended, failed, where it plays) is kept there for the caller to read at once.
+// are queued and carried out in order on that thread; what the pipeline has done (failed, where it
+// plays) is kept there for the caller to read at once.
 #pragma once
 
 #include <gst/gst.h>
@@ -18,7 +18,7 @@ using AudioSinkFactory = std::function<GstElement*()>;
 
 class Pipeline {
  public:
-  // Takes the reference. An error posted inside sink once the pipeline has prerolled (the sound
+  // Takes the reference. An error posted inside sink once the pipeline plays (the sound
   // output went away) makes its thread bring the pipeline up again at the position it had, every
   // half second until the output first found is back; any other error makes the pipeline failed.
   Pipeline(GstElement* pipeline, GstElement* sink);
@@ -28,15 +28,9 @@ class Pipeline {
 
   GstElement* Get() const;
 
-  // Requests; each returns at once.
-  void Preroll();
-  void Play(std::optional<GstClockTime> from);  // with from, a flushing seek there first
-  void Pause();
+  // A request; returns at once. With from, a flushing seek there first.
+  void Play(std::optional<GstClockTime> from);
 
-  // True once prerolled, false once failed or ended; nothing while neither came within limit.
-  std::optional<bool> AwaitPrerolled(std::chrono::milliseconds limit);
-  // The stream came to its end since the latest request, and every request is done.
-  bool Ended() const;
   // The stream failed (a medium that cannot be read, a file that cannot be decoded) since the
   // latest Play; a Play starts the pipeline anew.
   bool Failed() const;

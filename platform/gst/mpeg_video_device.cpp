@@ -10,9 +10,9 @@
 namespace veloria::gst {
 namespace {
 
-// How long "open" waits for the file to show that it can be decoded; a sound output that does not
-// answer in that time (a hung sound server) does not hold the open up.
-constexpr auto kOpenVerdict = std::chrono::milliseconds(200);
+// How long "open" waits for the decoder to show that it can decode the file (it needs no sound
+// output for that).
+constexpr auto kOpenVerdict = std::chrono::milliseconds(150);
 
 }  // namespace
 
@@ -30,49 +30,54 @@ std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, 
   code = kMciFileNotFound;
   if (!ReadableFile(path)) return nullptr;
   code = kMciInvalidFile;
-  gchar* uri = gst_filename_to_uri(path.c_str(), nullptr);
-  GstElement* playbin = uri ? gst_element_factory_make("playbin", nullptr) : nullptr;
-  GstElement* audio = playbin ? sink() : nullptr;
-  if (!audio) {
-    g_free(uri);
-    if (playbin) gst_object_unref(playbin);
+  auto feed = std::make_shared<SoundFeed>(false);
+  feed->Decode(path);
+  if (feed->AwaitVerdict(kOpenVerdict) == false) return nullptr;
+  GstElement* output = sink();
+  GstElement* pipeline = LinkedPipeline({MakePcmSource(feed->Format(), feed), gst_element_factory_make("audioconvert", nullptr),
+                                         gst_element_factory_make("audioresample", nullptr), output});
+  if (!pipeline) {
+    feed->Cancel();
     return nullptr;
   }
-  g_object_set(playbin, "uri", uri, "audio-sink", audio, "video-sink", gst_element_factory_make("fakesink", nullptr),
-               nullptr);
-  g_free(uri);
-  auto pipeline = std::make_unique<Pipeline>(playbin, audio);
-  pipeline->Preroll();
-  if (pipeline->AwaitPrerolled(kOpenVerdict) == false) return nullptr;
   code = kMciOk;
-  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(std::move(pipeline)));
+  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::make_unique<Pipeline>(pipeline, output)));
 }
 
+MpegVideoDevice::~MpegVideoDevice() { feed_->Cancel(); }
+
 bool MpegVideoDevice::Playing() {
-  if (playing_ && (pipeline_->Ended() || pipeline_->Failed())) {
+  if (playing_ && (feed_->Ended() || pipeline_->Failed())) {
     playing_ = false;
     atEnd_ = true;
   }
   return playing_;
 }
 
+void MpegVideoDevice::PlayFrom(std::uint64_t frame) {
+  feed_->PlayFrom(frame);
+  if (!started_) pipeline_->Play(std::nullopt);
+  started_ = true;
+  playing_ = true;
+  atEnd_ = false;
+}
+
 std::uint32_t MpegVideoDevice::Play(const std::optional<std::string>& from) {
   if (from) {
     const std::optional<long> milliseconds = WholeNumber(*from);
     if (!milliseconds || *milliseconds > kLongestMilliseconds) return kMciOutOfRange;
-    pipeline_->Play(static_cast<GstClockTime>(*milliseconds) * GST_MSECOND);
-    atEnd_ = false;
-  } else if (Playing() || atEnd_) {
-    return kMciOk;  // playing on, or at the end where there is nothing left to play
-  } else {
-    pipeline_->Play(std::nullopt);
+    PlayFrom(static_cast<std::uint64_t>(*milliseconds) * static_cast<std::uint64_t>(feed_->Format().rate) / 1000);
+  } else if (!Playing() && !atEnd_) {  // at the end there is nothing left to play
+    PlayFrom(resumeAt_);
   }
-  playing_ = true;
   return kMciOk;
 }
 
 std::uint32_t MpegVideoDevice::Stop() {
-  if (Playing()) pipeline_->Pause();
+  if (Playing()) {
+    resumeAt_ = feed_->Position().value_or(0);
+    feed_->PlayFrom(std::nullopt);
+  }
   playing_ = false;
   return kMciOk;
 }

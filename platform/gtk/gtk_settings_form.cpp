@@ -1,5 +1,8 @@
 #include "platform/gtk/gtk_settings_form.h"
 
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +90,7 @@ GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& l
 }
 
 GtkSettingsForm::~GtkSettingsForm() {
+  if (copyGc_) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window_)), copyGc_);
   for (auto& face : faces_) face->Detach();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -307,7 +311,27 @@ void GtkSettingsForm::SetLightsCaption(const std::string& text) { gtk_label_set_
 void GtkSettingsForm::ShowTapFrame(int index) {
   if (index < 0 || index >= kTapFrames) return;
   tapFrame_ = index;
-  gtk_widget_queue_draw(tap_);
+  if (!CopyTapFrameToScreen()) gtk_widget_queue_draw(tap_);
+}
+
+// The next frame, every 150 ms, copied by the X server from its copy of the picture straight into
+// the dialog's window: one request, where a redraw through GTK's paint cycle costs the idle dialog
+// most of its time. Redraws of the window (an expose) still paint through OnTapDraw.
+bool GtkSettingsForm::CopyTapFrameToScreen() {
+  cairo_surface_t* frame = tapFrames_[static_cast<size_t>(tapFrame_)].get();
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (!window || !GDK_IS_X11_WINDOW(window) || !gtk_widget_is_drawable(tap_) ||
+      cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_XLIB)
+    return false;
+  int x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(tap_, window_, 0, 0, &x, &y)) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  if (!copyGc_) copyGc_ = XCreateGC(display, GDK_WINDOW_XID(window), 0, nullptr);
+  const Place shown = VisibleTap();
+  XCopyArea(display, cairo_xlib_surface_get_drawable(frame), GDK_WINDOW_XID(window), copyGc_, shown.x - kTap.x,
+            shown.y - kTap.y, static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), x, y);
+  XFlush(display);
+  return true;
 }
 
 gboolean GtkSettingsForm::OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self) {

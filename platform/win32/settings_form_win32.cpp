@@ -116,12 +116,22 @@ void Win32SettingsForm::Build() {
   const Place repeat = At(kRepeat);
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                             repeat.x, repeat.y, repeat.width, repeat.height, panel_, nullptr, Instance(), nullptr);
+  // Its closed height follows the font: 20 px with the design's font. Where a stand-in font is
+  // taller, the combo box takes it a little smaller (by its cell height), so that the box keeps
+  // the design's height.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  // The closed box follows its field's height: the field is made as high as the design's box needs.
-  RECT closed{};
-  GetWindowRect(repeat_, &closed);
-  const auto field = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
-  SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field - (closed.bottom - closed.top - repeat.height));
+  LOGFONTW smaller{};
+  GetObjectW(font_.get(), sizeof(smaller), &smaller);
+  smaller.lfHeight = static_cast<LONG>(TextHeight(font_.get()));
+  for (int tries = 0; tries < 4; ++tries) {
+    RECT closed{};
+    GetWindowRect(repeat_, &closed);
+    const LONG excess = closed.bottom - closed.top - repeat.height;
+    if (excess <= 0 || smaller.lfHeight - excess < 1) break;
+    smaller.lfHeight -= excess;
+    repeatFont_.reset(CreateFontIndirectW(&smaller));
+    SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(repeatFont_.get()), FALSE);
+  }
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + kRepeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -275,6 +285,16 @@ RECT Win32SettingsForm::LinkBox() const {
 RECT Win32SettingsForm::MarkCaptionBox(int index) const {
   const Place& p = kMarkLabels[static_cast<size_t>(index)];
   return TextBox(kMarkTexts[static_cast<size_t>(index)], font_.get(), Px(p.x), Px(p.y));
+}
+
+UINT Win32SettingsForm::TextHeight(HFONT font) const {
+  HDC dc = GetDC(window_);
+  const HGDIOBJ previous = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  return static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
 }
 
 void Win32SettingsForm::InvalidatePanel() const {

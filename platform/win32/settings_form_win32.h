@@ -86,6 +86,8 @@ class Win32SettingsForm final : public SettingsForm {
   layout::Place At(const layout::Place& place) const;
   float Twips(int pixels) const;
   void InvalidatePanel() const;
+  // The cell height of the font's characters.
+  UINT TextHeight(HFONT font) const;
 
   std::string credit_, link_;
   int dpi_;
@@ -96,7 +98,7 @@ class Win32SettingsForm final : public SettingsForm {
   std::array<std::unique_ptr<Win32Picture>, 14> tapFrames_;    // Pic_Ani(0..13)
   std::unique_ptr<Win32Picture> formImage_;                    // the form's persistent image
   std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
-  FontHandle font_, linkFont_;
+  FontHandle font_, linkFont_, repeatFont_;
   HCURSOR linkCursor_ = nullptr;
   HICON icon_ = nullptr, smallIcon_ = nullptr;
   COLORREF panelColour_ = RGB(0xC0, 0xC0, 0xC0);

@@ -30,7 +30,10 @@ bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance) {
   return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::milliseconds timeout) {
+int Scaled(int designPixels, int dpi) { return (designPixels * dpi + 48) / 96; }
+
+std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::milliseconds timeout, int dpi) {
+  auto at = [dpi](int designPixels) { return Scaled(designPixels, dpi); };
   Display* d = x_.display();
   std::optional<Point> origin;
   Eventually(
@@ -44,22 +47,26 @@ std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::millisec
         Window child;
         XTranslateCoordinates(d, dialog, DefaultRootWindow(d), 0, 0, &x, &y, &child);
         origin = Point{x, y};
-        const Image shot = Screenshot(*origin);
-        return Near(shot.at(3, 137), 220, 220, 250) && Brightness(shot.at(kPanelX + 10, kPanelY + 190)) == 0 &&
-               Near(shot.at(kCancelButton.x - 40 + 1, kCancelButton.y), 0x00, 0x3C, 0x74, 12);
+        if (size_.x != at(kDialogSize.x) || size_.y != at(kDialogSize.y)) return false;
+        const Image shot = Screenshot(*origin, size_);
+        bool outline = false;  // the button's dark blue outline, one pixel in at 96 dots per inch
+        for (int x = at(kCancelButton.x - 40); x <= at(kCancelButton.x - 40 + 2); ++x)
+          outline = outline || Near(shot.at(x, at(kCancelButton.y)), 0x00, 0x3C, 0x74, 12);
+        return Near(shot.at(3, size_.y / 2), 220, 220, 250) && Brightness(shot.at(at(kPanelX + 10), at(kPanelY + 190))) == 0 &&
+               outline;
       },
       timeout);
   return origin;
 }
 
-Image SettingsDialogOnScreen::Screenshot(Point origin) {
+Image SettingsDialogOnScreen::Screenshot(Point origin, Point size) {
   Display* d = x_.display();
   const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
   const std::optional<Image> screen = Capture(d, DefaultRootWindow(d), width, height);
-  Image image(kDialogSize.x, kDialogSize.y);
+  Image image(size.x, size.y);
   if (!screen) return image;
-  for (int y = std::max(0, -origin.y); y < kDialogSize.y && origin.y + y < height; ++y)
-    for (int x = std::max(0, -origin.x); x < kDialogSize.x && origin.x + x < width; ++x) {
+  for (int y = std::max(0, -origin.y); y < size.y && origin.y + y < height; ++y)
+    for (int x = std::max(0, -origin.x); x < size.x && origin.x + x < width; ++x) {
       const std::uint8_t* from = screen->at(origin.x + x, origin.y + y);
       std::copy(from, from + 3, image.at(x, y));
     }
@@ -87,8 +94,7 @@ void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   std::this_thread::sleep_for(150ms);
 }
 
-Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
-                                                           std::chrono::milliseconds timeout) {
+Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout) {
   Click(origin, fileButton);
   Display* d = x_.display();
   Window chooser = None;
@@ -112,6 +118,14 @@ Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point 
     }
     w = parent;
   }
+  return chooser;
+}
+
+Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
+                                                           std::chrono::milliseconds timeout) {
+  const Window chooser = OpenFileChooser(origin, fileButton, timeout);
+  if (chooser == None) return None;
+  Display* d = x_.display();
   XMoveWindow(d, chooser, DisplayWidth(d, DefaultScreen(d)) + 50, 0);
   XSync(d, False);
   return chooser;

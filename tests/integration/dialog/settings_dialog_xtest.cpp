@@ -62,6 +62,15 @@ class SettingsDialogOnX : public testing::SettingsDialogOnScreen {
 
   std::optional<Point> WaitForDialog() { return SettingsDialogOnScreen::WaitForDialog(15s); }
 
+  // A sound file beside the program, chosen in the settings file; the file's text.
+  std::string ChooseASoundFile() {
+    const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
+    std::ofstream(song, std::ios::binary) << "ID3";
+    const std::string stored = ChoosingSoundFile(song);
+    std::ofstream(ini_, std::ios::binary) << stored;
+    return stored;
+  }
+
   std::string program_;
   fs::path ini_;
 };
@@ -137,6 +146,84 @@ TEST_F(SettingsDialogOnX, TheLinkShowsAShortAddress) {
   const Image shot = Screenshot(*origin);
   EXPECT_GE(testing::CheckGlyphs(shot, 12, 244, 180, 10).glyphs, 8) << "\"veloria-help.html\" above its underline";
   EXPECT_EQ(LitPixels(shot, 200, 244, 170, 16), 0) << "a caption longer than the address";
+}
+
+// VS_Num at 21 x 25, the panel 537 wide with the tap picture cut at its edges, and the repeat
+// combo's list a scrolled list of eight rows.
+TEST_F(SettingsDialogOnX, TheControlsHaveTheirDesignSizes) {
+  std::ofstream(ini_, std::ios::binary) << "[Section]\r\nBGM\x8B\xE6\x95\xAA=1\r\n";
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  const Image shot = Screenshot(*origin);
+  auto black = [&](int x, int y) { return testing::Near(shot.at(kPanelX + x, kPanelY + y), 0, 0, 0, 0); };
+  for (int y = 52; y < 52 + 25; ++y) {
+    EXPECT_TRUE(black(307, y) && black(308 + 21, y)) << "VS_Num 21 wide, row " << y;
+    EXPECT_FALSE(black(308, y) || black(308 + 20, y)) << "row " << y;
+  }
+  for (int x = 308; x < 308 + 21; ++x) {
+    EXPECT_TRUE(black(x, 51) && black(x, 52 + 25)) << "VS_Num 25 high, column " << x;
+    EXPECT_FALSE(black(x, 52) || black(x, 52 + 24)) << "column " << x;
+  }
+  // Right of the panel and above it the gradient, also where the tap picture would reach.
+  EXPECT_TRUE(testing::Near(shot.at(kPanelX + 537, 100), 201, 201, 231));
+  EXPECT_TRUE(testing::Near(shot.at(kPanelX + 500, kPanelY - 2), 30, 30, 60, 8)) << "the tap picture above the panel";
+
+  Display* d = x_.display();
+  XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+  XSync(d, False);
+  Click(*origin, Point{kPanelX + 112 + 34, kPanelY + 52 + 10});  // the combo's arrow
+  std::optional<XWindowAttributes> list;
+  EXPECT_TRUE(testing::Eventually(
+      [&] {
+        while (XPending(d)) {
+          XEvent event;
+          XNextEvent(d, &event);
+          XWindowAttributes a;
+          if (event.type == MapNotify && XGetWindowAttributes(d, event.xmap.window, &a) && a.override_redirect) list = a;
+        }
+        return list.has_value();
+      },
+      5s))
+      << "no list opened";
+  if (list) {
+    EXPECT_EQ(list->x, origin->x + kPanelX + 112);
+    EXPECT_EQ(list->y, origin->y + kPanelY + 52 + 20);
+    EXPECT_GE(list->height, 8 * 13) << "eight rows of the dialog's font";
+    EXPECT_LE(list->height, 8 * 22);
+  }
+}
+
+// The program copied alone: a click on the link opens the help page that ships inside it, from a
+// copy in the user's cache folder, with the desktop's handler for web pages (here one that notes
+// what it was given).
+TEST_F(SettingsDialogOnX, TheLinkOpensTheHelpPageShippedInsideTheProgram) {
+  const fs::path home = fs::path(program_).parent_path() / "home";
+  const fs::path opened = home / "opened";
+  fs::create_directories(home / "data" / "applications");
+  fs::create_directories(home / "config");
+  std::ofstream(home / "data" / "applications" / "note-page.desktop")
+      << "[Desktop Entry]\nType=Application\nName=Note\nMimeType=text/html;\nExec=sh -c 'echo \"$0\" > "
+      << opened.string() << "' %u\n";
+  std::ofstream(home / "config" / "mimeapps.list") << "[Default Applications]\ntext/html=note-page.desktop\n";
+  struct Environment {
+    std::vector<std::pair<std::string, std::string>> set;
+    ~Environment() {
+      for (const auto& [name, value] : set) unsetenv(name.c_str());
+    }
+  } environment{{{"XDG_DATA_HOME", (home / "data").string()},
+                 {"XDG_CONFIG_HOME", (home / "config").string()},
+                 {"XDG_CACHE_HOME", (home / "cache").string()}}};
+  for (const auto& [name, value] : environment.set) setenv(name.c_str(), value.c_str(), 1);
+
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Click(*origin, Point{12 + 30, 244 + 6});
+  ASSERT_TRUE(testing::Eventually([&] { return !ReadAll(opened).empty(); }, 10s)) << "nothing opened";
+  const fs::path copy = home / "cache" / "veloria" / "veloria-help.html";
+  EXPECT_NE(ReadAll(opened).find(copy.string()), std::string::npos) << ReadAll(opened);
+  EXPECT_NE(ReadAll(copy).find("<html"), std::string::npos);
 }
 
 // A long stored path wraps inside the file label's box and never changes the dialog's size, its
@@ -226,10 +313,7 @@ TEST_F(SettingsDialogOnX, TheOpeningZoomEndsOnTheDialog) {
 // A request to end while the file chooser is open closes the chooser and the dialog at once, and
 // nothing is written.
 TEST_F(SettingsDialogOnX, TerminationSignalWithTheChooserOpenClosesBoth) {
-  const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
-  std::ofstream(song, std::ios::binary) << "ID3";
-  const std::string stored = ChoosingSoundFile(song);
-  std::ofstream(ini_, std::ios::binary) << stored;
+  const std::string stored = ChooseASoundFile();
   testing::Process dialog(program_, {"/c"});
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
@@ -239,11 +323,26 @@ TEST_F(SettingsDialogOnX, TerminationSignalWithTheChooserOpenClosesBoth) {
   EXPECT_EQ(ReadAll(ini_), stored);
 }
 
+// The file chooser fits on the screen (GTK would make it taller than 720 pixels).
+TEST_F(SettingsDialogOnX, TheFileChooserFitsOnTheScreen) {
+  ChooseASoundFile();
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  Display* d = x_.display();
+  const Window chooser = OpenFileChooser(*origin, kFileButton, 15s);
+  ASSERT_NE(chooser, None) << "no file chooser";
+  EXPECT_TRUE(testing::Eventually(
+      [&] {
+        XWindowAttributes a;
+        return XGetWindowAttributes(d, chooser, &a) && a.x >= 0 && a.y >= 0 && a.x + a.width <= 1280 && a.y + a.height <= 720;
+      },
+      5s));
+}
+
 // The tap animation keeps playing while the file chooser is open.
 TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
-  const std::string song = (fs::path(program_).parent_path() / "song.mp3").string();
-  std::ofstream(song, std::ios::binary) << "ID3";
-  std::ofstream(ini_, std::ios::binary) << ChoosingSoundFile(song);
+  ChooseASoundFile();
   testing::Process dialog(program_, {"/c"});
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);

@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -183,15 +182,19 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
   }
   {
     std::ofstream config(home_ / ".xscreensaver");
-    config << "timeout: 0:30:00\nlock: False\nsplash: False\nmode: one\nselected: 0\n"
+    config << "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\nmode: one\nselected: 0\n"
            << "programs: \\\n  GL: " << (prefix_ / "libexec" / "xscreensaver" / "veloria").string() << " -root \\n\\\n\n";
   }
   ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), kNobody, kNobody), 0);
   auto daemon = RunAsNobody("/usr/bin/xscreensaver", {"-no-splash"});
   ASSERT_TRUE(testing::Eventually([&] { return XScreenSaverCommand("-version") == 0; }, 20s)) << "the daemon is up";
 
+  const auto activated = std::chrono::steady_clock::now();
   ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
   EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
+  RecordProperty("activate_to_lights_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                std::chrono::steady_clock::now() - activated)
+                                                                .count()));
   EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
   EXPECT_EQ(fs::exists(bin / "Veloria.bmp"), !ownPrefix_.empty());
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);

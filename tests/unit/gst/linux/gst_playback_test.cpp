@@ -19,11 +19,12 @@ using testing::TempFolder;
 
 constexpr std::size_t kSecond = 44100;
 
-// The values that reached the sink, one entry per run of equal buffers' first values.
+// The values that reached the sink, one entry per run of equal buffers' first values; silence
+// (the stream while nothing plays) left out.
 std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers, std::size_t from = 0) {
   std::vector<std::int16_t> runs;
   for (std::size_t i = from; i < buffers.size(); ++i)
-    if (!buffers[i].left.empty() && (runs.empty() || runs.back() != buffers[i].left.front()))
+    if (!buffers[i].left.empty() && buffers[i].left.front() != 0 && (runs.empty() || runs.back() != buffers[i].left.front()))
       runs.push_back(buffers[i].left.front());
   return runs;
 }
@@ -62,7 +63,7 @@ TEST_F(CdTest, StatusFollowsTheDisc) {
   const std::size_t before = recorder.Count();
   ASSERT_EQ(mci->SendMciString("play cdaudio from " + Query("status cdaudio position track 3"), 0).code, 0u);
   EXPECT_EQ(Query("status cdaudio current track"), "3");
-  ASSERT_TRUE(Eventually([&] { return recorder.Count() > before; }));
+  ASSERT_TRUE(Eventually([&] { return !Runs(recorder.Buffers(), before).empty(); }));
   EXPECT_EQ(Runs(recorder.Buffers(), before).front(), 3000);
   EXPECT_EQ(mci->SendMciString("play cdaudio from 04:00:00:00", 0).code, 282u);
 }
@@ -162,8 +163,26 @@ TEST(CdMissingTest, MissingImageStopsThePollInSilence) {
 // A sound file played through the real layer into a sink the test listens to.
 class SoundFileTest : public ::testing::Test, protected testing::RecordedMusic {};
 
+// The passes heard: runs of sound between silences, each as long as it lasted.
+std::vector<std::size_t> Passes(const std::vector<std::int16_t>& samples) {
+  std::vector<std::size_t> passes;
+  std::size_t quiet = 0;
+  for (std::int16_t value : samples) {
+    if (std::abs(value) < 100) {
+      ++quiet;
+      continue;
+    }
+    if (passes.empty() || quiet > kSecond / 100)
+      passes.push_back(1);
+    else
+      passes.back() += quiet + 1;  // a quiet moment inside a pass belongs to it
+    quiet = 0;
+  }
+  return passes;
+}
+
 TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
-  std::vector<std::int16_t> tone(kSecond);
+  std::vector<std::int16_t> tone(kSecond / 2);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
   ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   settings.BgmFile = folder.Path("tone 1.mp3");
@@ -171,18 +190,13 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   bgm.PlayMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
   ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
-  const std::vector<SoundRecorder::Buffer> first = recorder.Buffers();
-  ASSERT_FALSE(first.empty());
-  EXPECT_GT(first.back().pts, 800 * GST_MSECOND);
-
   bgm.RepeatMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
-  ASSERT_TRUE(Eventually([&] { return recorder.Count() > first.size(); }));
-  EXPECT_LT(recorder.Buffers()[first.size()].pts, 100 * GST_MSECOND);
-  const std::size_t playing = recorder.Count();
   bgm.RepeatMp3();  // still playing: not restarted
-  ASSERT_TRUE(Eventually([&] { return recorder.Count() > playing + 5; }));
-  EXPECT_GT(recorder.Buffers().back().pts, recorder.Buffers()[playing].pts);
+  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+  // Each pass whole: as long as the tone, to the coding's few milliseconds.
+  ASSERT_TRUE(Eventually([&] { return Passes(recorder.Heard()).size() == 2; })) << ::testing::PrintToString(Passes(recorder.Heard()));
+  for (std::size_t pass : Passes(recorder.Heard())) EXPECT_NEAR(double(pass), double(tone.size()), kSecond / 100.0);
 
   bgm.StopMp3();
   EXPECT_TRUE(recorder.SinksGone());
@@ -202,20 +216,17 @@ TEST_F(SoundFileTest, MissingMp3StaysSilent) {
 TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
   // A ramp that never repeats inside one pass, so each sample shows where it came from.
   std::vector<std::int16_t> ramp(kSecond / 2);
-  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(i % 30000);
+  for (std::size_t i = 0; i < ramp.size(); ++i) ramp[i] = static_cast<std::int16_t>(1 + i % 30000);
   testing::WriteWav(folder.Path("loop.wav"), ramp);
   settings.BgmFile = folder.Path("loop.wav");
 
   bgm.PlayWav();
   EXPECT_EQ(LastResult, 1);
   ASSERT_TRUE(Eventually([&] { return recorder.Frames() > ramp.size() * 3; }));
+  const std::vector<std::int16_t> heard = recorder.Heard();
+  for (std::size_t frame = 0; frame < heard.size(); ++frame) ASSERT_EQ(heard[frame], ramp[frame % ramp.size()]) << frame;
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
-  std::size_t frame = 0;
   for (std::size_t i = 0; i < buffers.size(); ++i) {
-    for (std::int16_t value : buffers[i].left) {
-      ASSERT_EQ(value, ramp[frame % ramp.size()]) << "frame " << frame;
-      ++frame;
-    }
     if (i > 0) {
       EXPECT_EQ(buffers[i].running, buffers[i - 1].running + buffers[i - 1].duration) << "buffer " << i;
     }

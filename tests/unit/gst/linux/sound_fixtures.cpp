@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -159,6 +160,17 @@ std::size_t SoundRecorder::Frames() const {
   std::size_t frames = 0;
   for (const Buffer& buffer : buffers_) frames += buffer.left.size();
   return frames;
+}
+
+std::vector<std::int16_t> SoundRecorder::Heard() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::int16_t> samples;
+  for (const Buffer& buffer : buffers_) {
+    auto from = buffer.left.begin();
+    if (samples.empty()) from = std::find_if(from, buffer.left.end(), [](std::int16_t value) { return value != 0; });
+    samples.insert(samples.end(), from, buffer.left.end());
+  }
+  return samples;
 }
 
 int SoundRecorder::LiveSinks() const {

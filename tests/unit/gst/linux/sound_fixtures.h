@@ -64,6 +64,8 @@ class SoundRecorder {
   std::vector<Buffer> Buffers() const;
   std::size_t Count() const;
   std::size_t Frames() const;  // sample frames recorded, all buffers together
+  // The left channel from the first sound on (a stream may begin with silence).
+  std::vector<std::int16_t> Heard() const;
   int LiveSinks() const;
   // True once no sink it made is left (the layer releases them on their own threads).
   bool SinksGone() const;

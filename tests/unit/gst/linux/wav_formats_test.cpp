@@ -75,9 +75,8 @@ TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
   bgm.StopWav();
 
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
-  std::vector<std::int16_t> samples;
+  const std::vector<std::int16_t> samples = recorder.Heard();
   for (std::size_t i = 0; i < buffers.size(); ++i) {
-    samples.insert(samples.end(), buffers[i].left.begin(), buffers[i].left.end());
     if (i > 0) {
       EXPECT_EQ(buffers[i].running, buffers[i - 1].running + buffers[i - 1].duration) << "buffer " << i;
     }

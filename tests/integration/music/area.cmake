@@ -1,0 +1,4 @@
+# The Linux music layer against a PulseAudio server of the test's own; the sound files and disc
+# images are made as in the layer's unit tests.
+target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests/unit/gst/linux/sound_fixtures.cpp)
+target_link_libraries(${target} PRIVATE veloria_gst)

@@ -1,0 +1,300 @@
+// The Linux music layer as the program uses it (the desktop's default output, autoaudiosink) on a
+// PulseAudio server of the test's own: what reaches its null sink is recorded at the monitor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "music/veloria_bgm.h"
+#include "platform/gst/gst_multimedia.h"
+#include "settings/settings.h"
+#include "tests/support/pulse_server.h"
+#include "tests/unit/gst/linux/sound_fixtures.h"
+
+namespace veloria {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using testing::Eventually;
+using testing::PulseServer;
+using testing::SinkRecording;
+using testing::TempFolder;
+
+constexpr std::size_t kRate = 44100;
+constexpr std::size_t kTenMs = kRate / 100;
+
+// A tone rising from low to high over its length, starting at phase 0: its first samples are small,
+// so any cut into it is a jump, and its first 10 ms occur nowhere else in it.
+std::vector<std::int16_t> Sweep(double fromHertz, double toHertz, double amplitude, std::size_t frames) {
+  std::vector<std::int16_t> samples(frames);
+  const double seconds = double(frames) / kRate;
+  for (std::size_t i = 0; i < frames; ++i) {
+    const double t = double(i) / kRate;
+    const double phase = 2 * M_PI * (fromHertz * t + (toHertz - fromHertz) * t * t / (2 * seconds));
+    samples[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(phase)));
+  }
+  return samples;
+}
+
+int LargestStep(const std::vector<std::int16_t>& samples, std::size_t from = 0, std::size_t to = SIZE_MAX) {
+  int step = 0;
+  for (std::size_t i = from + 1; i < std::min(to, samples.size()); ++i)
+    step = std::max(step, std::abs(samples[i] - samples[i - 1]));
+  return step;
+}
+
+// Every place in the recording where the first 10 ms of the source begin (within the tolerance
+// of the codec), found from scratch at each onset of sound after silence or anywhere at all.
+std::vector<std::size_t> StartsOf(const std::vector<std::int16_t>& recording, const std::vector<std::int16_t>& source,
+                                  double tolerance) {
+  std::vector<std::size_t> starts;
+  double sourceEnergy = 0;
+  for (std::size_t i = 0; i < kTenMs; ++i) sourceEnergy += double(source[i]) * source[i];
+  for (std::size_t at = 0; at + kTenMs <= recording.size(); ++at) {
+    double error = 0;
+    for (std::size_t i = 0; i < kTenMs && error <= tolerance * tolerance * sourceEnergy; ++i) {
+      const double d = double(recording[at + i]) - source[i];
+      error += d * d;
+    }
+    if (error > tolerance * tolerance * sourceEnergy) continue;
+    starts.push_back(at);
+    at += kTenMs;
+  }
+  return starts;
+}
+
+std::size_t LongestSilence(const std::vector<std::int16_t>& samples, std::size_t from, std::size_t to) {
+  std::size_t run = 0, longest = 0;
+  for (std::size_t i = from; i < std::min(to, samples.size()); ++i) {
+    run = std::abs(samples[i]) < 8 ? run + 1 : 0;
+    longest = std::max(longest, run);
+  }
+  return longest;
+}
+
+// The layer with every call timed.
+class TimedMultimedia final : public Multimedia {
+ public:
+  explicit TimedMultimedia(std::unique_ptr<Multimedia> layer) : layer_(std::move(layer)) {}
+  ~TimedMultimedia() override {
+    const auto start = Clock::now();
+    layer_.reset();
+    Note("destruction", start);
+  }
+
+  MciOutcome SendMciString(const std::string& command, std::size_t capacity) override {
+    const auto start = Clock::now();
+    MciOutcome outcome = layer_->SendMciString(command, capacity);
+    Note(command, start);
+    return outcome;
+  }
+  std::optional<std::string> MciErrorString(std::uint32_t code, std::size_t capacity) override {
+    const auto start = Clock::now();
+    std::optional<std::string> text = layer_->MciErrorString(code, capacity);
+    Note("error text", start);
+    return text;
+  }
+  std::uint32_t WaveOutDeviceCount() override {
+    const auto start = Clock::now();
+    const std::uint32_t count = layer_->WaveOutDeviceCount();
+    Note("wave output count", start);
+    return count;
+  }
+  bool PlaySoundFile(const std::optional<std::string>& name, std::uint32_t flags) override {
+    const auto start = Clock::now();
+    const bool played = layer_->PlaySoundFile(name, flags);
+    Note(name ? "play sound " + *name : "stop sound", start);
+    return played;
+  }
+
+  struct Longest {
+    std::chrono::microseconds time{0};
+    std::string call;
+  };
+  static Longest& longest() {
+    static Longest value;
+    return value;
+  }
+
+ private:
+  static void Note(const std::string& call, Clock::time_point start) {
+    const auto time = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start);
+    if (time > longest().time) longest() = {time, call};
+  }
+  std::unique_ptr<Multimedia> layer_;
+};
+
+class SoundServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(pulse.running()) << "pulseaudio did not start"; }
+
+  std::string Mp3(const std::string& name, const std::vector<std::int16_t>& frames) {
+    EXPECT_TRUE(testing::WriteMp3(folder, name, frames));
+    return folder.Path(name);
+  }
+  // Calls step every period until the condition holds or the limit is reached, as the host's timer.
+  static bool Drive(const std::function<void()>& step, std::chrono::milliseconds period,
+                    const std::function<bool()>& condition, std::chrono::milliseconds limit) {
+    const auto end = Clock::now() + limit;
+    auto next = Clock::now(), check = next;
+    while (Clock::now() < end) {
+      if (Clock::now() >= check) {
+        if (condition()) return true;
+        check += 100ms;
+      }
+      if (Clock::now() >= next) {
+        step();
+        next += period;
+      }
+      std::this_thread::sleep_for(5ms);
+    }
+    return condition();
+  }
+
+  PulseServer pulse;
+  TempFolder folder;
+  Settings settings;
+};
+
+// Each route as the host drives it, against a server that hangs from the start and one that hangs
+// while the music plays; the longest call of the layer is measured.
+TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
+  const std::string mp3 = Mp3("tone.mp3", Sweep(200, 800, 0.5, kRate));
+  testing::WriteWav(folder.Path("tone.wav"), Sweep(200, 800, 0.5, kRate));
+  const std::string image = testing::WriteBinCue(folder, {Sweep(200, 800, 0.5, kRate), Sweep(300, 600, 0.3, kRate)});
+  for (const bool hungWhilePlaying : {false, true}) {
+    SCOPED_TRACE(hungWhilePlaying ? "hung while playing" : "hung from the start");
+    SinkRecording recording;
+    GstMultimediaOptions options;
+    options.cdImage = image;
+    auto mci = std::make_unique<TimedMultimedia>(MakeGstMultimedia(options));
+    VeloriaBgm bgm(settings, *mci);
+    const auto hang = [&] {
+      if (hungWhilePlaying) {
+        ASSERT_TRUE(Eventually([&] { return LongestSilence(recording.Samples(), 0, SIZE_MAX) < recording.Count(); }, 10s))
+            << "the music reached the server";
+      }
+      pulse.Stop();
+    };
+    if (!hungWhilePlaying) pulse.Stop();
+
+    settings.BgmFile = mp3;
+    bgm.PlayMp3();
+    if (hungWhilePlaying) hang();
+    Drive([&] { bgm.RepeatMp3(); }, 100ms, [] { return false; }, 1500ms);
+    bgm.StopMp3();
+
+    if (hungWhilePlaying) pulse.Continue();
+    settings.BgmFile = folder.Path("tone.wav");
+    bgm.PlayWav();
+    if (hungWhilePlaying) hang();
+    bgm.StopWav();
+    bgm.PlayWav();
+    bgm.StopWav();
+
+    if (hungWhilePlaying) pulse.Continue();
+    settings.BgmRepeat = 1;
+    bgm.OpenCd();
+    if (hungWhilePlaying) hang();
+    Drive([&] { bgm.PollCd(); }, 50ms, [] { return false; }, 1500ms);
+    bgm.StopCd();
+    mci.reset();
+    pulse.Continue();
+  }
+  const TimedMultimedia::Longest longest = TimedMultimedia::longest();
+  std::printf("longest call of the layer: %.1f ms (%s)\n", longest.time.count() / 1000.0, longest.call.c_str());
+  EXPECT_LT(longest.time, 250ms) << longest.call;
+}
+
+// What a restart sounds like at the sink: each start of the source found again in the recording,
+// the largest step around it, and the silence between passes.
+struct Restarts {
+  std::vector<std::size_t> starts;
+  int largestJump = 0;  // around the starts after the first
+};
+
+Restarts Measure(const std::vector<std::int16_t>& samples, const std::vector<std::int16_t>& source, double tolerance) {
+  Restarts restarts{StartsOf(samples, source, tolerance)};
+  for (std::size_t i = 1; i < restarts.starts.size(); ++i)
+    restarts.largestJump = std::max(restarts.largestJump,
+                                    LargestStep(samples, restarts.starts[i] - kTenMs, restarts.starts[i] + kTenMs));
+  return restarts;
+}
+
+TEST_F(SoundServerTest, AnMp3StartsAgainAtItsFirstSampleOnEveryPass) {
+  const std::vector<std::int16_t> tone = Sweep(200, 800, 0.5, kRate / 2);
+  settings.BgmFile = Mp3("tone.mp3", tone);
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia();
+  VeloriaBgm bgm(settings, *mci);
+  SinkRecording recording;
+  bgm.PlayMp3();
+  const double tolerance = 0.1;  // the coding error of the MP3
+  const std::size_t passes = 5;
+  // The host's 1000 ms timer.
+  ASSERT_TRUE(Drive([&] { bgm.RepeatMp3(); }, 1000ms,
+                    [&] { return StartsOf(recording.Samples(), tone, tolerance).size() >= passes; }, 20s))
+      << StartsOf(recording.Samples(), tone, tolerance).size() << " passes heard";
+  bgm.StopMp3();
+  const std::vector<std::int16_t> samples = recording.Samples();
+  const Restarts restarts = Measure(samples, tone, tolerance);
+  // The decoded tone's own largest step, over its first pass.
+  const std::size_t first = restarts.starts[0];
+  const int own = LargestStep(samples, first, first + tone.size());
+  std::printf("MP3: %zu passes; largest step at a restart %d, the tone's own %d\n", restarts.starts.size(),
+              restarts.largestJump, own);
+  EXPECT_LE(restarts.largestJump, own);
+}
+
+struct DiscCase {
+  const char* name;
+  std::int16_t repeat;  // BgmRepeat
+  std::size_t heard;    // the track whose start is looked for (from 1)
+};
+
+std::ostream& operator<<(std::ostream& out, const DiscCase& c) { return out << c.name; }
+
+class CdRestartTest : public SoundServerTest, public ::testing::WithParamInterface<DiscCase> {};
+
+// A two-track disc (whole sectors, two rising tones) polled every 200 ms as the host
+// does: the repeated track begins at its first sample each time, and the end of the disc or of its
+// last track costs no more than a poll's silence.
+TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
+  const DiscCase& c = GetParam();
+  const std::size_t frames = 588 * 40;
+  const std::vector<std::vector<std::int16_t>> tracks = {Sweep(200, 800, 0.5, frames), Sweep(300, 600, 0.3, frames)};
+  const std::string image = testing::WriteBinCue(folder, tracks);
+  GstMultimediaOptions options;
+  options.cdImage = image;
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(options);
+  settings.BgmRepeat = c.repeat;
+  VeloriaBgm bgm(settings, *mci);
+  SinkRecording recording;
+  bgm.OpenCd();
+  const std::vector<std::int16_t>& track = tracks[c.heard - 1];
+  const std::size_t passes = 4;
+  ASSERT_TRUE(Drive([&] { bgm.PollCd(); }, 200ms,
+                    [&] { return StartsOf(recording.Samples(), track, 0.02).size() >= passes; }, 20s))
+      << StartsOf(recording.Samples(), track, 0.02).size() << " starts heard";
+  EXPECT_TRUE(bgm.CdKeepPolling());
+  bgm.StopCd();
+  const std::vector<std::int16_t> samples = recording.Samples();
+  const Restarts restarts = Measure(samples, track, 0.02);
+  const int own = std::max(LargestStep(tracks[0]), LargestStep(tracks[1]));
+  const std::size_t silence = LongestSilence(samples, restarts.starts.front(), restarts.starts.back());
+  std::printf("%s: %zu starts; largest step at a restart %d, the disc's own %d; longest silence %.1f ms\n", c.name,
+              restarts.starts.size(), restarts.largestJump, own, silence * 1000.0 / kRate);
+  EXPECT_LE(restarts.largestJump, own);
+  EXPECT_LT(silence, kRate * 3 / 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Discs, CdRestartTest,
+                         ::testing::Values(DiscCase{"first_track_repeated", 1, 1}, DiscCase{"last_track_repeated", 2, 2},
+                                           DiscCase{"whole_disc", 0, 1}),
+                         [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace veloria
