@@ -41,6 +41,7 @@ std::string LeafSinkKind(GstElement* sink) {
 
 struct Pipeline::Shared {
   GstElement* pipeline;
+  GstElement* source;
   GstElement* sink;
 
   mutable std::mutex mutex;
@@ -163,14 +164,15 @@ struct Pipeline::Shared {
 
   void PublishPosition() {
     gint64 now = 0;
-    const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &now) && now >= 0;
+    const bool known = gst_element_query_position(source, GST_FORMAT_TIME, &now) && now >= 0;
     std::lock_guard lock(mutex);
     if (known && seeksPending == 0 && !recoverAt) position = static_cast<GstClockTime>(now);
   }
 };
 
-Pipeline::Pipeline(GstElement* pipeline, GstElement* sink) : shared_(std::make_shared<Shared>()) {
+Pipeline::Pipeline(GstElement* pipeline, GstElement* source, GstElement* sink) : shared_(std::make_shared<Shared>()) {
   shared_->pipeline = pipeline;
+  shared_->source = source;
   shared_->sink = sink;
   std::thread([shared = shared_] { shared->Run(); }).detach();
 }
@@ -191,7 +193,12 @@ std::optional<GstClockTime> Pipeline::Position() const {
   return shared_->position;
 }
 
-GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements) {
+std::unique_ptr<Pipeline> MakePcmPipeline(const PcmFormat& format, std::shared_ptr<PcmFeed> feed,
+                                          const AudioSinkFactory& sink) {
+  GstElement* source = MakePcmSource(format, std::move(feed));
+  GstElement* output = sink();
+  const std::initializer_list<GstElement*> elements = {source, gst_element_factory_make("audioconvert", nullptr),
+                                                       gst_element_factory_make("audioresample", nullptr), output};
   GstElement* pipeline = gst_pipeline_new(nullptr);
   bool whole = true;
   for (GstElement* element : elements) {
@@ -206,7 +213,7 @@ GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements) {
     if (previous && !gst_element_link(previous, element)) whole = false;
     previous = element;
   }
-  if (whole) return pipeline;
+  if (whole) return std::make_unique<Pipeline>(pipeline, source, output);
   gst_object_unref(pipeline);
   return nullptr;
 }

@@ -11,6 +11,8 @@
 #include <memory>
 #include <optional>
 
+#include "platform/gst/pcm_source.h"
+
 namespace veloria::gst {
 
 // Makes the element that sound goes to (one per pipeline).
@@ -21,7 +23,9 @@ class Pipeline {
   // Takes the reference. An error posted inside sink once the pipeline plays (the sound
   // output went away) makes its thread bring the pipeline up again at the position it had, every
   // half second until the output first found is back; any other error makes the pipeline failed.
-  Pipeline(GstElement* pipeline, GstElement* sink);
+  // The position is the source's (what it has given out), so that nothing asks the sink, which
+  // may be stuck with a sound server that went away.
+  Pipeline(GstElement* pipeline, GstElement* source, GstElement* sink);
   ~Pipeline();  // the pipeline's thread takes it down; nothing waits for that
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
@@ -44,7 +48,9 @@ class Pipeline {
   std::shared_ptr<Shared> shared_;
 };
 
-// A pipeline of the elements in order, linked; nothing when one is missing (all are released).
-GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements);
+// The feed played into a sink that the factory makes (converted and resampled as it needs); nothing
+// when an element cannot be made or linked.
+std::unique_ptr<Pipeline> MakePcmPipeline(const PcmFormat& format, std::shared_ptr<PcmFeed> feed,
+                                          const AudioSinkFactory& sink);
 
 }  // namespace veloria::gst

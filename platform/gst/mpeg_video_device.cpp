@@ -33,15 +33,13 @@ std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, 
   auto feed = std::make_shared<SoundFeed>(false);
   feed->Decode(path);
   if (feed->AwaitVerdict(kOpenVerdict) == false) return nullptr;
-  GstElement* output = sink();
-  GstElement* pipeline = LinkedPipeline({MakePcmSource(feed->Format(), feed), gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), output});
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, sink);
   if (!pipeline) {
     feed->Cancel();
     return nullptr;
   }
   code = kMciOk;
-  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::make_unique<Pipeline>(pipeline, output)));
+  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::move(pipeline)));
 }
 
 MpegVideoDevice::~MpegVideoDevice() { feed_->Cancel(); }

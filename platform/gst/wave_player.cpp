@@ -41,16 +41,14 @@ bool WavePlayer::Start(const std::string& path, bool loop) {
     feed->Decode(path);
     if (feed->AwaitVerdict(kDecodeVerdict) == false) return false;
   }
-  GstElement* sink = sink_();
-  GstElement* pipeline = LinkedPipeline({MakePcmSource(feed->Format(), feed), gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), sink});
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, sink_);
   if (!pipeline) {
     feed->Cancel();
     return false;
   }
   feed->PlayFrom(0);
   feed_ = std::move(feed);
-  pipeline_ = std::make_unique<Pipeline>(pipeline, sink);
+  pipeline_ = std::move(pipeline);
   pipeline_->Play(std::nullopt);
   return true;
 }
