@@ -147,7 +147,6 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
   if (!cd) return nullptr;
   auto feed = std::make_shared<CdFeed>(*toc, cd);
   std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, sink);
-  if (!pipeline) return nullptr;
   code = kMciOk;
   return std::unique_ptr<CdAudioDevice>(new CdAudioDevice(std::move(*toc), std::move(feed), std::move(pipeline)));
 }

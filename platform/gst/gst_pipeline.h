@@ -6,7 +6,6 @@
 
 #include <gst/gst.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -24,13 +23,14 @@ class Pipeline {
   // output went away) makes its thread bring the pipeline up again at the position it had, every
   // half second until the output first found is back; any other error makes the pipeline failed.
   // The position is the source's (what it has given out), so that nothing asks the sink, which
-  // may be stuck with a sound server that went away.
-  Pipeline(GstElement* pipeline, GstElement* source, GstElement* sink);
+  // may be stuck with a sound server that went away. The elements are made on the pipeline's
+  // thread too (loading a plugin takes its time): build adds them to the pipeline and links them,
+  // and gives the source and the sink, or nothing, which makes the pipeline failed.
+  using Builder = std::function<std::optional<std::pair<GstElement*, GstElement*>>(GstBin* pipeline)>;
+  explicit Pipeline(Builder build);
   ~Pipeline();  // the pipeline's thread takes it down; nothing waits for that
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
-
-  GstElement* Get() const;
 
   // A request; returns at once. With from, a flushing seek there first.
   void Play(std::optional<GstClockTime> from);
@@ -48,8 +48,7 @@ class Pipeline {
   std::shared_ptr<Shared> shared_;
 };
 
-// The feed played into a sink that the factory makes (converted and resampled as it needs); nothing
-// when an element cannot be made or linked.
+// The feed played into a sink that the factory makes, converted and resampled as it needs.
 std::unique_ptr<Pipeline> MakePcmPipeline(const PcmFormat& format, std::shared_ptr<PcmFeed> feed,
                                           const AudioSinkFactory& sink);
 

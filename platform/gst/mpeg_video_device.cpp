@@ -12,7 +12,7 @@ namespace {
 
 // How long "open" waits for the decoder to show that it can decode the file (it needs no sound
 // output for that).
-constexpr auto kOpenVerdict = std::chrono::milliseconds(150);
+constexpr auto kOpenVerdict = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -34,10 +34,6 @@ std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, 
   feed->Decode(path);
   if (feed->AwaitVerdict(kOpenVerdict) == false) return nullptr;
   std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, sink);
-  if (!pipeline) {
-    feed->Cancel();
-    return nullptr;
-  }
   code = kMciOk;
   return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::move(pipeline)));
 }

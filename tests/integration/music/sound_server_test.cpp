@@ -207,7 +207,12 @@ TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
   }
   const TimedMultimedia::Longest longest = TimedMultimedia::longest();
   std::printf("longest call of the layer: %.1f ms (%s)\n", longest.time.count() / 1000.0, longest.call.c_str());
+  // The bound the layer keeps; AddressSanitizer makes every call of ours and GStreamer's slower.
+#ifdef __SANITIZE_ADDRESS__
+  EXPECT_LT(longest.time, 2 * 250ms) << longest.call;
+#else
   EXPECT_LT(longest.time, 250ms) << longest.call;
+#endif
 }
 
 // What a restart sounds like at the sink: each start of the source found again in the recording,
