@@ -72,11 +72,13 @@ void X11Form::Place(int x, int y, int width, int height) {
 
 void X11Form::Show() {
   XMapRaised(display_, window_);
+  // The grab follows the map at once, in the same batch of requests: no key pressed after the
+  // window shows can reach the window below it.
+  if (hold_) hold_->Add(window_);
   XEvent event;
   do XWindowEvent(display_, window_, StructureNotifyMask, &event);
   while (event.type != MapNotify);
   WithXErrorsIgnored(display_, [&] { XSetInputFocus(display_, window_, RevertToParent, CurrentTime); });
-  if (hold_) hold_->Add(window_);
 }
 
 void X11Form::SetBackgroundPicture(const Surface& picture) {

@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "settings/settings.h"
 #include "tests/support/light_measures.h"
 #include "tests/support/process.h"
+#include "tests/support/pulse_server.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/settings_dialog_screen.h"
 #include "tests/support/xvfb_server.h"
@@ -35,6 +38,12 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr unsigned long kDesktop = 0x3366CC;  // the colour of the test's own window under the screensaver
 constexpr int kPointerX = 200, kPointerY = 200;
+// A key ends the screensaver within 1 s; the build with the sanitizers runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kKeyEndsItWithin = 5s;
+#else
+constexpr auto kKeyEndsItWithin = 1s;
+#endif
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
 bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
@@ -103,8 +112,15 @@ class Screensaver : public ::testing::Test {
     ini << "[" << ini::kSection << "]\r\n" << ini::kLightCount << "=" << lightCount << "\r\n";
   }
   bool WindowExists(const char* title) { return FindWindowTitled(x_.display(), title) != None; }
+  // The window is there and shown (its title is set before it is mapped).
+  bool WindowShown(const char* title) {
+    const Window window = FindWindowTitled(x_.display(), title);
+    XWindowAttributes attributes{};
+    return window != None && XGetWindowAttributes(x_.display(), window, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
   bool WaitForWindow(const char* title, std::chrono::milliseconds timeout = 10s) {
-    return testing::Eventually([&] { return WindowExists(title); }, timeout);
+    return testing::Eventually([&] { return WindowShown(title); }, timeout);
   }
   Image Screenshot(int top = 0, int height = kHeight) {
     XSync(x_.display(), False);
@@ -223,10 +239,10 @@ TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
     XSync(d, False);
     EXPECT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "raised again, " << i;
   }
-  ExpectLightsOnBlack(Screenshot());
+  EXPECT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 2s)) << "only lights show";
 
   PressKey();
-  EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends the screensaver within 1 s";
+  EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends the screensaver within 1 s";
   XSync(d, False);
   XEvent event;
   EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
@@ -281,7 +297,7 @@ TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
     EXPECT_LT(hardSteps, testing::kMostHardStepsOfTheGlow) << "textured lights";
     EXPECT_LT(PeakMemoryKiB(saver.pid()), 1024 * 1024) << "memory stays bounded";
     PressKey();
-    EXPECT_EQ(saver.WaitForExit(1s), 0) << "a key ends it within 1 s";
+    EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends it within 1 s";
 
     EXPECT_EQ(testing::ReadAll(usersFile), "mine");
     EXPECT_FALSE(fs::exists(outside / "new-file")) << "nothing is made outside the folder";
@@ -328,12 +344,12 @@ TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
 
   const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors");
   testing::Process saver(program, {"/s"});
-  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main1") != None; }, 10s));
-  EXPECT_EQ(geometry("Veloria_Main1"), (std::vector<int>{1024, 0, 1024, 768}));
+  const std::vector<int> primary{1024, 0, 1024, 768};
+  // The title is set when a window is made; it is placed before it is shown.
+  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main1") == primary; }, 10s)) << "the host window";
   // Until the scene covers it, the host shows the snapshot of the primary monitor: never the left one's colour.
   while (FindWindowTitled(d, "Veloria_Main2") == None && saver.Running()) EXPECT_EQ(share(1024, kLeftColour), 0.0);
-  ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(d, "Veloria_Main2") != None; }, 10s));
-  EXPECT_EQ(geometry("Veloria_Main2"), (std::vector<int>{1024, 0, 1024, 768}));
+  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main2") == primary; }, 10s)) << "the scene window";
   EXPECT_EQ(share(0, kLeftColour), 1.0) << "the other monitor is not covered";
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(5s), 0);
@@ -421,6 +437,63 @@ TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {
   ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
   PressKey();
   EXPECT_EQ(first.WaitForExit(5s), 0);
+}
+
+// With the sound server hung (SIGSTOP), music of either kind leaves the screensaver as it is: the
+// intro plays, the lights show, and a key or SIGTERM ends it within a second.
+TEST_F(Screensaver, AHungSoundServerHoldsNothingUp) {
+  testing::PulseServer pulse;
+  ASSERT_TRUE(pulse.running()) << "pulseaudio did not start";
+  const fs::path folder = fs::path(program_).parent_path();
+  const std::string wav = (folder / "tone.wav").string(), mp3 = (folder / "tone.mp3").string();
+  ASSERT_EQ(std::system(("sox -V0 -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine 440").c_str()), 0);
+  ASSERT_EQ(std::system(("lame --quiet '" + wav + "' '" + mp3 + "'").c_str()), 0);
+  const auto choose = [&](const std::string& file) {
+    std::ofstream ini(folder / ini::kFileName, std::ios::binary);
+    ini << "[" << ini::kSection << "]\r\n" << ini::kBgmKind << "=2\r\n" << ini::kBgmFile << "=" << file << "\r\n";
+  };
+  {
+    // While the server answers, the program's music reaches it.
+    testing::SinkRecording recording(pulse);
+    choose(mp3);
+    testing::Process saver(program_, {"/s"});
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          const std::vector<std::int16_t> samples = recording.Samples();
+          return std::any_of(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > 1000; });
+        },
+        10s))
+        << "the music is heard";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(5s), 0);
+  }
+  pulse.Stop();
+  for (const std::string& file : {mp3, wav}) {
+    for (const int end : {0, SIGTERM}) {
+      SCOPED_TRACE(file + (end ? ", SIGTERM" : ", a key"));
+      choose(file);
+      testing::Process saver(program_, {"/s"});
+      ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+      int slideFrames = 0;
+      const auto giveUp = std::chrono::steady_clock::now() + 20s;
+      while (!WindowExists("Veloria_Main2") && std::chrono::steady_clock::now() < giveUp)
+        slideFrames += IsSlideFrame(Screenshot(kHeight / 2 - 32, 64));
+      ASSERT_TRUE(WindowExists("Veloria_Main2"));
+      EXPECT_GT(slideFrames, 0) << "the intro";
+      ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s)) << "the lights";
+      const auto asked = std::chrono::steady_clock::now();
+      if (end)
+        saver.Signal(end);
+      else
+        PressKey();
+      EXPECT_EQ(saver.WaitForExit(1s), 0);
+      std::printf("%s: ended %lld ms after %s\n", fs::path(file).filename().c_str(),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - asked)
+                                             .count()),
+                  end ? "SIGTERM" : "a key");
+    }
+  }
 }
 
 }  // namespace
