@@ -16,6 +16,7 @@
 //                                the same icon as PNG files with alpha (X11 _NET_WM_ICON, GTK)
 //   link.cur                     32 x 32 two-colour link pointer, hot spot (12, 10) (Windows)
 //   link-cursor.png              the same pointer with alpha, for an X11 cursor image
+//   veloria-help.html            the help page that the settings dialog's link opens (from docs/)
 #pragma once
 
 #include <string_view>

@@ -1,17 +1,27 @@
-// One frame of the light scene on the software device, with 3 and with 15 trails drawn, and one
-// generation pass over the fifteen trails.
+// One frame of the light scene on the software device (3 and 15 trails, one and four threads) and
+// on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished),
+// the stretch of a presented frame to a 1280 x 720 window, and one generation pass over the
+// fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped.
+// Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "assets/embedded_assets.h"
+#include "core/image_stretch.h"
+#include "platform/gl/egl_surface.h"
+#include "platform/gl/gl_device.h"
 #include "platform/soft/soft_device.h"
 #include "tools/render/light_frames.h"
 
 namespace {
+
+constexpr double kNoon = 43200;
 
 std::string SpriteFile() {
   const std::filesystem::path path = std::filesystem::temp_directory_path() / "veloria-bench-glow-sprite.bmp";
@@ -21,19 +31,50 @@ std::string SpriteFile() {
 }
 
 // The trails have moved on for a while, so that their histories are full.
-void SoftFrame(benchmark::State& state) {
-  const int lastLight = static_cast<int>(state.range(0)) - 1;
-  auto root = veloria::soft::CreateSoftDirectX8({});
-  veloria::LightFrames scene(*root, 0, SpriteFile(), 7, 43200);
+void DrawFrames(benchmark::State& state, veloria::d3d::DirectX8& root, int lastLight) {
+  veloria::LightFrames scene(root, 0, SpriteFile(), 7, kNoon);
+  if (scene.NoDevice()) {
+    state.SkipWithError("no device");
+    return;
+  }
   for (int i = 0; i < 40; ++i) scene.Generate();
   for (auto _ : state) benchmark::DoNotOptimize(scene.Draw(lastLight));
-  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480");
 }
-BENCHMARK(SoftFrame)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond);
+
+void SoftFrame(benchmark::State& state) {
+  const int lastLight = static_cast<int>(state.range(0)) - 1;
+  auto root = veloria::soft::CreateSoftDirectX8({}, static_cast<int>(state.range(1)));
+  DrawFrames(state, *root, lastLight);
+  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, " + std::to_string(state.range(1)) + " threads");
+}
+BENCHMARK(SoftFrame)->ArgsProduct({{3, 15}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void GlFrame(benchmark::State& state) {
+  const int lastLight = static_cast<int>(state.range(0)) - 1;
+  auto root = veloria::gl::CreateGlDirectX8(veloria::gl::CreateHeadlessSurface(), [](const veloria::Image&) {});
+  if (!root) {
+    state.SkipWithError("no GL 3.3 context");
+    return;
+  }
+  DrawFrames(state, *root, lastLight);
+  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, read back");
+}
+BENCHMARK(GlFrame)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void StretchToWindow(benchmark::State& state) {
+  veloria::Image frame(640, 480), window(1280, 720);
+  for (size_t i = 0; i < frame.rgb.size(); ++i) frame.rgb[i] = static_cast<std::uint8_t>(i * 7);
+  for (auto _ : state) {
+    veloria::StretchBilinear(frame, window);
+    benchmark::DoNotOptimize(window.rgb.data());
+  }
+  state.SetLabel("software Present: 640 x 480 to 1280 x 720, bilinear");
+}
+BENCHMARK(StretchToWindow)->Unit(benchmark::kMillisecond);
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});
-  veloria::LightFrames scene(*root, 0, SpriteFile(), 7, 43200);
+  veloria::LightFrames scene(*root, 0, SpriteFile(), 7, kNoon);
   for (auto _ : state) scene.Generate();
   state.SetLabel("15 trails");
 }
@@ -41,4 +82,18 @@ BENCHMARK(GeneratePass)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  setenv("LP_NUM_THREADS", "1", 0);  // llvmpipe on one core, unless the caller says otherwise
+  // Three repetitions unless the command line asks for another number.
+  std::vector<char*> arguments(argv, argv + argc);
+  std::string repetitions = "--benchmark_repetitions=3";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) given |= std::string_view(argv[i]).starts_with("--benchmark_repetitions");
+  if (!given) arguments.push_back(repetitions.data());
+  int count = static_cast<int>(arguments.size());
+  benchmark::Initialize(&count, arguments.data());
+  benchmark::AddCustomContext("LP_NUM_THREADS", std::getenv("LP_NUM_THREADS"));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -7,14 +7,16 @@
 # its first light; then veloria's CPU per frame over flurry's. With --no-gl the X server offers no
 # GLX, so veloria draws with its software device (flurry cannot run then). Installs what it needs
 # (Xvfb, flurry, the probe's X libraries) when run as root; builds preset linux unless a program
-# is given.
-#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--no-gl] [veloria]
+# is given; several programs (a build before and after a change) run in turn in each round, named
+# veloria1, veloria2, ... in the order given. --lights N draws N trails (1 to 15; default 3).
+#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--lights N] [--no-gl] [veloria...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
 seconds=10
 rounds=3
 threads="1 default"
+lights=
 serverOptions=
 while [ $# -gt 0 ]; do
   case "$1" in
@@ -22,18 +24,19 @@ while [ $# -gt 0 ]; do
     --seconds) seconds=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
+    --lights) lights=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
     *) break ;;
   esac
 done
-program=${1:-}
+programs=("$@")
 
 flurry=/usr/libexec/xscreensaver/flurry
 need=()
 command -v Xvfb >/dev/null || need+=(xvfb)
 [ -x "$flurry" ] || need+=(xscreensaver-gl-extra)
-for header in X11/Xlib.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
-  [ -e "/usr/include/$header" ] || { need+=(libx11-dev libxtst-dev libxdamage-dev); break; }
+for header in X11/Xlib.h X11/Xlib-xcb.h xcb/xcb.h X11/extensions/XTest.h X11/extensions/Xdamage.h; do
+  [ -e "/usr/include/$header" ] || { need+=(libx11-dev libx11-xcb-dev libxcb1-dev libxtst-dev libxdamage-dev); break; }
 done
 if [ ${#need[@]} -gt 0 ] && [ "$(id -u)" = 0 ]; then
   apt-get -o DPkg::Lock::Timeout=900 install -y --no-install-recommends "${need[@]}" >/dev/null
@@ -41,18 +44,27 @@ fi
 [ -x "$flurry" ] || echo "flurry is not installed (Debian: xscreensaver-gl-extra): veloria alone"
 [ -n "$serverOptions" ] && flurry=
 
-if [ -z "$program" ]; then
+if [ ${#programs[@]} -eq 0 ]; then
   cmake --preset linux >/dev/null
   cmake --build --preset linux --target veloria >/dev/null
-  program=build/veloria
+  programs=(build/veloria)
 fi
 
 work=$(mktemp -d)
 trap 'kill ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT
-# The program in a folder of its own: its sprite file and settings stay there.
-cp "$program" "$work/veloria"
+# Each program in a folder of its own: its sprite file and settings stay there.
+names=()
+for i in "${!programs[@]}"; do
+  name=veloria; [ ${#programs[@]} -gt 1 ] && name=veloria$((i + 1))
+  names+=("$name")
+  mkdir "$work/$name"
+  cp "${programs[$i]}" "$work/$name/veloria"
+  # The light count's key is the settings file's own Shift_JIS name; the value counts from 0.
+  [ -n "$lights" ] && printf '[Section]\r\n\xD7\xB2\xC4\x82\xCC\x90\x94=%d\r\n' $((lights - 1)) >"$work/$name/Veloria.ini"
+  echo "$name: ${programs[$i]}"
+done
 g++ -std=c++20 -O2 -I. bench/screensaver_probe.cpp platform/x11/window_lookup.cpp platform/x11/x_connection.cpp \
-    -o "$work/probe" -lX11 -lXtst -lXdamage
+    -o "$work/probe" -lX11 -lX11-xcb -lxcb -lXtst -lXdamage
 
 exec 3>"$work/display"
 # shellcheck disable=SC2086
@@ -61,11 +73,13 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${rounds} rounds of ${seconds} s each"
+echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${lights:-3} lights, ${rounds} rounds of ${seconds} s each"
 for setting in $threads; do
   for round in $(seq "$rounds"); do
     if [ "$setting" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$setting; fi
-    echo "threads $setting round $round veloria $("$work/probe" veloria "$seconds" "$xvfb" "$work/veloria")"
+    for name in "${names[@]}"; do
+      echo "threads $setting round $round $name $("$work/probe" veloria "$seconds" "$xvfb" "$work/$name/veloria")"
+    done
     if [ -n "$flurry" ] && [ -x "$flurry" ]; then
       echo "threads $setting round $round flurry $("$work/probe" hack "$seconds" "$xvfb" "$flurry" -root)"
     fi
@@ -89,10 +103,10 @@ awk '
     print "medians:"
     for (k = 1; k <= count; k++) {
       key = order[k]; split(key, part, " ")
-      line = sprintf("threads %-7s %-7s fps %6.1f  CPU/frame %6.2f ms  cores %5.2f  peak RSS %6.1f MB", part[1], part[2],
+      line = sprintf("threads %-7s %-8s fps %6.1f  CPU/frame %6.2f ms  cores %5.2f  peak RSS %6.1f MB", part[1], part[2],
                      median(values[key, "fps"]), median(values[key, "cpu_per_frame_ms"]), median(values[key, "cores"]),
                      median(values[key, "peak_rss_mb"]))
-      if (part[2] == "veloria")
+      if (part[2] ~ /^veloria/)
         line = line sprintf("  intro %6.0f ms  first light %5.0f ms after the scene window", median(values[key, "intro_ms"]),
                             median(values[key, "first_light_after_scene_ms"]))
       print line
@@ -100,7 +114,7 @@ awk '
     }
     for (k = 1; k <= count; k++) {
       split(order[k], part, " ")
-      if (part[2] == "veloria" && cpu[part[1], "flurry"] > 0)
-        printf("threads %-7s veloria / flurry CPU per frame: %.2f\n", part[1], cpu[part[1], "veloria"] / cpu[part[1], "flurry"])
+      if (part[2] ~ /^veloria/ && cpu[part[1], "flurry"] > 0)
+        printf("threads %-7s %s / flurry CPU per frame: %.2f\n", part[1], part[2], cpu[part[1], part[2]] / cpu[part[1], "flurry"])
     }
   }' "$work/runs"

@@ -117,6 +117,8 @@ void Command::MouseUp(int button, int, float, float) {
 }
 
 void Command::TmrMouse_Timer() {
+  // A tick can only end a hover: without one there is nothing to ask the platform about.
+  if (!EnabledFlag_ || (State_ != StateHover && State_ != StateHoverSelected)) return;
   const WindowId under = pointer_.WindowUnderCursor(this);
   const std::optional<WindowId> host = face_.HostWindow();
   // Anywhere but over the button's own window (the caption has no window of its own) ends the hover.

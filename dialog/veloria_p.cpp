@@ -3,6 +3,7 @@
 #include <optional>
 #include <string_view>
 
+#include "assets/embedded_assets.h"
 #include "core/last_result.h"
 #include "core/number_text.h"
 #include "dialog/gradient.h"
@@ -29,6 +30,7 @@ constexpr int kLightsTop = 8, kLightsBottom = 0;
 constexpr int kRepeatEntries = 31;  // "" and "1" to "30"
 constexpr int kShowNormal = 1;
 constexpr Rgb kBlack{0, 0, 0};
+constexpr char kHelpPage[] = "veloria-help.html";  // the help page inside the program
 
 // The format "##": no digits for 0, otherwise the number without leading zeros.
 std::string HashHash(int number) { return number == 0 ? std::string() : std::to_string(number); }
@@ -43,10 +45,19 @@ PropertyBag ButtonDesign(DialogButton button) {
   return bag;
 }
 
-std::string Veloria_P::LinkAddress(Files& files) {
-  const std::string_view address = VELORIA_LINK_ADDRESS;
-  if (address.find("://") != std::string_view::npos) return std::string(address);
-  return files.ProgramFolder() + PathSeparator(kNativePathStyle) + std::string(address);
+std::string Veloria_P::LinkCaption() { return VELORIA_LINK_ADDRESS; }
+
+std::string Veloria_P::LinkTarget(Files& files) {
+  const std::string address = LinkCaption();
+  if (address.find("://") != std::string::npos) return address;
+  const std::string separator = PathSeparator(kNativePathStyle);
+  const std::string beside = files.ProgramFolder() + separator + address;
+  if (files.CanOpenForReading(beside)) return beside;
+  const std::string_view page = EmbeddedAsset(kHelpPage);
+  const std::string folder = files.CacheFolder();
+  if (page.empty() || folder.empty()) return {};
+  const std::string copy = folder + separator + kHelpPage;
+  return files.WriteWholeFile(copy, page) ? copy : std::string();
 }
 
 std::string Veloria_P::CreditText() { return "Veloria  version " VELORIA_VERSION; }
@@ -168,7 +179,8 @@ void Veloria_P::VS_Num_Change() { s_.form.SetLightsCaption(std::to_string(s_.for
 
 void Veloria_P::lbl_URL_Click() {
   s_.screen.SetPointer(ScreenPointer::Hourglass);
-  s_.shell.Execute(s_.form.Handle(), "open", LinkAddress(s_.files), "", "", kShowNormal);
+  if (const std::string target = LinkTarget(s_.files); !target.empty())
+    s_.shell.Execute(s_.form.Handle(), "open", target, "", "", kShowNormal);
   s_.screen.SetPointer(ScreenPointer::Default);
 }
 

@@ -53,9 +53,13 @@ class Veloria_P {
   Command& Button(DialogButton button) { return *buttons_[static_cast<size_t>(button)]; }
   std::int16_t FrameIndex() const { return FrameIndex_; }
 
-  // The link label's caption: the build's address, a name without "://" taken as a file beside
-  // the program.
-  static std::string LinkAddress(Files& files);
+  // The link label's caption: the build's address as it is written, a web address or the name
+  // of the help page.
+  static std::string LinkCaption();
+  // What a click on the link opens: a web address as it is; a page name as the file beside the
+  // program, or, when there is none, the help page that ships inside the program, written into
+  // the user's cache folder. Empty when there is nothing to open.
+  static std::string LinkTarget(Files& files);
   static std::string CreditText();
 
  private:

@@ -37,9 +37,13 @@ class NoFiles final : public Files {
  public:
   explicit NoFiles(bool soundFileReadable) : readable_(soundFileReadable) {}
   std::string ProgramFolder() override { return "/opt/veloria"; }
+  std::string CacheFolder() override { return {}; }
   bool CanOpenForReading(const std::string&) override { return readable_; }
   std::optional<FileIdentity> WriteWholeFile(const std::string&, std::string_view) override { return std::nullopt; }
   bool DeleteIfSame(const std::string&, const FileIdentity&) override { return false; }
+  bool CanWriteInFolder(const std::string&) override { return true; }
+  std::string UserSettingsFolder() override { return {}; }
+  bool MakeFolders(const std::string&) override { return false; }
 
  private:
   bool readable_;

@@ -1,5 +1,6 @@
-// The glow texture made from whatever the sprite file holds, as the scene makes it: the BMP read,
-// scaled to 256 x 256 with the full mip chain, on the software device.
+// The glow texture made from whatever the sprite file holds, as the scene makes it: the BMP read
+// from the file (else from memory), scaled to 256 x 256 with the full mip chain, on the software
+// device.
 #include <unistd.h>
 
 #include <cstdlib>
@@ -36,10 +37,12 @@ struct Scene {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static Scene scene;
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   std::ofstream(scene.spriteFile, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  // The same bytes as the file and as the sprite in memory: both readings meet them.
   std::shared_ptr<d3d::Texture> texture;
-  CreateLightTexture(*scene.d3dx, *scene.device, scene.spriteFile, texture);
+  CreateLightTexture(*scene.d3dx, *scene.device, scene.spriteFile, bytes, texture);
   if (texture && texture->GetLevelCount() != 9) std::abort();  // 256, 128, ... 1
   return 0;
 }

@@ -20,13 +20,13 @@ Veloria_O::~Veloria_O() = default;
 
 void Veloria_O::Load() {
   form_ = services_.forms.CreateForm(kCaption);
-  const ScreenSize screen = services_.forms.PrimaryScreen();
-  form_->Place(0, 0, screen.width, screen.height);
+  const ScreenArea screen = services_.forms.PrimaryScreen();
+  form_->Place(screen.x, screen.y, screen.width, screen.height);
 
   // Display is the form's whole client area; the two pictures match it.
   for (auto& master : master_) master = services_.forms.CreatePicture(screen.width, screen.height);
   // The snapshot comes before the window is first shown, so it holds the desktop without it.
-  services_.forms.CopyDesktop(*master_[1], master_[1]->Width(), master_[1]->Height());
+  services_.forms.CopyDesktop(*master_[1], screen.x, screen.y, master_[1]->Width(), master_[1]->Height());
   form_->SetBackgroundPicture(*master_[1]);
   form_->Show();
 

@@ -27,6 +27,10 @@ class Files {
   // trailing separator. Never the current directory.
   virtual std::string ProgramFolder() = 0;
 
+  // A folder of the user's own for files the program makes for itself (the help page it opens),
+  // made when missing, without a trailing separator; empty when there is none.
+  virtual std::string CacheFolder() = 0;
+
   // True when the path names a file that can be opened for sequential reading. Folders,
   // missing files and files locked against reading give false.
   virtual bool CanOpenForReading(const std::string& path) = 0;

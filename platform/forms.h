@@ -11,6 +11,11 @@
 
 namespace veloria {
 
+// A rectangle of the desktop in pixels: where the primary screen lies and how large it is.
+struct ScreenArea {
+  std::int32_t x = 0, y = 0, width = 0, height = 0;
+};
+
 class Form {
  public:
   virtual ~Form() = default;
@@ -31,17 +36,17 @@ class Form {
 class Forms {
  public:
   virtual ~Forms() = default;
-  // The primary screen's size in pixels.
-  virtual ScreenSize PrimaryScreen() = 0;
+  // The primary screen's place and size in pixels; on Windows its corner is the desktop's origin.
+  virtual ScreenArea PrimaryScreen() = 0;
   // The refresh rate of the display's current mode in Hz; 0 when the display reports none.
   virtual int RefreshRate() = 0;
   // A hidden form with a black background and the caption as its title.
   virtual std::unique_ptr<Form> CreateForm(const std::string& caption) = 0;
   // A picture with a persistent image, all black.
   virtual std::unique_ptr<Surface> CreatePicture(int width, int height) = 0;
-  // The desktop's top-left width x height pixels (the other programs' windows included) into the
-  // picture at (0, 0).
-  virtual void CopyDesktop(Surface& picture, int width, int height) = 0;
+  // The desktop's width x height pixels from (x, y) (the other programs' windows included) into
+  // the picture at (0, 0).
+  virtual void CopyDesktop(Surface& picture, int x, int y, int width, int height) = 0;
 };
 
 // Ending the program at once: every window closes without its closing handlers, timers stop.

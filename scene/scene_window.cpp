@@ -116,8 +116,8 @@ void Veloria_S::Load() {
 
   form_ = services_.forms.CreateForm(kCaption);
   form_->OnKeyOrButtonDown([this] { Close(); });
-  const ScreenSize screen = services_.forms.PrimaryScreen();
-  form_->Place(0, 0, screen.width, screen.height);
+  const ScreenArea screen = services_.forms.PrimaryScreen();
+  form_->Place(screen.x, screen.y, screen.width, screen.height);
   form_->Show();
   services_.loop.DoEvents();
   if (closed_) return;  // a key pressed while the window was setting up

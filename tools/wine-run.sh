@@ -15,7 +15,8 @@ else
   default_prefix="$build/wine/prefix"
 fi
 export WINEPREFIX="${VELORIA_WINEPREFIX:-$default_prefix}"
-export HOME="$build/wine/home"
+# VELORIA_WINE_HOME names another home, for a program in a folder that cannot be written.
+export HOME="${VELORIA_WINE_HOME:-$build/wine/home}"
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$HOME" "$(dirname "$WINEPREFIX")"

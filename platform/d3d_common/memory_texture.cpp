@@ -40,6 +40,8 @@ MemoryTexture::MemoryTexture(std::uint32_t width, std::uint32_t height, std::uin
 
 HRESULT MemoryTexture::LockRect(std::uint32_t level, D3DLOCKED_RECT& locked, std::uint32_t) {
   if (level >= levels_->size()) return D3DERR_INVALIDCALL;
+  // Someone still reads these levels (a draw not yet made): they keep them, the writes go to a copy.
+  if (levels_.use_count() > 1) levels_ = std::make_shared<std::vector<TextureLevel>>(*levels_);
   locked.Pitch = (*levels_)[level].width * 4;
   locked.pBits = (*levels_)[level].bgra.data();
   return D3D_OK;
@@ -59,8 +61,8 @@ HRESULT MemoryTexture::CopyFrom(const MemoryTexture& source) {
   for (size_t i = 0; i < from.size(); ++i) {
     if (from[i].width != to[i].width || from[i].height != to[i].height) return D3DERR_INVALIDCALL;
   }
-  to = from;
-  for (std::uint32_t i = 0; i < to.size(); ++i) LevelChanged(i);
+  levels_ = std::make_shared<std::vector<TextureLevel>>(from);  // draws not yet made keep the old levels
+  for (std::uint32_t i = 0; i < levels_->size(); ++i) LevelChanged(i);
   return D3D_OK;
 }
 

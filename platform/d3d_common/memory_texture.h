@@ -24,7 +24,8 @@ class MemoryTexture : public d3d::Texture {
 
   // Copies every level of a texture of the same shape (UpdateTexture).
   d3d::HRESULT CopyFrom(const MemoryTexture& source);
-  // Shared with a device that binds the texture, as Direct3D keeps a reference to it.
+  // The levels as they are now; a lock or a copy that comes while someone still holds them
+  // changes a copy of its own, so a device may keep them for draws it makes later.
   const std::shared_ptr<std::vector<TextureLevel>>& Levels() const { return levels_; }
 
  protected:

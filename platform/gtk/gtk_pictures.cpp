@@ -38,6 +38,7 @@ Surface ServerSideCopy(GdkWindow* window, Surface picture) {
   cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
   cairo_paint(cr);
   cairo_destroy(cr);
+  cairo_surface_flush(copy.get());
   return copy;
 }
 

@@ -88,8 +88,18 @@ WindowId GtkScreen::WindowFromPoint(ScreenPoint point) {
 
 std::optional<ScreenRect> GtkScreen::WindowRect(WindowId window) {
   if (window == 0) return std::nullopt;
+  auto* gdkWindow = reinterpret_cast<GdkWindow*>(window);
+  gpointer widget = nullptr;
+  gdk_window_get_user_data(gdkWindow, &widget);
+  // A window not shown yet has no place on the screen: the place and size it will be shown at.
+  if (widget && GTK_IS_WINDOW(widget) && !gtk_widget_get_mapped(GTK_WIDGET(widget))) {
+    int x = 0, y = 0, width = 0, height = 0;
+    gtk_window_get_position(GTK_WINDOW(widget), &x, &y);
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    return ScreenRect{x, y, x + width, y + height};
+  }
   GdkRectangle frame{};
-  gdk_window_get_frame_extents(reinterpret_cast<GdkWindow*>(window), &frame);
+  gdk_window_get_frame_extents(gdkWindow, &frame);
   return ScreenRect{frame.x, frame.y, frame.x + frame.width, frame.y + frame.height};
 }
 

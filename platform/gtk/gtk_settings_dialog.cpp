@@ -35,7 +35,7 @@ void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, c
   GtkEventLoop loop;
   GtkScreen screen;
   GtkShell shell;
-  GtkSettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkAddress(files));
+  GtkSettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkCaption());
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
   form.Attach(dialog);
   dialog.Form_Load();

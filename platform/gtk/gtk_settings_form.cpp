@@ -1,5 +1,8 @@
 #include "platform/gtk/gtk_settings_form.h"
 
+#include <cairo-xlib.h>
+#include <gdk/gdkx.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,6 +90,7 @@ GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& l
 }
 
 GtkSettingsForm::~GtkSettingsForm() {
+  if (copyGc_) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window_)), copyGc_);
   for (auto& face : faces_) face->Detach();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
@@ -176,6 +180,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   g_signal_connect(lights, "change-value", G_CALLBACK(OnLightsChangeValue), this);
   g_signal_connect(lights, "button-press-event", G_CALLBACK(OnLightsPress), this);
   g_signal_connect(lights, "scroll-event", G_CALLBACK(OnLightsWheel), this);
+  g_signal_connect(lights, "key-press-event", G_CALLBACK(OnLightsKey), this);
   g_signal_connect(lights_, "value-changed", G_CALLBACK(OnLightsChanged), this);
   PutSized(panel, lights, kLights);
   lightsNumber_ = Label(panel, "9", kLightsNumber.x, kLightsNumber.y, 0, 0, 0);
@@ -306,7 +311,27 @@ void GtkSettingsForm::SetLightsCaption(const std::string& text) { gtk_label_set_
 void GtkSettingsForm::ShowTapFrame(int index) {
   if (index < 0 || index >= kTapFrames) return;
   tapFrame_ = index;
-  gtk_widget_queue_draw(tap_);
+  if (!CopyTapFrameToScreen()) gtk_widget_queue_draw(tap_);
+}
+
+// The next frame, every 150 ms, copied by the X server from its copy of the picture straight into
+// the dialog's window: one request, where a redraw through GTK's paint cycle costs the idle dialog
+// most of its time. Redraws of the window (an expose) still paint through OnTapDraw.
+bool GtkSettingsForm::CopyTapFrameToScreen() {
+  cairo_surface_t* frame = tapFrames_[static_cast<size_t>(tapFrame_)].get();
+  GdkWindow* window = gtk_widget_get_window(window_);
+  if (!window || !GDK_IS_X11_WINDOW(window) || !gtk_widget_is_drawable(tap_) ||
+      cairo_surface_get_type(frame) != CAIRO_SURFACE_TYPE_XLIB)
+    return false;
+  int x = 0, y = 0;
+  if (!gtk_widget_translate_coordinates(tap_, window_, 0, 0, &x, &y)) return false;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  if (!copyGc_) copyGc_ = XCreateGC(display, GDK_WINDOW_XID(window), 0, nullptr);
+  const Place shown = VisibleTap();
+  XCopyArea(display, cairo_xlib_surface_get_drawable(frame), GDK_WINDOW_XID(window), copyGc_, shown.x - kTap.x,
+            shown.y - kTap.y, static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), x, y);
+  XFlush(display);
+  return true;
 }
 
 gboolean GtkSettingsForm::OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -428,6 +453,17 @@ gboolean GtkSettingsForm::OnLightsPress(GtkWidget* bar, GdkEventButton* event, g
   const bool upper = event->y < gtk_widget_get_allocated_height(bar) / 2.0;
   form->StepLights(gtk_adjustment_get_value(form->lights_) + (upper ? 1 : -1));
   return TRUE;
+}
+
+// The arrow keys as on the system's scroll bar: up (and page up) raises the value by one.
+gboolean GtkSettingsForm::OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  const double now = gtk_adjustment_get_value(form->lights_);
+  switch (event->keyval) {
+    case GDK_KEY_Up: case GDK_KEY_KP_Up: case GDK_KEY_Page_Up: case GDK_KEY_KP_Page_Up: form->StepLights(now + 1); return TRUE;
+    case GDK_KEY_Down: case GDK_KEY_KP_Down: case GDK_KEY_Page_Down: case GDK_KEY_KP_Page_Down: form->StepLights(now - 1); return TRUE;
+    default: return FALSE;
+  }
 }
 
 gboolean GtkSettingsForm::OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self) {

@@ -14,6 +14,8 @@
 #include "platform/gtk/gtk_repeat_combo.h"
 #include "platform/settings_form.h"
 
+struct _XGC;  // Xlib's graphics context (GC)
+
 namespace veloria {
 
 class Veloria_P;
@@ -66,7 +68,9 @@ class GtkSettingsForm final : public SettingsForm {
   static gboolean OnLightsChangeValue(GtkRange*, GtkScrollType scroll, gdouble proposed, gpointer self);
   static gboolean OnLightsPress(GtkWidget* bar, GdkEventButton* event, gpointer self);
   static gboolean OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpointer self);
+  static gboolean OnLightsKey(GtkWidget*, GdkEventKey* event, gpointer self);
   void StepLights(double next);
+  bool CopyTapFrameToScreen();
   static void OnLightsChanged(GtkAdjustment*, gpointer self);
   static void OnFormAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
@@ -81,6 +85,7 @@ class GtkSettingsForm final : public SettingsForm {
   std::array<GtkWidget*, 3> markAreas_{};
   Rgb panelColour_{0xC0, 0xC0, 0xC0};
   int tapFrame_ = 0;
+  _XGC* copyGc_ = nullptr;  // the X graphics context of the tap's copies (a GC)
   int resizedHeight_ = -1;
   bool open_ = false;
 

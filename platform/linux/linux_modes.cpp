@@ -24,7 +24,7 @@ void LinuxProgram::EndNow() {
 }
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
-    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
+    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_, ScreenHolding::GrabAndStayOnTop) {
   // The X server went away: what can be undone without it is, then the process ends.
   x_.OnLost([this] {
     if (screensaver_) screensaver_->EndWithoutDisplay();

@@ -11,6 +11,22 @@
 #include "platform/posix/replace_file.h"
 
 namespace veloria {
+namespace {
+
+// The program's folder under a base directory of the XDG specification: $variable/veloria, else
+// ~/fallback/veloria (a relative value is to be ignored); empty when there is no home either.
+std::string XdgProgramFolder(const char* variable, const char* fallback) {
+  if (const char* base = std::getenv(variable); base && base[0] == '/') return std::string(base) + "/veloria";
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const passwd* user = getpwuid(getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return {};
+  return std::string(home) + "/" + fallback + "/veloria";
+}
+
+}  // namespace
 
 std::string PosixFiles::ProgramFolder() {
   std::string path(4096, '\0');
@@ -20,6 +36,13 @@ std::string PosixFiles::ProgramFolder() {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) return ".";
   return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string PosixFiles::CacheFolder() {
+  const std::string folder = XdgProgramFolder("XDG_CACHE_HOME", ".cache");
+  if (folder.empty() || !MakeFolders(folder)) return {};
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() ? folder : std::string();
 }
 
 bool PosixFiles::CanOpenForReading(const std::string& path) {
@@ -43,18 +66,7 @@ bool PosixFiles::DeleteIfSame(const std::string& path, const FileIdentity& writt
 // access() also tells a folder on a read-only file system.
 bool PosixFiles::CanWriteInFolder(const std::string& folder) { return access(folder.c_str(), W_OK | X_OK) == 0; }
 
-std::string PosixFiles::UserSettingsFolder() {
-  // The base directory specification: a relative XDG_CONFIG_HOME is to be ignored.
-  if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && config[0] == '/')
-    return std::string(config) + "/veloria";
-  const char* home = std::getenv("HOME");
-  if (!home || home[0] != '/') {
-    const passwd* user = getpwuid(getuid());
-    home = user ? user->pw_dir : nullptr;
-  }
-  if (!home || home[0] != '/') return {};
-  return std::string(home) + "/.config/veloria";
-}
+std::string PosixFiles::UserSettingsFolder() { return XdgProgramFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool PosixFiles::MakeFolders(const std::string& folder) {
   // Private to the user, as the base directory specification asks.

@@ -73,8 +73,8 @@ std::optional<FileIdentity> ReplaceFile(const std::string& path, std::string_vie
   }
   // The rename changed the file's change time: take it as the name shows the file now.
   const std::optional<FileIdentity> renamed = RegularFileAt(path);
-  if (!renamed || renamed->volume != IdentityOf(made).volume || renamed->index != IdentityOf(made).index)
-    return std::nullopt;
+  const FileIdentity written = IdentityOf(made);
+  if (!renamed || renamed->volume != written.volume || renamed->index != written.index) return std::nullopt;
   return renamed;
 }
 

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/d3d_common/d3dx8_texture.h"
 #include "platform/d3d_common/device_states.h"
 #include "platform/d3d_common/fixed_function.h"
 #include "platform/d3d_common/memory_texture.h"
+#include "platform/soft/band_workers.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -45,10 +48,26 @@ std::array<float, 4> Transform(const std::array<float, 4>& v, const D3DMATRIX& m
           v[0] * m._14 + v[1] * m._24 + v[2] * m._34 + v[3] * m._44};
 }
 
+// A texture that the device keeps alive while bound, as Direct3D does.
+class SoftTexture final : public MemoryTexture, public std::enable_shared_from_this<SoftTexture> {
+ public:
+  using MemoryTexture::MemoryTexture;
+};
+
+// What the frame is asked to show, kept until the frame is needed and then drawn band by band.
+struct Command {
+  bool clear = false;
+  std::uint8_t rgb[3] = {};  // the clear's colour
+  std::optional<PreparedTriangle> triangle;
+  std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
+};
+
+constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
+
 class SoftDevice final : public StateKeepingDevice {
  public:
-  SoftDevice(std::uint32_t width, std::uint32_t height, FrameSink onPresent)
-      : frame_(static_cast<int>(width), static_cast<int>(height)), onPresent_(std::move(onPresent)) {}
+  SoftDevice(std::uint32_t width, std::uint32_t height, FrameSink onPresent, int threads)
+      : frame_(static_cast<int>(width), static_cast<int>(height)), onPresent_(std::move(onPresent)), workers_(threads) {}
 
   HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
                              std::shared_ptr<VertexBuffer>& buffer) override {
@@ -59,24 +78,26 @@ class SoftDevice final : public StateKeepingDevice {
   HRESULT CreateTexture(std::uint32_t width, std::uint32_t height, std::uint32_t levels, std::uint32_t,
                         D3DFORMAT format, D3DPOOL, std::shared_ptr<Texture>& texture) override {
     if (HRESULT hr = MemoryTexture::CheckShape(width, height, format); Failed(hr)) return hr;
-    texture = std::make_shared<MemoryTexture>(width, height, levels);
+    texture = std::make_shared<SoftTexture>(width, height, levels);
     return D3D_OK;
   }
   HRESULT Clear(std::uint32_t count, const D3DRECT* rects, std::uint32_t flags, D3DCOLOR colour, float,
                 std::uint32_t) override {
     if (count != 0 || rects) return D3DERR_INVALIDCALL;  // the scene clears the whole frame only
     if (flags & D3DCLEAR_TARGET) {
-      const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(colour >> 16), static_cast<std::uint8_t>(colour >> 8),
-                                   static_cast<std::uint8_t>(colour)};
-      for (size_t i = 0; i < frame_.rgb.size(); i += 3) std::copy(rgb, rgb + 3, &frame_.rgb[i]);
+      Command& clear = queue_.emplace_back();
+      clear.clear = true;
+      clear.rgb[0] = static_cast<std::uint8_t>(colour >> 16);
+      clear.rgb[1] = static_cast<std::uint8_t>(colour >> 8);
+      clear.rgb[2] = static_cast<std::uint8_t>(colour);
     }
     return D3D_OK;
   }
   HRESULT SetTexture(std::uint32_t stage, Texture* texture) override {
     if (stage >= 8) return D3DERR_INVALIDCALL;
-    auto* soft = dynamic_cast<MemoryTexture*>(texture);
+    auto* soft = dynamic_cast<SoftTexture*>(texture);
     if (texture && !soft) return D3DERR_INVALIDCALL;
-    if (stage == 0) texture_ = soft ? soft->Levels() : nullptr;
+    if (stage == 0) texture_ = soft ? soft->shared_from_this() : nullptr;
     return D3D_OK;
   }
   HRESULT SetStreamSource(std::uint32_t stream, VertexBuffer* buffer, std::uint32_t stride) override {
@@ -92,7 +113,9 @@ class SoftDevice final : public StateKeepingDevice {
     if (States().DrawAddsNothing()) return D3D_OK;
     const std::vector<std::uint8_t>& bytes = *stream_;
 
-    const DrawState state = CurrentState();
+    std::shared_ptr<const std::vector<TextureLevel>> levels = texture_ ? texture_->Levels() : nullptr;
+    DrawState state = CurrentState();
+    state.texture = levels.get();
     for (std::uint32_t t = 0; t < primitiveCount; ++t) {
       ClipVertex triangle[3];
       for (std::uint32_t k = 0; k < 3; ++k) {
@@ -102,21 +125,41 @@ class SoftDevice final : public StateKeepingDevice {
             Transform(Transform(Transform({in[0], in[1], in[2], 1.0f}, States().World()), States().View()), States().Projection());
         triangle[k] = {clip[0], clip[1], clip[2], clip[3], in[3], in[4]};
       }
-      DrawTriangle(frame_, triangle, state);
+      Command& draw = queue_.emplace_back();
+      draw.triangle.emplace(frame_, triangle, state);
+      draw.texture = levels;
     }
     return D3D_OK;
   }
   HRESULT Present() override {
     if (InScene()) return D3DERR_INVALIDCALL;
+    DrawQueue();
     if (onPresent_) onPresent_(frame_);
     return D3D_OK;
   }
 
  private:
+  // Each band of rows runs through the whole queue in order, so a pixel sees the same operations
+  // in the same order whatever the number of threads.
+  void DrawQueue() {
+    const int bands = (frame_.height + kBandRows - 1) / kBandRows;
+    workers_.Run(bands, [this](int band) {
+      const Rows rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)};
+      for (const Command& command : queue_) {
+        if (command.clear) {
+          for (int y = rows.first; y < rows.end; ++y)
+            for (int x = 0; x < frame_.width; ++x) std::copy(command.rgb, command.rgb + 3, frame_.at(x, y));
+        } else {
+          command.triangle->Draw(frame_, rows);
+        }
+      }
+    });
+    queue_.clear();
+  }
+
   DrawState CurrentState() const {
     DrawState state;
     States().VertexColour(state.colour);
-    state.texture = texture_.get();
     state.magLinear = States().Stage0(D3DTSS_MAGFILTER) >= D3DTEXF_LINEAR;
     state.minLinear = States().Stage0(D3DTSS_MINFILTER) >= D3DTEXF_LINEAR;
     const std::uint32_t mip = States().Stage0(D3DTSS_MIPFILTER);
@@ -130,14 +173,16 @@ class SoftDevice final : public StateKeepingDevice {
 
   Image frame_;
   FrameSink onPresent_;
-  std::shared_ptr<const std::vector<TextureLevel>> texture_;
+  BandWorkers workers_;
+  std::vector<Command> queue_;
+  std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;
   std::uint32_t stride_ = 0;
 };
 
 class SoftDirect3D8 final : public Direct3D8 {
  public:
-  explicit SoftDirect3D8(FrameSink onPresent) : onPresent_(std::move(onPresent)) {}
+  SoftDirect3D8(FrameSink onPresent, int threads) : onPresent_(std::move(onPresent)), threads_(threads) {}
   HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     mode = {kDefaultBackBufferWidth, kDefaultBackBufferHeight, 60, D3DFMT_X8R8G8B8};
@@ -149,28 +194,31 @@ class SoftDirect3D8 final : public Direct3D8 {
     const std::uint32_t width = p.BackBufferWidth ? p.BackBufferWidth : kDefaultBackBufferWidth;
     const std::uint32_t height = p.BackBufferHeight ? p.BackBufferHeight : kDefaultBackBufferHeight;
     if (width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
-    device = std::make_shared<SoftDevice>(width, height, onPresent_);
+    device = std::make_shared<SoftDevice>(width, height, onPresent_, threads_);
     return D3D_OK;
   }
 
  private:
   FrameSink onPresent_;
+  int threads_;
 };
 
 class SoftDirectX8 final : public DirectX8 {
  public:
-  explicit SoftDirectX8(FrameSink onPresent) : onPresent_(std::move(onPresent)) {}
-  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<SoftDirect3D8>(onPresent_); }
+  SoftDirectX8(FrameSink onPresent, int threads) : onPresent_(std::move(onPresent)), threads_(threads) {}
+  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<SoftDirect3D8>(onPresent_, threads_); }
   std::shared_ptr<D3DX8> CreateD3DX() override { return CreateD3DX8(); }
 
  private:
   FrameSink onPresent_;
+  int threads_;
 };
 
 }  // namespace
 
-std::shared_ptr<DirectX8> CreateSoftDirectX8(FrameSink onPresent) {
-  return std::make_shared<SoftDirectX8>(std::move(onPresent));
+std::shared_ptr<DirectX8> CreateSoftDirectX8(FrameSink onPresent, int threads) {
+  if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  return std::make_shared<SoftDirectX8>(std::move(onPresent), threads);
 }
 
 }  // namespace veloria::soft

@@ -12,6 +12,8 @@ namespace veloria::soft {
 using d3d_common::FrameSink;
 
 // The DirectX 8 root whose devices draw in software; CreateD3DX gives the shared D3DX8 object.
-std::shared_ptr<d3d::DirectX8> CreateSoftDirectX8(FrameSink onPresent);
+// A device keeps what it is asked to draw until Present and then draws it on that many threads
+// (0: as many as the machine has, at most 4), the same pixels for any number.
+std::shared_ptr<d3d::DirectX8> CreateSoftDirectX8(FrameSink onPresent, int threads = 0);
 
 }  // namespace veloria::soft

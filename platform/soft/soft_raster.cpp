@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -265,8 +266,16 @@ bool Additive(const DrawState& state) {
 float PortableLog2(float x) {
   if (!(x > 0.0f)) return -128.0f;
   if (std::isinf(x)) return 128.0f;
+  // x = m 2^e, m in [0.5, 1): frexp, read straight from the bits of a normal number.
   int exponent = 0;
-  const float m = std::frexp(x, &exponent);  // x = m 2^e, m in [0.5, 1)
+  float m = 0;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  if (const int field = static_cast<int>((bits >> 23) & 0xFF); field != 0) {
+    exponent = field - 126;
+    m = std::bit_cast<float>((bits & 0x807FFFFFu) | (126u << 23));
+  } else {
+    m = std::frexp(x, &exponent);
+  }
   // log2(m) for m in [0.5, 1) through t = (m - r) / (m + r), r = 1/sqrt2: log2 m = -1/2 + 2/ln2 (t + t^3/3 + ...).
   const float r = 0.70710678f;
   const float t = (m - r) / (m + r);
@@ -301,23 +310,38 @@ void LimitSpan(const Edge& e, std::int64_t py, int& first, int& last) {
   }
 }
 
-void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2,
-               const DrawState& state, const Modulation& modulation) {
-  const Edge edges[3] = {MakeEdge(v1, v2), MakeEdge(v2, v0), MakeEdge(v0, v1)};
-  const Plane q = MakePlane(v0, v1, v2, &FrameVertex::q);
-  const Plane uq = MakePlane(v0, v1, v2, &FrameVertex::uq);
-  const Plane vq = MakePlane(v0, v1, v2, &FrameVertex::vq);
+// One triangle of a clipped polygon, set up for filling: its edges, planes and bounds on the frame.
+struct FanTriangle {
+  Edge edges[3];
+  Plane q, uq, vq;
+  int minY, maxY, minX, maxX;  // minY even: rows go in pairs
+};
+
+FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2) {
+  FanTriangle t{{MakeEdge(v1, v2), MakeEdge(v2, v0), MakeEdge(v0, v1)},
+                MakePlane(v0, v1, v2, &FrameVertex::q),
+                MakePlane(v0, v1, v2, &FrameVertex::uq),
+                MakePlane(v0, v1, v2, &FrameVertex::vq),
+                0, 0, 0, 0};
   auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
   // Rows in pairs: the level of detail comes from differences inside a 2 x 2 block.
-  const int minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
-  const int maxY = std::min(frame.height - 1, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 1);
-  const int minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x})));
-  const int maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
+  t.minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
+  t.maxY = std::min(frame.height - 1, toPixelFloor(std::max({v0.y, v1.y, v2.y})) + 1);
+  t.minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x})));
+  t.maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
+  return t;
+}
+
+void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const Modulation& modulation,
+               const std::optional<Sampler>& sampler, const Rows& rows) {
+  const Edge (&edges)[3] = t.edges;
+  const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
+  const int minY = std::max(t.minY, rows.first), maxY = std::min(t.maxY, rows.end - 1);
+  const int minX = t.minX, maxX = t.maxX;
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
   const bool additive = Additive(state);
-  const std::optional<Sampler> sampler = texture ? std::optional<Sampler>(std::in_place, *texture, state) : std::nullopt;
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
@@ -364,12 +388,22 @@ void Rasterise(Image& frame, const FrameVertex& v0, const FrameVertex& v1, const
 
 }  // namespace
 
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
+// On the heap, so that the sampler's reference to the state stays good when the triangle moves.
+struct PreparedTriangle::Parts {
+  explicit Parts(const DrawState& drawState) : state(drawState), modulation(state.colour) {}
+  DrawState state;
+  Modulation modulation;
+  std::optional<Sampler> sampler;
+  std::vector<FanTriangle> fan;
+};
+
+PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;
+  parts_ = std::make_unique<Parts>(state);
+  if (state.texture) parts_->sampler.emplace(*state.texture, parts_->state);
   std::array<FrameVertex, kMaxClipped> projected{};
-  const Modulation modulation(state.colour);
   for (int i = 0; i < n; ++i) projected[static_cast<size_t>(i)] = Project(clipped[static_cast<size_t>(i)], frame.width, frame.height);
   for (int i = 1; i + 1 < n; ++i) {
     const FrameVertex& a = projected[0];
@@ -379,11 +413,21 @@ void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState
     if (area == 0) continue;
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
-    if (clockwise)
-      Rasterise(frame, a, b, c, state, modulation);
-    else
-      Rasterise(frame, a, c, b, state, modulation);
+    parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
   }
+}
+
+PreparedTriangle::~PreparedTriangle() = default;
+PreparedTriangle::PreparedTriangle(PreparedTriangle&&) noexcept = default;
+
+void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
+  if (!parts_) return;
+  for (const FanTriangle& t : parts_->fan)
+    if (t.minY < rows.end && t.maxY >= rows.first) Rasterise(frame, t, parts_->state, parts_->modulation, parts_->sampler, rows);
+}
+
+void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
+  PreparedTriangle(frame, triangle, state).Draw(frame, Rows{});
 }
 
 }  // namespace veloria::soft

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/image.h"
@@ -32,7 +33,27 @@ struct DrawState {
   d3d::D3DCULL cull = d3d::D3DCULL_CCW;
 };
 
-// Draws one triangle into the frame (rows top to bottom, no alpha channel: frame alpha reads as 1).
+// The frame's rows from first up to end (both even, so that no 2 x 2 block is split): every pixel
+// comes out the same whichever band of rows draws it.
+struct Rows {
+  int first = 0, end = 1 << 30;
+};
+
+// A triangle clipped, projected, culled and set up once, then drawn into the frame band by band
+// (rows top to bottom, no alpha channel: frame alpha reads as 1). The state's texture must outlive it.
+class PreparedTriangle {
+ public:
+  PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
+  ~PreparedTriangle();
+  PreparedTriangle(PreparedTriangle&&) noexcept;
+  void Draw(Image& frame, const Rows& rows) const;
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;  // none when nothing is left to draw
+};
+
+// Draws one triangle into the whole frame.
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
 
 }  // namespace veloria::soft

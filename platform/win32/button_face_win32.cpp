@@ -8,13 +8,13 @@
 namespace veloria {
 namespace {
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerInch = 1440;
+constexpr int kSkinTwipsPerPixel = 15;  // the skin pictures are drawn for 96 dots per inch
 constexpr int kSkinWidth = 64, kSkinHeight = 25;
 
 constexpr const char* kSkinNames[] = {"skin-normal.bmp",   "skin-highlight.bmp", "skin-highlight-select.bmp",
                                       "skin-selected.bmp", "skin-pressed.bmp",   "skin-disable.bmp"};
 
-int Pixels(int twips) { return twips / kTwipsPerPixel; }
 
 // The persistent image cleared to the control's background colour.
 std::unique_ptr<Win32Picture> BlankFace(int width, int height) {
@@ -51,7 +51,7 @@ int ToolkitShift(WPARAM keyState) {
 }
 
 Win32ButtonFace::Win32ButtonFace(const Win32Skins& skins, HWND parent, int x, int y, int width, int height)
-    : skins_(skins), image_(BlankFace(width, height)) {
+    : skins_(skins), twipsPerPixel_(static_cast<double>(kTwipsPerInch) / ScreenDpi()), image_(BlankFace(width, height)) {
   RegisterClassOnce();
   window_ = CreateWindowExW(0, kClassName, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, x, y, width, height, parent, nullptr,
                             GetModuleHandleW(nullptr), nullptr);
@@ -73,8 +73,8 @@ LRESULT CALLBACK Win32ButtonFace::Procedure(HWND window, UINT message, WPARAM wP
 }
 
 LRESULT Win32ButtonFace::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto x = static_cast<float>(static_cast<short>(LOWORD(lParam)) * kTwipsPerPixel);
-  const auto y = static_cast<float>(static_cast<short>(HIWORD(lParam)) * kTwipsPerPixel);
+  const auto x = static_cast<float>(static_cast<short>(LOWORD(lParam)) * twipsPerPixel_);
+  const auto y = static_cast<float>(static_cast<short>(HIWORD(lParam)) * twipsPerPixel_);
   auto down = [&](int button) {
     if (GetFocus() != window_) SetFocus(window_);
     SetCapture(window_);
@@ -132,7 +132,7 @@ LRESULT Win32ButtonFace::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
 std::optional<Size2D> Win32ButtonFace::OuterSizeTwips() {
   RECT rect{};
   if (!window_ || !GetWindowRect(window_, &rect)) return std::nullopt;
-  return Size2D{(rect.right - rect.left) * kTwipsPerPixel, (rect.bottom - rect.top) * kTwipsPerPixel};
+  return Size2D{Twips(rect.right - rect.left), Twips(rect.bottom - rect.top)};
 }
 
 std::optional<Size2D> Win32ButtonFace::InnerSizePixels() {
@@ -156,9 +156,10 @@ void Win32ButtonFace::GradientFill(std::span<const GradientVertex> vertices, con
 void Win32ButtonFace::CopySkin(Skin picture, const TwipRect& source, const TwipRect& destination) {
   const Win32Picture& skin = *skins_.pictures[static_cast<size_t>(picture)];
   if (!skin.dc() || !image_->dc()) return;
-  const int sx = Pixels(source.x), sy = Pixels(source.y), sw = Pixels(source.width), sh = Pixels(source.height);
-  const int dx = Pixels(destination.x), dy = Pixels(destination.y), dw = Pixels(destination.width),
-            dh = Pixels(destination.height);
+  const int sx = source.x / kSkinTwipsPerPixel, sy = source.y / kSkinTwipsPerPixel,
+            sw = source.width / kSkinTwipsPerPixel, sh = source.height / kSkinTwipsPerPixel;
+  const int dx = Pixels(destination.x), dy = Pixels(destination.y);
+  const int dw = Pixels(destination.x + destination.width) - dx, dh = Pixels(destination.y + destination.height) - dy;
   if (sw == dw && sh == dh) {
     BitBlt(image_->dc(), dx, dy, dw, dh, skin.dc(), sx, sy, SRCCOPY);
     return;
@@ -215,9 +216,14 @@ std::optional<WindowId> Win32ButtonFace::HostWindow() {
 }
 
 RECT Win32ButtonFace::LabelBox() const {
-  const int top = static_cast<int>(std::lround(labelTop_ / kTwipsPerPixel));
-  const int left = labelLeft_ / kTwipsPerPixel;
-  return RECT{left, top, left + labelWidth_ / kTwipsPerPixel, top + kLabelHeightTwips / kTwipsPerPixel};
+  const int top = Pixels(labelTop_), left = Pixels(labelLeft_);
+  return RECT{left, top, Pixels(labelLeft_ + labelWidth_), top + Pixels(kLabelHeightTwips)};
+}
+
+int Win32ButtonFace::Pixels(double twips) const { return static_cast<int>(std::lround(twips / twipsPerPixel_)); }
+
+std::int32_t Win32ButtonFace::Twips(int pixels) const {
+  return static_cast<std::int32_t>(std::lround(pixels * twipsPerPixel_));
 }
 
 void Win32ButtonFace::Invalidate() {

@@ -60,14 +60,18 @@ class Win32ButtonFace final : public ButtonFace {
   RECT LabelBox() const;
 
  private:
-  static constexpr std::int32_t kLabelHeightTwips = 195;  // 13 px, no automatic sizing
+  static constexpr std::int32_t kLabelHeightTwips = 195;  // 13 px at 96 dots per inch, no automatic sizing
 
   static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();
   void Invalidate();
+  // Twips and pixels at the screen's resolution (15 twips to a pixel at 96 dots per inch).
+  int Pixels(double twips) const;
+  std::int32_t Twips(int pixels) const;
 
   const Win32Skins& skins_;
+  double twipsPerPixel_;
   HWND window_ = nullptr;
   std::unique_ptr<Win32Picture> image_;
   Command* command_ = nullptr;

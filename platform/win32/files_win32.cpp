@@ -38,6 +38,16 @@ std::string Win32Files::ProgramFolder() {
   return slash == std::wstring::npos ? std::string() : Utf8(path.substr(0, slash));
 }
 
+std::string Win32Files::CacheFolder() {
+  // The user's temporary folder.
+  std::wstring path(MAX_PATH + 1, L'\0');
+  const DWORD length = GetTempPathW(static_cast<DWORD>(path.size()), path.data());
+  if (length == 0 || length >= path.size()) return {};
+  path.resize(length);
+  while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+  return Utf8(path);
+}
+
 bool Win32Files::CanOpenForReading(const std::string& path) {
   // A folder cannot be opened this way (that needs FILE_FLAG_BACKUP_SEMANTICS): it gives false.
   const HANDLE file = CreateFileW(Utf16(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

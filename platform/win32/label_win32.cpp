@@ -7,10 +7,15 @@
 
 namespace veloria {
 
-FontHandle CreateToolkitFont(const Font& font) {
+int ScreenDpi() {
   HDC screen = GetDC(nullptr);
-  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
   if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
+FontHandle CreateToolkitFont(const Font& font) {
+  const int dpi = ScreenDpi();
   LOGFONTW description{};
   description.lfHeight = -static_cast<LONG>(std::lround(font.points * dpi / 72.0));
   description.lfWeight = font.weight;

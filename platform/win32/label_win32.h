@@ -11,6 +11,10 @@
 
 namespace veloria {
 
+// The screen's dots per inch (LOGPIXELSY; 96 when it cannot be read). The program is DPI-aware,
+// so its windows are laid out at this resolution.
+int ScreenDpi();
+
 // The font at the screen's resolution (9.75 pt is 13 px at 96 dots per inch). Where the face is
 // missing, the system's font mapper picks a substitute with the character set.
 FontHandle CreateToolkitFont(const Font& font);

@@ -20,16 +20,20 @@ constexpr DWORD kIdleWaitMs = 10;
 void ShowSettingsDialogWin32(Settings& settings, Profile& profile, Files& files, Win32EventLoop& loop) {
   Win32Screen screen;
   Win32Shell shell;
-  Win32SettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkAddress(files));
+  Win32SettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkCaption());
   if (!form.Handle()) return;
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
   form.Attach(dialog);
   dialog.Form_Load();
   form.Show();
+  loop.SetDialogWindow(ToHwnd(form.Handle()));
+  // The tap animation and the buttons' hover timers keep ticking behind the file chooser.
+  const Win32EventLoop::TicksInOtherLoops ticks(loop);
   while (form.IsOpen() && !loop.QuitReceived()) {
     loop.DoEvents();
     if (form.IsOpen()) MsgWaitForMultipleObjectsEx(0, nullptr, kIdleWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
   }
+  loop.SetDialogWindow(nullptr);
 }
 
 }  // namespace veloria

@@ -13,7 +13,8 @@ namespace {
 
 using namespace layout;
 
-constexpr int kTwipsPerPixel = 15;
+constexpr int kTwipsPerInch = 1440;
+constexpr int kDesignDpi = 96;  // the design's pixel places are for 96 dots per inch
 constexpr int kLightsTop = 8;          // VS_Num's value at the top end; 0 at the bottom end
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -39,6 +40,9 @@ void RegisterClassesOnce(WNDPROC procedure) {
 
 RECT PlaceRect(const Place& p) { return RECT{p.x, p.y, p.x + p.width, p.y + p.height}; }
 
+// The gap the link label keeps to the "設定" button.
+constexpr int kLinkGap = 8;
+
 bool Inside(const RECT& box, int x, int y) { return x >= box.left && x < box.right && y >= box.top && y < box.bottom; }
 
 int ToolkitButton(UINT message) {
@@ -49,7 +53,6 @@ int ToolkitButton(UINT message) {
   }
 }
 
-float Twips(int pixels) { return static_cast<float>(pixels * kTwipsPerPixel); }
 
 HWND Child(const wchar_t* type, DWORD style, const Place& p, HWND parent) {
   return CreateWindowExW(0, type, L"", style, p.x, p.y, p.width, p.height, parent, nullptr, Instance(), nullptr);
@@ -60,8 +63,9 @@ HWND Child(const wchar_t* type, DWORD style, const Place& p, HWND parent) {
 Win32SettingsForm::Win32SettingsForm(const std::string& credit, const std::string& link)
     : credit_(credit),
       link_(link),
+      dpi_(ScreenDpi()),
       markPictures_{AssetPicture("mark-empty.bmp", 12, 12), AssetPicture("mark-chosen.bmp", 12, 12)},
-      formImage_(std::make_unique<Win32Picture>(kClientWidth, kClientHeight + 1)) {
+      formImage_(std::make_unique<Win32Picture>(Px(kClientWidth), Px(kClientHeight) + 1)) {
   for (int i = 0; i < kTapFrames; ++i) {
     char name[] = "tap-00.bmp";
     name[4] = static_cast<char>('0' + i / 10);
@@ -90,7 +94,7 @@ Win32SettingsForm::~Win32SettingsForm() {
 }
 
 void Win32SettingsForm::Build() {
-  RECT outer{0, 0, kClientWidth, kClientHeight};
+  RECT outer{0, 0, Px(kClientWidth), Px(kClientHeight)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
   window_ = CreateWindowExW(0, kFormClass, Utf16(kCaption).c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, Instance(), nullptr);
@@ -100,29 +104,53 @@ void Win32SettingsForm::Build() {
   if (icon_) SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon_));
   if (smallIcon_) SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon_));
 
-  panel_ = Child(kPictureClass, kChildStyle, kPanel, window_);
-  tap_ = Child(kPictureClass, kChildStyle, kTap, panel_);
+  // The panel passes Tab on to the controls inside it. The controls that take the focus are made
+  // in the design's order, which is the order Tab visits them: BGM_Repeat, Cmd_File, VS_Num,
+  // Cmd_Set, Cmd_Can.
+  const Place panel = At(kPanel), tap = At(kTap);
+  panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPictureClass, L"", kChildStyle, panel.x, panel.y, panel.width,
+                           panel.height, window_, nullptr, Instance(), nullptr);
+  tap_ = Child(kPictureClass, kChildStyle, tap, panel_);
 
   // BGM_Repeat: a combo box with an edit field; its window includes the open list below it.
+  const Place repeat = At(kRepeat);
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
-                            kRepeat.x, kRepeat.y, kRepeat.width, kRepeat.height, panel_, nullptr, Instance(), nullptr);
-  // Its closed height follows the font (20 px with the design's font), as the toolkit's does.
+                            repeat.x, repeat.y, repeat.width, repeat.height, panel_, nullptr, Instance(), nullptr);
+  // Its closed height follows the font: 20 px with the design's font. Where a stand-in font is
+  // taller, the combo box takes it a little smaller (by its cell height), so that the box keeps
+  // the design's height.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
+  LOGFONTW smaller{};
+  GetObjectW(font_.get(), sizeof(smaller), &smaller);
+  smaller.lfHeight = static_cast<LONG>(TextHeight(font_.get()));
+  for (int tries = 0; tries < 4; ++tries) {
+    RECT closed{};
+    GetWindowRect(repeat_, &closed);
+    const LONG excess = closed.bottom - closed.top - repeat.height;
+    if (excess <= 0 || smaller.lfHeight - excess < 1) break;
+    smaller.lfHeight -= excess;
+    repeatFont_.reset(CreateFontIndirectW(&smaller));
+    SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(repeatFont_.get()), FALSE);
+  }
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
-  SetWindowPos(repeat_, nullptr, 0, 0, kRepeat.width, kRepeat.height + kRepeatListRows * entry + 2,
+  SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + kRepeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  const std::array<Place, 3> buttonPlaces{At(kFileButton), At(kSetButton), At(kCancelButton)};
+  auto makeButton = [&](size_t i, HWND parent) {
+    const Place& p = buttonPlaces[i];
+    faces_[i] = std::make_unique<Win32ButtonFace>(skins_, parent, p.x, p.y, p.width, p.height);
+  };
+  makeButton(0, panel_);
 
   // VS_Num: the bar's positions run 0 (top) to 8 (bottom); the value is 8 - position, so the
   // upper arrow raises it. 5 at design.
-  lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, kLights, panel_);
+  lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, At(kLights), panel_);
   SetScrollRange(lights_, SB_CTL, 0, kLightsTop, FALSE);
   SetScrollPos(lights_, SB_CTL, kLightsTop - 5, TRUE);
 
-  const std::array<Place, 3> buttonPlaces{kFileButton, kSetButton, kCancelButton};
-  for (size_t i = 0; i < faces_.size(); ++i) {
-    const Place& p = buttonPlaces[i];
-    faces_[i] = std::make_unique<Win32ButtonFace>(skins_, i == 0 ? panel_ : window_, p.x, p.y, p.width, p.height);
-  }
+  makeButton(1, window_);
+  makeButton(2, window_);
 
   for (HWND window : {window_, panel_, tap_}) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
@@ -142,8 +170,20 @@ void Win32SettingsForm::Show() {
   open_ = true;
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
+  // The focus on the first control that takes it.
+  for (HWND control : {repeat_, faces_[0]->window(), lights_, faces_[1]->window(), faces_[2]->window()})
+    if (IsWindowEnabled(control) && IsWindowVisible(control)) {
+      SetFocus(control);
+      break;
+    }
   UpdateWindow(window_);
 }
+
+float Win32SettingsForm::Twips(int pixels) const { return static_cast<float>(pixels) * kTwipsPerInch / dpi_; }
+
+int Win32SettingsForm::Px(int designPixels) const { return MulDiv(designPixels, dpi_, kDesignDpi); }
+
+Place Win32SettingsForm::At(const Place& p) const { return {Px(p.x), Px(p.y), Px(p.width), Px(p.height)}; }
 
 void Win32SettingsForm::Close() {
   if (!open_) return;
@@ -199,7 +239,7 @@ void Win32SettingsForm::AddRepeatEntry(const std::string& text) {
 void Win32SettingsForm::SetMark(int index, Mark picture) {
   if (index < 0 || index >= 3) return;
   marks_[static_cast<size_t>(index)] = picture;
-  const RECT box = PlaceRect(kMarks[static_cast<size_t>(index)]);
+  const RECT box = PlaceRect(At(kMarks[static_cast<size_t>(index)]));
   InvalidateRect(panel_, &box, FALSE);
 }
 
@@ -235,11 +275,26 @@ RECT Win32SettingsForm::TextBox(const std::string& text, HFONT font, int x, int 
   return box;
 }
 
-RECT Win32SettingsForm::LinkBox() const { return TextBox(link_, linkFont_.get(), kLink.x, kLink.y); }
+RECT Win32SettingsForm::LinkBox() const {
+  // Sized to its text, but never reaching the buttons: a longer address is cut with an ellipsis.
+  RECT box = TextBox(link_, linkFont_.get(), Px(kLink.x), Px(kLink.y));
+  box.right = std::min<LONG>(box.right, Px(kSetButton.x - kLinkGap));
+  return box;
+}
 
 RECT Win32SettingsForm::MarkCaptionBox(int index) const {
   const Place& p = kMarkLabels[static_cast<size_t>(index)];
-  return TextBox(kMarkTexts[static_cast<size_t>(index)], font_.get(), p.x, p.y);
+  return TextBox(kMarkTexts[static_cast<size_t>(index)], font_.get(), Px(p.x), Px(p.y));
+}
+
+UINT Win32SettingsForm::TextHeight(HFONT font) const {
+  HDC dc = GetDC(window_);
+  const HGDIOBJ previous = SelectObject(dc, font);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, previous);
+  ReleaseDC(window_, dc);
+  return static_cast<UINT>(std::max<LONG>(metrics.tmHeight, 1));
 }
 
 void Win32SettingsForm::InvalidatePanel() const {
@@ -247,40 +302,42 @@ void Win32SettingsForm::InvalidatePanel() const {
 }
 
 void Win32SettingsForm::PaintForm(HDC dc) const {
-  BitBlt(dc, 0, 0, kClientWidth, kClientHeight, formImage_->dc(), 0, 0, SRCCOPY);
+  BitBlt(dc, 0, 0, formImage_->Width(), formImage_->Height(), formImage_->dc(), 0, 0, SRCCOPY);
   const LabelLook look{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
-  DrawLabel(dc, credit_, TextBox(credit_, font_.get(), kCredit.x, kCredit.y), look);
-  DrawLabel(dc, link_, LinkBox(), LabelLook{linkFont_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true});
+  DrawLabel(dc, credit_, TextBox(credit_, font_.get(), Px(kCredit.x), Px(kCredit.y)), look);
+  DrawLabel(dc, link_, LinkBox(), LabelLook{linkFont_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS, true});
 }
 
 void Win32SettingsForm::PaintPanel(HDC dc) const {
   HBRUSH background = CreateSolidBrush(panelColour_);
-  const RECT all = PlaceRect({0, 0, kPanel.width, kPanel.height});
+  const RECT all = PlaceRect(At({0, 0, kPanel.width, kPanel.height}));
   FillRect(dc, &all, background);
   DeleteObject(background);
 
   // Shape3(3) and Shape3(0): white outlines around the two headings.
   HBRUSH white = CreateSolidBrush(kWhite);
   for (const Place& frame : {kBgmFrame, kLightsFrame}) {
-    const RECT box = PlaceRect(frame);
+    const RECT box = PlaceRect(At(frame));
     FrameRect(dc, &box, white);
   }
   DeleteObject(white);
 
   const LabelLook centred{font_.get(), kWhite, DT_CENTER | DT_SINGLELINE | DT_NOCLIP, true};
   const LabelLook sized{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
-  DrawLabel(dc, kBgmHeadingText, PlaceRect(kBgmHeading), centred);
-  DrawLabel(dc, kLightsHeadingText, PlaceRect(kLightsHeading), centred);
+  DrawLabel(dc, kBgmHeadingText, PlaceRect(At(kBgmHeading)), centred);
+  DrawLabel(dc, kLightsHeadingText, PlaceRect(At(kLightsHeading)), centred);
+  SetStretchBltMode(dc, COLORONCOLOR);
   for (size_t i = 0; i < kMarks.size(); ++i) {
-    const Place& mark = kMarks[i];
-    BitBlt(dc, mark.x, mark.y, 12, 12, markPictures_[static_cast<size_t>(marks_[i])]->dc(), 0, 0, SRCCOPY);
+    const Place mark = At(kMarks[i]);
+    StretchBlt(dc, mark.x, mark.y, Px(12), Px(12), markPictures_[static_cast<size_t>(marks_[i])]->dc(), 0, 0, 12, 12,
+               SRCCOPY);
     DrawLabel(dc, kMarkTexts[i], MarkCaptionBox(static_cast<int>(i)), sized);
   }
-  DrawLabel(dc, kRepeatLabelText, TextBox(kRepeatLabelText, font_.get(), kRepeatLabel.x, kRepeatLabel.y), sized);
-  DrawLabel(dc, lightsCaption_, TextBox(lightsCaption_, font_.get(), kLightsNumber.x, kLightsNumber.y), sized);
+  DrawLabel(dc, kRepeatLabelText, TextBox(kRepeatLabelText, font_.get(), Px(kRepeatLabel.x), Px(kRepeatLabel.y)), sized);
+  DrawLabel(dc, lightsCaption_, TextBox(lightsCaption_, font_.get(), Px(kLightsNumber.x), Px(kLightsNumber.y)), sized);
 
   // lbl_Fname: a single-line border around the path, which wraps inside the label.
-  RECT file = PlaceRect(kFileName);
+  RECT file = PlaceRect(At(kFileName));
   DrawEdge(dc, &file, BDR_SUNKENOUTER, BF_RECT);
   InflateRect(&file, -2, -1);
   const HRGN clip = CreateRectRgnIndirect(&file);
@@ -291,14 +348,21 @@ void Win32SettingsForm::PaintPanel(HDC dc) const {
 }
 
 void Win32SettingsForm::PaintTap(HDC dc) const {
-  BitBlt(dc, 0, 0, kTap.width, kTap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, SRCCOPY);
+  const Place tap = At(kTap);
+  if (tap.width == kTap.width && tap.height == kTap.height) {
+    BitBlt(dc, 0, 0, kTap.width, kTap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, SRCCOPY);
+    return;
+  }
+  SetStretchBltMode(dc, HALFTONE);
+  StretchBlt(dc, 0, 0, tap.width, tap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, kTap.width,
+             kTap.height, SRCCOPY);
 }
 
 bool Win32SettingsForm::ChoiceDown(int x, int y, int button, WPARAM keyState) {
   if (!dialog_) return false;
   const int shift = ToolkitShift(keyState);
   for (int i = 0; i < 3; ++i) {
-    const RECT mark = PlaceRect(kMarks[static_cast<size_t>(i)]);
+    const RECT mark = PlaceRect(At(kMarks[static_cast<size_t>(i)]));
     if (Inside(mark, x, y)) {
       dialog_->Img_BGM_MouseDown(i, button, shift, Twips(x - mark.left), Twips(y - mark.top));
       return true;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "dialog/settings_layout.h"
 #include "platform/settings_form.h"
 #include "platform/win32/button_face_win32.h"
 #include "platform/win32/label_win32.h"
@@ -80,9 +81,16 @@ class Win32SettingsForm final : public SettingsForm {
   bool ChoiceDown(int x, int y, int button, WPARAM keyState);
   void LightsScrolled(WPARAM request);
   RECT TextBox(const std::string& text, HFONT font, int x, int y) const;
+  // The design's pixels (96 dots per inch) at the screen's resolution, and pixels in twips.
+  int Px(int designPixels) const;
+  layout::Place At(const layout::Place& place) const;
+  float Twips(int pixels) const;
   void InvalidatePanel() const;
+  // The cell height of the font's characters.
+  UINT TextHeight(HFONT font) const;
 
   std::string credit_, link_;
+  int dpi_;
   Veloria_P* dialog_ = nullptr;
   Win32Skins skins_;
   std::array<std::unique_ptr<Win32ButtonFace>, 3> faces_;
@@ -90,7 +98,7 @@ class Win32SettingsForm final : public SettingsForm {
   std::array<std::unique_ptr<Win32Picture>, 14> tapFrames_;    // Pic_Ani(0..13)
   std::unique_ptr<Win32Picture> formImage_;                    // the form's persistent image
   std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
-  FontHandle font_, linkFont_;
+  FontHandle font_, linkFont_, repeatFont_;
   HCURSOR linkCursor_ = nullptr;
   HICON icon_ = nullptr, smallIcon_ = nullptr;
   COLORREF panelColour_ = RGB(0xC0, 0xC0, 0xC0);

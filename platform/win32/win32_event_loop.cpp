@@ -1,10 +1,15 @@
 #include "platform/win32/win32_event_loop.h"
 
-#include <windows.h>
-
 #include <algorithm>
 
 namespace veloria {
+namespace {
+
+// The loop whose timers the system's thread timer runs (one user-interface thread).
+Win32EventLoop* tickingLoop = nullptr;
+constexpr UINT kSystemTimerMs = USER_TIMER_MINIMUM;
+
+}  // namespace
 
 std::unique_ptr<Timer> Win32EventLoop::CreateTimer(int intervalMs, std::function<void()> onTick) {
   return timers_.CreateTimer(intervalMs, std::move(onTick));
@@ -17,6 +22,7 @@ void Win32EventLoop::DoEvents() {
       quit_ = true;
       return;  // the program is ending: no more ticks
     }
+    if (dialog_ && IsDialogMessageW(dialog_, &message)) continue;
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
@@ -35,6 +41,20 @@ void Win32EventLoop::Sleep(int timeoutMs) {
   const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
   MsgWaitForMultipleObjectsEx(0, nullptr, wait < 0 ? INFINITE : static_cast<DWORD>(wait), QS_ALLINPUT,
                               MWMO_INPUTAVAILABLE);
+}
+
+Win32EventLoop::TicksInOtherLoops::TicksInOtherLoops(Win32EventLoop& loop)
+    : id_(SetTimer(nullptr, 0, kSystemTimerMs, &OnSystemTimer)) {
+  tickingLoop = &loop;
+}
+
+Win32EventLoop::TicksInOtherLoops::~TicksInOtherLoops() {
+  if (id_) KillTimer(nullptr, id_);
+  tickingLoop = nullptr;
+}
+
+void CALLBACK Win32EventLoop::TicksInOtherLoops::OnSystemTimer(HWND, UINT, UINT_PTR, DWORD) {
+  if (tickingLoop) tickingLoop->timers_.RunDue(TimerQueue::Clock::now());
 }
 
 void Win32EventLoop::Run() {

@@ -66,7 +66,7 @@ LRESULT Win32Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   return Win32Window::HandleMessage(message, wParam, lParam);
 }
 
-ScreenSize Win32Forms::PrimaryScreen() { return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+ScreenArea Win32Forms::PrimaryScreen() { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 int Win32Forms::RefreshRate() {
   DEVMODEW mode{};
@@ -83,13 +83,13 @@ std::unique_ptr<Surface> Win32Forms::CreatePicture(int width, int height) {
   return std::make_unique<Win32Picture>(width, height);
 }
 
-void Win32Forms::CopyDesktop(Surface& picture, int width, int height) {
+void Win32Forms::CopyDesktop(Surface& picture, int x, int y, int width, int height) {
   auto* target = dynamic_cast<Win32Picture*>(&picture);
   if (!target || width <= 0 || height <= 0) return;
   HWND desktop = GetDesktopWindow();
   HDC screen = GetDC(desktop);
   if (!screen) return;
-  BitBlt(target->dc(), 0, 0, width, height, screen, 0, 0, SRCCOPY);
+  BitBlt(target->dc(), 0, 0, width, height, screen, x, y, SRCCOPY);
   ReleaseDC(desktop, screen);
 }
 

@@ -39,11 +39,11 @@ class Win32Forms final : public Forms {
  public:
   // What a WM_CLOSE from the system does to any form.
   explicit Win32Forms(std::function<void()> onCloseRequest) : onCloseRequest_(std::move(onCloseRequest)) {}
-  ScreenSize PrimaryScreen() override;
+  ScreenArea PrimaryScreen() override;
   int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
-  void CopyDesktop(Surface& picture, int width, int height) override;
+  void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;
 
  private:
   std::function<void()> onCloseRequest_;

@@ -75,7 +75,10 @@ void ForeignWindowForms::OnEvent(const XEvent& event) {
   if (event.type == DestroyNotify && onWindowGone_) onWindowGone_();
 }
 
-ScreenSize ForeignWindowForms::PrimaryScreen() { return WindowSize(display_, window_); }
+ScreenArea ForeignWindowForms::PrimaryScreen() {
+  const ScreenSize size = WindowSize(display_, window_);
+  return {0, 0, size.width, size.height};
+}
 
 int ForeignWindowForms::RefreshRate() { return CurrentRefreshRate(display_); }
 
@@ -87,6 +90,6 @@ std::unique_ptr<Surface> ForeignWindowForms::CreatePicture(int width, int height
   return std::make_unique<X11Picture>(display_, width, height);
 }
 
-void ForeignWindowForms::CopyDesktop(Surface&, int, int) {}
+void ForeignWindowForms::CopyDesktop(Surface&, int, int, int, int) {}
 
 }  // namespace veloria

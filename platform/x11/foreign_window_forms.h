@@ -25,12 +25,12 @@ class ForeignWindowForms final : public Forms {
   ForeignWindowForms(Display* display, X11EventLoop& loop, Window window, std::function<void()> onWindowGone);
   ~ForeignWindowForms() override;
 
-  ScreenSize PrimaryScreen() override;  // the window's current size
+  ScreenArea PrimaryScreen() override;  // the window's current size, at its own origin
   int RefreshRate() override;
   // The window itself; the caption is not given to it.
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
-  void CopyDesktop(Surface& picture, int width, int height) override;  // nothing: there is no snapshot
+  void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;  // nothing: there is no snapshot
 
  private:
   void OnEvent(const XEvent& event);

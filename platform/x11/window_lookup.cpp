@@ -77,8 +77,9 @@ Window FindWindowTitled(Display* display, const std::vector<std::string>& titles
     std::vector<xcb_window_t> next;
     // Every reply is read, also after a match, so that none is left waiting on the connection.
     for (const Pending& p : pending) {
-      const bool titled = HoldsTitle(connection, p.wmName, titles) | HoldsTitle(connection, p.netWmName, titles);
-      if (titled && found == None) found = p.window;
+      const bool wmTitled = HoldsTitle(connection, p.wmName, titles);
+      const bool netTitled = HoldsTitle(connection, p.netWmName, titles);
+      if ((wmTitled || netTitled) && found == None) found = p.window;
       AppendChildren(connection, p.tree, next);
     }
     if (found != None) break;

@@ -4,6 +4,7 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/x11/refresh_rate.h"
 
@@ -19,28 +20,22 @@ Window CreateOverrideRedirectWindow(Display* display) {
                        CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
 }
 
-// The primary output's size from RandR; nothing when the server names no primary output.
-bool PrimaryOutputSize(Display* display, ScreenSize& size) {
-  int event = 0, error = 0;
-  if (!XRRQueryExtension(display, &event, &error)) return false;
-  const Window root = DefaultRootWindow(display);
-  const RROutput primary = XRRGetOutputPrimary(display, root);
-  if (primary == None) return false;
-  XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-  if (!resources) return false;
-  bool found = false;
-  if (XRROutputInfo* output = XRRGetOutputInfo(display, resources, primary)) {
-    if (output->crtc != None) {
-      if (XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, output->crtc)) {
-        size = {static_cast<int>(crtc->width), static_cast<int>(crtc->height)};
-        found = size.width > 0 && size.height > 0;
-        XRRFreeCrtcInfo(crtc);
-      }
-    }
-    XRRFreeOutputInfo(output);
-  }
-  XRRFreeScreenResources(resources);
-  return found;
+// The primary monitor's rectangle from RandR (monitors, so that those set with xrandr
+// --setmonitor count too); nothing when the server names no primary monitor.
+std::optional<ScreenArea> PrimaryMonitor(Display* display) {
+  int event = 0, error = 0, major = 0, minor = 0;
+  if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
+      (major == 1 && minor < 5))
+    return std::nullopt;
+  int count = 0;
+  XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  if (!monitors) return std::nullopt;
+  std::optional<ScreenArea> primary;
+  for (int i = 0; i < count && !primary; ++i)
+    if (monitors[i].primary && monitors[i].width > 0 && monitors[i].height > 0)
+      primary = ScreenArea{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
+  XRRFreeMonitors(monitors);
+  return primary;
 }
 
 }  // namespace
@@ -52,12 +47,17 @@ void SetWindowTitle(Display* display, Window window, const std::string& title) {
                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
-X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption)
-    : display_(display), loop_(loop), window_(CreateOverrideRedirectWindow(display)), canvas_(display, window_, 1, 1) {
+X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold* hold)
+    : display_(display),
+      loop_(loop),
+      hold_(hold),
+      window_(CreateOverrideRedirectWindow(display)),
+      canvas_(display, window_, 1, 1) {
   SetWindowTitle(display_, window_, caption);
 }
 
 X11Form::~X11Form() {
+  if (hold_) hold_->Remove(window_);
   loop_.Unwatch(window_);
   XDestroyWindow(display_, window_);
   XFlush(display_);
@@ -72,6 +72,9 @@ void X11Form::Place(int x, int y, int width, int height) {
 
 void X11Form::Show() {
   XMapRaised(display_, window_);
+  // The grab follows the map at once, in the same batch of requests: no key pressed after the
+  // window shows can reach the window below it.
+  if (hold_) hold_->Add(window_);
   XEvent event;
   do XWindowEvent(display_, window_, StructureNotifyMask, &event);
   while (event.type != MapNotify);
@@ -92,25 +95,25 @@ void X11Form::OnKeyOrButtonDown(std::function<void()> handler) {
   });
 }
 
-ScreenSize X11Forms::PrimaryScreen() {
+ScreenArea X11Forms::PrimaryScreen() {
   Display* display = x_.display();
   if (!display) return {};
-  ScreenSize size;
-  if (PrimaryOutputSize(display, size)) return size;
-  return {DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+  if (const std::optional<ScreenArea> primary = PrimaryMonitor(display)) return *primary;
+  return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
 }
 
 int X11Forms::RefreshRate() { return CurrentRefreshRate(x_.display()); }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
-  return std::make_unique<X11Form>(x_.display(), loop_, caption);
+  if (holding_ == ScreenHolding::GrabAndStayOnTop && !hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);
+  return std::make_unique<X11Form>(x_.display(), loop_, caption, hold_.get());
 }
 
 std::unique_ptr<Surface> X11Forms::CreatePicture(int width, int height) {
   return std::make_unique<X11Picture>(x_.display(), width, height);
 }
 
-void X11Forms::CopyDesktop(Surface& picture, int width, int height) {
+void X11Forms::CopyDesktop(Surface& picture, int x, int y, int width, int height) {
   Display* display = x_.display();
   auto* target = dynamic_cast<X11Picture*>(&picture);
   if (!display || !target || width <= 0 || height <= 0) return;
@@ -119,7 +122,7 @@ void X11Forms::CopyDesktop(Surface& picture, int width, int height) {
   values.subwindow_mode = IncludeInferiors;  // the other programs' windows, as the screen shows them
   values.graphics_exposures = False;
   GC gc = XCreateGC(display, root, GCSubwindowMode | GCGraphicsExposures, &values);
-  XCopyArea(display, root, target->pixmap(), gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0);
+  XCopyArea(display, root, target->pixmap(), gc, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0);
   XFreeGC(display, gc);
   XSync(display, False);
 }

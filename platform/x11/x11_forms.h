@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/x11/screen_hold.h"
 #include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_surface.h"
 #include "platform/x11/x_connection.h"
@@ -20,7 +21,8 @@ void SetWindowTitle(Display* display, Window window, const std::string& title);
 
 class X11Form final : public Form {
  public:
-  X11Form(Display* display, X11EventLoop& loop, const std::string& caption);
+  // hold: where a shown form takes the input and stays on top; none for windows that hold nothing.
+  X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold* hold);
   ~X11Form() override;
 
   WindowId Handle() const override { return window_; }
@@ -33,22 +35,29 @@ class X11Form final : public Form {
  private:
   Display* display_;
   X11EventLoop& loop_;
+  ScreenHold* hold_;
   Window window_;
   X11Surface canvas_;
 };
 
+// Whether the forms hold the screen: screensaver mode does (grabs, always on top); a program
+// whose screen another one holds (a screensaver daemon's window) does not.
+enum class ScreenHolding { HoldNothing, GrabAndStayOnTop };
+
 class X11Forms final : public Forms {
  public:
-  X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
-  ScreenSize PrimaryScreen() override;
+  X11Forms(XConnection& x, X11EventLoop& loop, ScreenHolding holding) : x_(x), loop_(loop), holding_(holding) {}
+  ScreenArea PrimaryScreen() override;
   int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
-  void CopyDesktop(Surface& picture, int width, int height) override;
+  void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;
 
  private:
   XConnection& x_;
   X11EventLoop& loop_;
+  ScreenHolding holding_;
+  std::unique_ptr<ScreenHold> hold_;  // made with the first form
 };
 
 }  // namespace veloria

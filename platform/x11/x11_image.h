@@ -1,9 +1,11 @@
-// Putting 24-bit images on X drawables, scaled to any size (nearest pixel), through one client
-// side image buffer that is kept between calls.
+// Putting 24-bit images on X drawables, stretched to any size (bilinear, at pixel centres, as a
+// GL stretch does), through one client side image buffer that is kept between calls, in memory
+// shared with the X server where it offers that (MIT-SHM).
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 
 #include "core/image.h"
 
@@ -21,9 +23,13 @@ class X11ImageWriter {
 
  private:
   XImage* Buffer(int width, int height);
+  XImage* SharedBuffer(int width, int height);
+  void Release();
 
   Display* display_;
   XImage* buffer_ = nullptr;
+  XShmSegmentInfo shared_{};  // shmaddr set while buffer_ lives in shared memory
+  Image stretched_;
 };
 
 }  // namespace veloria

@@ -19,7 +19,10 @@ class FakeFiles final : public Files {
   std::set<std::string> madeFolders;
   std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
 
+  std::string cacheFolder = "/home/user/.cache/veloria";
+
   std::string ProgramFolder() override { return programFolder; }
+  std::string CacheFolder() override { return cacheFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
 
   std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {

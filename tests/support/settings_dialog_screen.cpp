@@ -30,7 +30,10 @@ bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance) {
   return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance && std::abs(p[2] - b) <= tolerance;
 }
 
-std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::milliseconds timeout) {
+int Scaled(int designPixels, int dpi) { return (designPixels * dpi + 48) / 96; }
+
+std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::milliseconds timeout, int dpi) {
+  auto at = [dpi](int designPixels) { return Scaled(designPixels, dpi); };
   Display* d = x_.display();
   std::optional<Point> origin;
   Eventually(
@@ -44,22 +47,26 @@ std::optional<Point> SettingsDialogOnScreen::WaitForDialog(std::chrono::millisec
         Window child;
         XTranslateCoordinates(d, dialog, DefaultRootWindow(d), 0, 0, &x, &y, &child);
         origin = Point{x, y};
-        const Image shot = Screenshot(*origin);
-        return Near(shot.at(3, 137), 220, 220, 250) && Brightness(shot.at(kPanelX + 10, kPanelY + 190)) == 0 &&
-               Near(shot.at(kCancelButton.x - 40 + 1, kCancelButton.y), 0x00, 0x3C, 0x74, 12);
+        if (size_.x != at(kDialogSize.x) || size_.y != at(kDialogSize.y)) return false;
+        const Image shot = Screenshot(*origin, size_);
+        bool outline = false;  // the button's dark blue outline, one pixel in at 96 dots per inch
+        for (int x = at(kCancelButton.x - 40); x <= at(kCancelButton.x - 40 + 2); ++x)
+          outline = outline || Near(shot.at(x, at(kCancelButton.y)), 0x00, 0x3C, 0x74, 12);
+        return Near(shot.at(3, size_.y / 2), 220, 220, 250) && Brightness(shot.at(at(kPanelX + 10), at(kPanelY + 190))) == 0 &&
+               outline;
       },
       timeout);
   return origin;
 }
 
-Image SettingsDialogOnScreen::Screenshot(Point origin) {
+Image SettingsDialogOnScreen::Screenshot(Point origin, Point size) {
   Display* d = x_.display();
   const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
   const std::optional<Image> screen = Capture(d, DefaultRootWindow(d), width, height);
-  Image image(kDialogSize.x, kDialogSize.y);
+  Image image(size.x, size.y);
   if (!screen) return image;
-  for (int y = std::max(0, -origin.y); y < kDialogSize.y && origin.y + y < height; ++y)
-    for (int x = std::max(0, -origin.x); x < kDialogSize.x && origin.x + x < width; ++x) {
+  for (int y = std::max(0, -origin.y); y < size.y && origin.y + y < height; ++y)
+    for (int x = std::max(0, -origin.x); x < size.x && origin.x + x < width; ++x) {
       const std::uint8_t* from = screen->at(origin.x + x, origin.y + y);
       std::copy(from, from + 3, image.at(x, y));
     }
@@ -85,6 +92,74 @@ void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   XTestFakeButtonEvent(d, button, False, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(150ms);
+}
+
+Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout) {
+  Click(origin, fileButton);
+  Display* d = x_.display();
+  Window chooser = None;
+  Eventually(
+      [&] {
+        chooser = FindWindowTitled(d, "ﾌｧｲﾙを開く");
+        XWindowAttributes attributes;
+        return chooser != None && XGetWindowAttributes(d, chooser, &attributes) && attributes.map_state == IsViewable;
+      },
+      timeout);
+  if (chooser == None) return None;
+  // The toplevel that holds it (Wine puts a window of its own around a client's).
+  for (Window w = chooser;;) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &count)) break;
+    if (children) XFree(children);
+    if (parent == root || parent == None) {
+      chooser = w;
+      break;
+    }
+    w = parent;
+  }
+  return chooser;
+}
+
+Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
+                                                           std::chrono::milliseconds timeout) {
+  const Window chooser = OpenFileChooser(origin, fileButton, timeout);
+  if (chooser == None) return None;
+  Display* d = x_.display();
+  XMoveWindow(d, chooser, DisplayWidth(d, DefaultScreen(d)) + 50, 0);
+  XSync(d, False);
+  return chooser;
+}
+
+int SettingsDialogOnScreen::CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched) {
+  auto pixels = [&] {
+    const Image shot = Screenshot(origin);
+    std::vector<std::uint8_t> bytes;
+    for (int y = picture.top; y < picture.top + picture.height; ++y)
+      for (int x = picture.left; x < picture.left + picture.width; ++x) bytes.insert(bytes.end(), shot.at(x, y), shot.at(x, y) + 3);
+    return bytes;
+  };
+  int changes = 0;
+  std::vector<std::uint8_t> last = pixels();
+  const auto end = std::chrono::steady_clock::now() + watched;
+  while (std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(50ms);
+    std::vector<std::uint8_t> now = pixels();
+    if (now != last) ++changes;
+    last = std::move(now);
+  }
+  return changes;
+}
+
+void SettingsDialogOnScreen::Type(KeySym key) {
+  Display* d = x_.display();
+  const KeyCode code = XKeysymToKeycode(d, key);
+  XTestFakeKeyEvent(d, code, True, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(40ms);
+  XTestFakeKeyEvent(d, code, False, CurrentTime);
+  XSync(d, False);
+  std::this_thread::sleep_for(60ms);
 }
 
 void SettingsDialogOnScreen::ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels) {

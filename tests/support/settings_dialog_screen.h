@@ -34,22 +34,36 @@ struct LabelBox {
 };
 
 std::string ReadAll(const std::filesystem::path& path);
+// A place or size of the design (96 dots per inch) at the given dots per inch.
+int Scaled(int designPixels, int dpi);
 int Brightness(const std::uint8_t* p);
 bool Near(const std::uint8_t* p, int r, int g, int b, int tolerance = 3);
 
 class SettingsDialogOnScreen : public ::testing::Test {
  protected:
-  // Waits until the window "<Veloria>" shows with its gradient, its panel and its buttons drawn;
-  // its client area's origin on the screen (size_ gets the area's size).
-  std::optional<Point> WaitForDialog(std::chrono::milliseconds timeout);
+  // Waits until the window "<Veloria>" shows at its size with its gradient, its panel and its
+  // buttons drawn, laid out for the screen's dots per inch; its client area's origin on the screen
+  // (size_ gets the area's size).
+  std::optional<Point> WaitForDialog(std::chrono::milliseconds timeout, int dpi = 96);
   // The client area's pixels; black where it lies off the screen.
-  Image Screenshot(Point origin);
+  Image Screenshot(Point origin, Point size = kDialogSize);
   void MoveTo(Point origin, Point at);
   // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
   void Click(Point origin, Point at, unsigned button = 1);
+  // A real key press and release, to the window that has the keyboard.
+  void Type(KeySym key);
   // The gradient around the black panel, "なし" chosen and "音楽CD" not, the labels drawn with real
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);
+
+  // Clicks the button and waits for the program's file chooser "ﾌｧｲﾙを開く": its top-level window
+  // once it is shown; None when it does not come.
+  Window OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // The same, then moved off the screen so that the dialog behind it can be seen.
+  Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // How often the tap picture (the rectangle of the client area) changes while it is watched for
+  // the given time.
+  int CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched);
 
   XvfbServer x_;
   Point size_{0, 0};

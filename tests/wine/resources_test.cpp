@@ -1,8 +1,10 @@
 // What Windows reads from Veloria.scr without running it: the description at string id 1, the
-// icon, the manifest that declares it DPI-aware, and the pictures.
+// icon, the manifest that declares it DPI-aware, the version resource, and the pictures.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/wic_picture.h"
@@ -46,6 +48,44 @@ TEST_F(ProgramResources, DescriptionIconManifestAndPreviewPicture) {
   ASSERT_TRUE(preview);
   EXPECT_EQ(preview->width, 152);
   EXPECT_EQ(preview->height, 112);
+}
+
+TEST_F(ProgramResources, TheVersionResourceCarriesTheProjectsVersion) {
+  DWORD ignored = 0;
+  const DWORD size = GetFileVersionInfoSizeA(folder_.Program().c_str(), &ignored);
+  ASSERT_GT(size, 0u) << "no version resource";
+  std::vector<char> info(size);
+  ASSERT_TRUE(GetFileVersionInfoA(folder_.Program().c_str(), 0, size, info.data()));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT length = 0;
+  ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void**>(&fixed), &length));
+  ASSERT_EQ(length, sizeof(VS_FIXEDFILEINFO));
+  const std::string fixedVersion = std::to_string(HIWORD(fixed->dwFileVersionMS)) + "." +
+                                   std::to_string(LOWORD(fixed->dwFileVersionMS)) + "." +
+                                   std::to_string(HIWORD(fixed->dwFileVersionLS));
+  EXPECT_EQ(fixedVersion, VELORIA_VERSION);
+  EXPECT_EQ(LOWORD(fixed->dwFileVersionLS), 0);
+  EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+
+  const auto text = [&](const char* name) {
+    char* value = nullptr;
+    UINT chars = 0;
+    const std::string path = std::string("\\StringFileInfo\\040904B0\\") + name;
+    return VerQueryValueA(info.data(), path.c_str(), reinterpret_cast<void**>(&value), &chars) && value
+               ? std::string(value)
+               : std::string("(missing)");
+  };
+  EXPECT_EQ(text("ProductName"), "Veloria");
+  EXPECT_EQ(text("FileDescription"), "Veloria");
+  EXPECT_EQ(text("OriginalFilename"), "Veloria.scr");
+  EXPECT_EQ(text("FileVersion"), VELORIA_VERSION);
+  EXPECT_EQ(text("ProductVersion"), VELORIA_VERSION);
+  EXPECT_NE(text("LegalCopyright").find("Copyright"), std::string::npos);
+
+  const std::string_view manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  EXPECT_NE(manifest.find(std::string("version=\"") + VELORIA_VERSION + ".0\""), std::string_view::npos)
+      << "the manifest's version is the same: " << manifest;
 }
 
 }  // namespace

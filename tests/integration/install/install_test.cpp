@@ -1,6 +1,7 @@
 // The installed program for real: "cmake --install" into a prefix that nobody may write, the
 // program run by an unprivileged user on a virtual X server. The glow comes from memory as it
-// would from the sprite file, and the settings go to that user's ~/.config/veloria.
+// would from the sprite file, and the settings go to that user's ~/.config/veloria. Debian's
+// XScreenSaver daemon runs the installed hack.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <sys/stat.h>
@@ -8,16 +9,19 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/image.h"
+#include "platform/x11/window_lookup.h"
 #include "tests/support/process.h"
+#include "tests/support/light_measures.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/settings_dialog_screen.h"
 
@@ -32,34 +36,6 @@ constexpr uid_t kNobody = 65534;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
 
-int Max(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}); }
-
-// The lights as the scene draws them: some bright light, on black, the desktop gone.
-bool LightsShown(const Image& shot) {
-  long bright = 0, dark = 0;
-  for (int y = 0; y < shot.height; ++y)
-    for (int x = 0; x < shot.width; ++x) {
-      bright += Max(shot.at(x, y)) > 150;
-      dark += Max(shot.at(x, y)) < 32;
-    }
-  const double all = static_cast<double>(shot.width) * shot.height;
-  return all > 0 && bright > all * 0.005 && dark > all * 0.02;
-}
-
-// How many neighbouring pixels differ by a step of more than a quarter of full brightness. The
-// glow sprite fades over many pixels; trails drawn without it are flat wedges whose every edge
-// on black is such a step.
-long HardSteps(const Image& shot) {
-  long steps = 0;
-  for (int y = 0; y + 1 < shot.height; ++y)
-    for (int x = 0; x + 1 < shot.width; ++x) {
-      const int v = Max(shot.at(x, y));
-      steps += std::abs(v - Max(shot.at(x + 1, y))) > 64;
-      steps += std::abs(v - Max(shot.at(x, y + 1))) > 64;
-    }
-  return steps;
-}
-
 class Installed : public testing::SettingsDialogOnScreen {
  protected:
   void SetUp() override {
@@ -67,19 +43,26 @@ class Installed : public testing::SettingsDialogOnScreen {
     ASSERT_TRUE(x_.running()) << "Xvfb did not start";
     const std::string base = (fs::temp_directory_path() / ("veloria-install-" + Name() + "-")).string() +
                              std::to_string(getpid());
-    prefix_ = base + "-prefix";
     home_ = base + "-home";
-    fs::remove_all(prefix_);
-    testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix_.string()});
-    ASSERT_EQ(install.WaitForExit(60s), 0) << "cmake --install";
-    SetWritable(prefix_, false);
+    if (const char* installed = std::getenv("VELORIA_INSTALLED_PREFIX")) {
+      prefix_ = installed;  // the package's /usr (tools/check-package.sh)
+    } else {
+      ownPrefix_ = base + "-prefix";
+      prefix_ = ownPrefix_;
+      fs::remove_all(prefix_);
+      testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix_.string()});
+      ASSERT_EQ(install.WaitForExit(60s), 0) << "cmake --install";
+      SetWritable(prefix_, false);
+    }
     fs::create_directories(home_);
     ASSERT_EQ(chown(home_.c_str(), kNobody, kNobody), 0);
     fs::permissions(home_, fs::perms::owner_all);
   }
   void TearDown() override {
-    if (!prefix_.empty()) SetWritable(prefix_, true);
-    fs::remove_all(prefix_);
+    if (!ownPrefix_.empty()) {
+      SetWritable(ownPrefix_, true);
+      fs::remove_all(ownPrefix_);
+    }
     fs::remove_all(home_);
   }
   static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
@@ -106,15 +89,17 @@ class Installed : public testing::SettingsDialogOnScreen {
     return testing::Capture(x_.display(), DefaultRootWindow(x_.display()), 1280, 720).value_or(Image());
   }
   // The most hard steps in three screenshots of the lights of "/s" (a moment's light may make
-  // few edges); then SIGTERM ends the program. Nothing when no lights showed.
+  // few edges); then SIGTERM ends the program. Nothing when no lights showed. The screenshots
+  // begin once the scene window is there: the intro's crack across a bright desktop has hard steps too.
   std::optional<long> MostHardSteps(std::unique_ptr<testing::Process> saver) {
     std::optional<long> most;
     int shots = 0;
+    testing::Eventually([&] { return FindWindowTitled(x_.display(), "Veloria_Main2") != None; }, 30s);
     testing::Eventually(
         [&] {
           const Image now = ScreenShot();
-          if (!LightsShown(now)) return false;
-          most = std::max(most.value_or(0), HardSteps(now));
+          if (!testing::LightsShown(now)) return false;
+          most = std::max(most.value_or(0), testing::HardSteps(now));
           return ++shots == 3;
         },
         30s);
@@ -123,7 +108,24 @@ class Installed : public testing::SettingsDialogOnScreen {
     return most;
   }
 
+  // The daemon's command, run by the same user; its exit status.
+  std::optional<int> XScreenSaverCommand(const std::string& command) {
+    return RunAsNobody("/usr/bin/xscreensaver-command", {command})->WaitForExit(10s);
+  }
+  // Processes whose program is the installed one.
+  int InstalledProcesses() {
+    const fs::path program = prefix_ / "bin" / "veloria";
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+      std::error_code ignored;
+      count += fs::read_symlink(entry.path() / "exe", ignored) == program;
+    }
+    return count;
+  }
+
   fs::path prefix_, home_;
+  fs::path ownPrefix_;  // the test's own install, empty for the package's
 };
 
 TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
@@ -140,10 +142,8 @@ TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
 
   RecordProperty("hard_steps_read_only", static_cast<int>(*readOnly));
   RecordProperty("hard_steps_writable", static_cast<int>(*writable));
-  // Measured: at most 90 with the glow (a screenshot across the seam of two frames); 1400 to 3300
-  // with flat wedges.
-  EXPECT_LT(*readOnly, 400) << "a soft glow, not flat wedges";
-  EXPECT_LT(*writable, 400);
+  EXPECT_LT(*readOnly, testing::kMostHardStepsOfTheGlow) << "a soft glow, not flat wedges";
+  EXPECT_LT(*writable, testing::kMostHardStepsOfTheGlow);
 }
 
 TEST_F(Installed, SetStoresTheChoicesInTheUsersConfigFolderAndTheNextStartReadsThem) {
@@ -170,6 +170,45 @@ TEST_F(Installed, SetStoresTheChoicesInTheUsersConfigFolderAndTheNextStartReadsT
   Click(*origin, testing::kSetButton);
   ASSERT_EQ(dialog->WaitForExit(10s), 0);
   EXPECT_NE(testing::ReadAll(ini).find(std::string(kKindKey) + "=1\r\n"), std::string::npos) << testing::ReadAll(ini);
+}
+
+TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
+  // The test's own install: the hack's folder writable by its user, so that the sprite file is
+  // made and must go.
+  const fs::path bin = prefix_ / "bin";
+  if (!ownPrefix_.empty()) {
+    fs::permissions(bin, fs::perms::owner_write, fs::perm_options::add);
+    ASSERT_EQ(chown(bin.c_str(), kNobody, kNobody), 0);
+  }
+  {
+    std::ofstream config(home_ / ".xscreensaver");
+    config << "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\nmode: one\nselected: 0\n"
+           << "programs: \\\n  GL: " << (prefix_ / "libexec" / "xscreensaver" / "veloria").string() << " -root \\n\\\n\n";
+  }
+  ASSERT_EQ(chown((home_ / ".xscreensaver").c_str(), kNobody, kNobody), 0);
+  auto daemon = RunAsNobody("/usr/bin/xscreensaver", {"-no-splash"});
+  ASSERT_TRUE(testing::Eventually([&] { return XScreenSaverCommand("-version") == 0; }, 20s)) << "the daemon is up";
+
+  const auto activated = std::chrono::steady_clock::now();
+  ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
+  RecordProperty("activate_to_lights_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                                std::chrono::steady_clock::now() - activated)
+                                                                .count()));
+  EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
+  EXPECT_EQ(fs::exists(bin / "Veloria.bmp"), !ownPrefix_.empty());
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
+
+  std::this_thread::sleep_for(60s);  // the daemon's window must not come above the lights
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "still lights 60 s later";
+  EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
+
+  ASSERT_EQ(XScreenSaverCommand("-deactivate"), 0);
+  EXPECT_TRUE(testing::Eventually([&] { return InstalledProcesses() == 0; }, 2s)) << "no veloria left";
+  EXPECT_FALSE(fs::exists(bin / "Veloria.bmp")) << "the sprite file is removed";
+  XScreenSaverCommand("-exit");
+  EXPECT_TRUE(daemon->WaitForExit(10s).has_value());
 }
 
 }  // namespace

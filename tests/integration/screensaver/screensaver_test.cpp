@@ -6,6 +6,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,9 +22,11 @@
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
 #include "settings/settings.h"
+#include "tests/support/light_measures.h"
 #include "tests/support/process.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/screen_capture.h"
+#include "tests/support/settings_dialog_screen.h"
 #include "tests/support/xvfb_server.h"
 
 namespace veloria {
@@ -35,6 +38,12 @@ using namespace std::chrono_literals;
 constexpr int kWidth = 1280, kHeight = 720;
 constexpr unsigned long kDesktop = 0x3366CC;  // the colour of the test's own window under the screensaver
 constexpr int kPointerX = 200, kPointerY = 200;
+// A key ends the screensaver within 1 s; the build with the sanitizers runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kKeyEndsItWithin = 5s;
+#else
+constexpr auto kKeyEndsItWithin = 1s;
+#endif
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
 bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
@@ -103,8 +112,15 @@ class Screensaver : public ::testing::Test {
     ini << "[" << ini::kSection << "]\r\n" << ini::kLightCount << "=" << lightCount << "\r\n";
   }
   bool WindowExists(const char* title) { return FindWindowTitled(x_.display(), title) != None; }
+  // The window is there and shown (its title is set before it is mapped).
+  bool WindowShown(const char* title) {
+    const Window window = FindWindowTitled(x_.display(), title);
+    XWindowAttributes attributes{};
+    return window != None && XGetWindowAttributes(x_.display(), window, &attributes) &&
+           attributes.map_state == IsViewable;
+  }
   bool WaitForWindow(const char* title, std::chrono::milliseconds timeout = 10s) {
-    return testing::Eventually([&] { return WindowExists(title); }, timeout);
+    return testing::Eventually([&] { return WindowShown(title); }, timeout);
   }
   Image Screenshot(int top = 0, int height = kHeight) {
     XSync(x_.display(), False);
@@ -189,6 +205,154 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(5s), 0);
   EXPECT_FALSE(fs::exists(fs::path(program).parent_path() / "Veloria.bmp"));
+  fs::remove_all(fs::path(program).parent_path());
+}
+
+// Another program's window mapped over the running scene and given the input focus: the scene is
+// raised over it again and stays above it, the keys go to the screensaver, and a key still ends
+// it. The keyboard was grabbed by that program when the screensaver started: the screensaver's
+// grab is retried until that one is let go.
+TEST_F(Screensaver, HoldsTheScreenAgainstAnotherProgramsWindow) {
+  constexpr unsigned long kIntruder = 0xFF00FF;
+  Display* d = x_.display();
+  ASSERT_EQ(XGrabKeyboard(d, desktop_, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+  XSync(d, False);
+  testing::Process saver(program_, {"/s"});
+  ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+  XUngrabKeyboard(d, CurrentTime);
+  ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+  ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s));
+
+  const Window intruder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, kIntruder);
+  XSelectInput(d, intruder, KeyPressMask | KeyReleaseMask);
+  XMapRaised(d, intruder);
+  XSync(d, False);
+  XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+  XSync(d, False);
+  auto intruderShows = [&] {
+    return Share(Screenshot(), [](const std::uint8_t* p) { return p[0] == 0xFF && p[1] == 0 && p[2] == 0xFF; }) > 0;
+  };
+  ASSERT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "the scene is raised over it";
+  for (int i = 0; i < 10; ++i) {
+    XRaiseWindow(d, intruder);
+    XSetInputFocus(d, intruder, RevertToParent, CurrentTime);
+    XSync(d, False);
+    EXPECT_TRUE(testing::Eventually([&] { return !intruderShows(); }, 2s)) << "raised again, " << i;
+  }
+  EXPECT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 2s)) << "only lights show";
+
+  PressKey();
+  EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends the screensaver within 1 s";
+  XSync(d, False);
+  XEvent event;
+  EXPECT_FALSE(XCheckWindowEvent(d, intruder, KeyPressMask | KeyReleaseMask, &event)) << "no key reached it";
+}
+
+// The most memory the program has held (VmHWM), in KiB; 0 when it cannot be read.
+long PeakMemoryKiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return 0;
+}
+
+// Whatever stands at the names of the files beside the program, the screensaver starts, shows
+// textured lights, ends on a key within 1 s, writes through no link and leaves nothing behind.
+TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
+  const fs::path folder = fs::path(program_).parent_path();
+  const fs::path outside = NewFolder("veloria-outside-" + Name());
+  const fs::path usersFile = outside / "users-file";
+  struct Case {
+    const char* name;
+    std::function<void()> plant;
+  };
+  const Case cases[] = {
+      {"a link to a file of the user's as Veloria.bmp", [&] { fs::create_symlink(usersFile, sprite_); }},
+      {"a dangling link as Veloria.bmp", [&] { fs::create_symlink(outside / "new-file", sprite_); }},
+      {"a FIFO as Veloria.ini", [&] { mkfifo((folder / ini::kFileName).c_str(), 0600); }},
+      {"a FIFO as Veloria.bmp", [&] { mkfifo(sprite_.c_str(), 0600); }},
+      {"a folder as Veloria.bmp", [&] { fs::create_directory(sprite_); }},
+      {"a link to /dev/zero as Veloria.ini", [&] { fs::create_symlink("/dev/zero", folder / ini::kFileName); }},
+      {"a link to /dev/zero as Veloria.bmp", [&] { fs::create_symlink("/dev/zero", sprite_); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(usersFile) << "mine";
+    c.plant();
+    const auto planted = fs::symlink_status(sprite_).type();
+    testing::Process saver(program_, {"/s"});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
+    long hardSteps = 0;
+    int shots = 0;
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          const Image shot = Screenshot();
+          if (!testing::LightsShown(shot)) return false;
+          hardSteps = std::max(hardSteps, testing::HardSteps(shot));
+          return ++shots == 3;
+        },
+        10s))
+        << "lights";
+    EXPECT_LT(hardSteps, testing::kMostHardStepsOfTheGlow) << "textured lights";
+    EXPECT_LT(PeakMemoryKiB(saver.pid()), 1024 * 1024) << "memory stays bounded";
+    PressKey();
+    EXPECT_EQ(saver.WaitForExit(kKeyEndsItWithin), 0) << "a key ends it within 1 s";
+
+    EXPECT_EQ(testing::ReadAll(usersFile), "mine");
+    EXPECT_FALSE(fs::exists(outside / "new-file")) << "nothing is made outside the folder";
+    if (planted == fs::file_type::directory) {
+      EXPECT_TRUE(fs::is_directory(sprite_)) << "the folder stays";
+    } else {
+      EXPECT_FALSE(fs::exists(fs::symlink_status(sprite_))) << "the sprite file is gone";
+    }
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_NE(entry.path().filename().string().rfind(".Veloria", 0), 0u) << "a temporary file left: " << entry.path();
+    fs::remove_all(sprite_);
+    fs::remove(folder / ini::kFileName);
+  }
+  fs::remove_all(outside);
+}
+
+// Two monitors side by side, the primary one on the right: the windows and the snapshot are the
+// primary's, at its place; the other monitor keeps showing the desktop.
+TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
+  constexpr unsigned long kLeftColour = 0xCC3333, kRightColour = 0x33CC33;
+  testing::XvfbServer x(2048, 768);
+  ASSERT_TRUE(x.running());
+  Display* d = x.display();
+  // The server keeps the monitors while a client (this test) stays connected.
+  ASSERT_EQ(std::system("xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none"), 0);
+  for (const auto& [left, colour] : {std::pair{0, kLeftColour}, std::pair{1024, kRightColour}})
+    XMapWindow(d, XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, 1024, 768, 0, 0, colour));
+  XSync(d, False);
+  auto share = [&](int left, unsigned long colour) {
+    const Image shot = testing::Capture(d, DefaultRootWindow(d), left, 0, 1024, 768).value_or(Image());
+    return Share(shot, [colour](const std::uint8_t* p) {
+      return p[0] == (colour >> 16 & 0xFF) && p[1] == (colour >> 8 & 0xFF) && p[2] == (colour & 0xFF);
+    });
+  };
+  auto geometry = [&](const char* title) {
+    const Window window = FindWindowTitled(d, title);
+    int wx = -1, wy = -1;
+    Window child = None;
+    XWindowAttributes attributes{};
+    if (window != None && XGetWindowAttributes(d, window, &attributes))
+      XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
+    return std::vector<int>{wx, wy, attributes.width, attributes.height};
+  };
+
+  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors");
+  testing::Process saver(program, {"/s"});
+  const std::vector<int> primary{1024, 0, 1024, 768};
+  // The title is set when a window is made; it is placed before it is shown.
+  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main1") == primary; }, 10s)) << "the host window";
+  // Until the scene covers it, the host shows the snapshot of the primary monitor: never the left one's colour.
+  while (FindWindowTitled(d, "Veloria_Main2") == None && saver.Running()) EXPECT_EQ(share(1024, kLeftColour), 0.0);
+  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main2") == primary; }, 10s)) << "the scene window";
+  EXPECT_EQ(share(0, kLeftColour), 1.0) << "the other monitor is not covered";
+  saver.Signal(SIGTERM);
+  EXPECT_EQ(saver.WaitForExit(5s), 0);
   fs::remove_all(fs::path(program).parent_path());
 }
 

@@ -81,6 +81,20 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     ASSERT_TRUE(fs::exists(locales / "ja_JP.UTF-8")) << "localedef could not make ja_JP.UTF-8";
     setenv("LOCPATH", locales.c_str(), 1);
     setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    SetScreenDpi(96);
+  }
+
+  // The prefix's screen resolution, which Wine reads at start from the user's LogPixels. The
+  // prefix is made first if need be: the program given an unknown mode ends at once.
+  void SetScreenDpi(int dpi) {
+    const std::string prefix = VELORIA_WINE_PREFIX;
+    if (!fs::exists(prefix + "/.veloria-ready")) {
+      const std::string boot = "DISPLAY= '" + std::string(VELORIA_WINE_RUN) + "' '" + program_ + "' /x >/dev/null 2>&1";
+      (void)std::system(boot.c_str());
+    }
+    const std::string command = "export WINEPREFIX='" + prefix + "' WINEDEBUG=-all DISPLAY=; wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+                                std::to_string(dpi) + " /f >/dev/null 2>&1 && wineserver -w";
+    ASSERT_EQ(std::system(command.c_str()), 0) << "the prefix's LogPixels";
   }
 
   void TearDown() override {
@@ -99,19 +113,8 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     return std::make_unique<testing::Process>(VELORIA_WINE_RUN, std::vector<std::string>{program_, "/c"});
   }
 
-  std::optional<Point> WaitForDialog() {
-    return SettingsDialogOnScreen::WaitForDialog(90s);  // the first run makes the Wine prefix
-  }
-
-  void Type(KeySym key) {
-    Display* d = x_.display();
-    const KeyCode code = XKeysymToKeycode(d, key);
-    XTestFakeKeyEvent(d, code, True, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(40ms);
-    XTestFakeKeyEvent(d, code, False, CurrentTime);
-    XSync(d, False);
-    std::this_thread::sleep_for(60ms);
+  std::optional<Point> WaitForDialog(int dpi = 96) {
+    return SettingsDialogOnScreen::WaitForDialog(90s, dpi);  // the first run makes the Wine prefix
   }
 
   int lock_ = -1;
@@ -193,6 +196,200 @@ TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {
   ASSERT_EQ(dialog->WaitForExit(20s), 0);
   EXPECT_EQ(ReadAll(ini_), stored);
   EXPECT_EQ(fs::last_write_time(ini_), written);
+}
+
+// At 96, 120 and 144 dots per inch every label's and caption's glyphs lie inside its own control,
+// and Tab moves the focus among the controls that take it, in the design's order.
+class WineDialogAtDpi : public WineSettingsDialog, public ::testing::WithParamInterface<int> {
+ protected:
+  int P(int designPixels) const { return testing::Scaled(designPixels, GetParam()); }
+  // White text on the dark panel and the gradient; dark text on a button's face.
+  static bool White(const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 200; }
+  static bool Dark(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 90; }
+
+  struct Ink {
+    int count = 0, left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  };
+  // The ink of a rectangle in design pixels of the client area (the panel's places moved by it).
+  Ink InkIn(const Image& shot, int left, int top, int width, int height, bool (*ink)(const std::uint8_t*)) const {
+    Ink found;
+    for (int y = P(top); y < P(top + height); ++y)
+      for (int x = P(left); x < P(left + width); ++x)
+        if (ink(shot.at(x, y))) {
+          ++found.count;
+          found.left = std::min(found.left, x), found.right = std::max(found.right, x);
+          found.top = std::min(found.top, y), found.bottom = std::max(found.bottom, y);
+        }
+    return found;
+  }
+
+  // The ring of a focused button: light blue down its sides.
+  bool Focused(const Image& shot, int left, int top, int height) const {
+    const std::uint8_t* side = shot.at(P(left) + P(2), P(top) + P(height) / 2);
+    return side[2] > side[0] + 40;
+  }
+};
+
+TEST_P(WineDialogAtDpi, EveryLabelLiesInsideItsControlAndTabMovesTheFocus) {
+  SetScreenDpi(GetParam());
+  const fs::path song = fs::path(program_).parent_path() / "song.mp3";
+  std::ofstream(song, std::ios::binary) << "ID3";
+  std::ofstream(ini_, std::ios::binary) << std::string("[Section]\r\n") + ini::kBgmKind + "=2\r\n" + ini::kBgmFile + "=" +
+                                                 WindowsPath(song.parent_path()) + "\\song.mp3\r\n" + ini::kLightCount + "=2\r\n";
+  const auto dialog = StartSettingsMode();
+  const std::optional<Point> origin = WaitForDialog(GetParam());
+  ASSERT_TRUE(origin) << "no dialog laid out for " << GetParam() << " dots per inch";
+  MoveTo(*origin, Point{P(kPanelX + 200), P(kPanelY + 195)});  // the pointer on the panel, off the buttons
+  const Image shot = Screenshot(*origin, size_);
+  std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / ("settings-dialog-windows-" + std::to_string(GetParam()) + ".bmp"),
+                std::ios::binary)
+      << EncodeBmp(shot);
+
+  // Each label: its ink inside the rectangle that is its own (design pixels of the client area),
+  // and none on the rectangle's edge, where it would run into its neighbour.
+  struct Label {
+    const char* name;
+    int left, top, width, height;
+  };
+  const int x = kPanelX, y = kPanelY;
+  for (const Label& label : {Label{"BGM", x + 21, y + 21, 111, 19}, Label{"ﾗｲﾄの数", x + 273, y + 21, 111, 19},
+                             Label{"音楽CD", x + 43, y + 53, 69, 20}, Label{"なし", x + 43, y + 74, 69, 20},
+                             Label{"MP3、WAV", x + 43, y + 94, 150, 20}, Label{"曲目をﾘﾋﾟｰﾄ", x + 154, y + 53, 154, 20},
+                             Label{"3", x + 330, y + 50, 66, 27}, Label{"credit", 10, 226, 374, 18},
+                             Label{"link", 10, 243, 374, 274 - 243}}) {
+    const Ink ink = InkIn(shot, label.left, label.top, label.width, label.height, White);
+    EXPECT_GT(ink.count, 4) << label.name << " drawn";
+    EXPECT_GT(ink.left, P(label.left)) << label.name;
+    EXPECT_GT(ink.top, P(label.top)) << label.name;
+    EXPECT_LT(ink.right, P(label.left + label.width) - 1) << label.name << " runs into its right neighbour";
+    EXPECT_LT(ink.bottom, P(label.top + label.height) - 1) << label.name << " runs into the row below";
+  }
+  // The headings stay inside their frames: nothing white just outside them.
+  for (const Label& frame : {Label{"BGM", x + 20, y + 20, 113, 21}, Label{"ﾗｲﾄの数", x + 272, y + 20, 113, 21}}) {
+    EXPECT_EQ(InkIn(shot, frame.left, frame.top - 4, frame.width, 3, White).count, 0) << frame.name << " above its frame";
+    EXPECT_EQ(InkIn(shot, frame.left, frame.top + frame.height + 1, frame.width, 3, White).count, 0) << frame.name;
+  }
+  // The button captions: dark ink inside the face within the frame, as tall as the font makes the
+  // glyphs (the kanji near the font's height, the half-width kana a little lower; a caption cut
+  // by a label box of 13 px falls short of it at 120 and 144 dots per inch).
+  const double fontPixels = 9.75 * GetParam() / 72;
+  struct Caption {
+    Label button;
+    double inkOfFont;
+  };
+  for (const Caption& caption : {Caption{{"設定", 384, 232, 81, 25}, 0.84}, Caption{{"ｷｬﾝｾﾙ", 468, 232, 81, 25}, 0.72},
+                                 Caption{{"...", x + 40, y + 116, 29, 21}, 0.0}}) {
+    const Label& button = caption.button;
+    const Ink ink = InkIn(shot, button.left + 4, button.top + 4, button.width - 8, button.height - 8, Dark);
+    EXPECT_GT(ink.count, 2) << button.name << " caption seen";
+    EXPECT_GE(ink.bottom - ink.top + 1, caption.inkOfFont * fontPixels) << button.name << " caption cut";
+  }
+
+  // Tab: the focus starts on "..." (the combo is off for a sound file), then the scroll bar, "設定",
+  // "ｷｬﾝｾﾙ"; Shift+Tab goes back to "設定".
+  const Label file{"...", x + 40, y + 116, 29, 21}, set{"設定", 384, 232, 81, 25}, cancel{"ｷｬﾝｾﾙ", 468, 232, 81, 25};
+  auto focusIs = [&](const Label* expected) {
+    return testing::Eventually(
+        [&] {
+          const Image now = Screenshot(*origin, size_);
+          for (const Label* button : {&file, &set, &cancel})
+            if (Focused(now, button->left, button->top, button->height) != (button == expected)) return false;
+          return true;
+        },
+        5s);
+  };
+  EXPECT_TRUE(focusIs(&file)) << "the focus at the start";
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(nullptr)) << "the scroll bar";
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(&set));
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(&cancel));
+  Display* d = x_.display();
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), True, CurrentTime);
+  Type(XK_Tab);
+  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), False, CurrentTime);
+  XSync(d, False);
+  EXPECT_TRUE(focusIs(&set)) << "Shift+Tab";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dpi, WineDialogAtDpi, ::testing::Values(96, 120, 144));
+
+// The tap animation and the buttons' timers keep ticking while the file chooser is open.
+TEST_F(WineSettingsDialog, TheTapPlaysBehindTheFileChooser) {
+  const fs::path song = fs::path(program_).parent_path() / "song.mp3";
+  std::ofstream(song, std::ios::binary) << "ID3";
+  std::ofstream(ini_, std::ios::binary) << std::string("[Section]\r\n") + ini::kBgmKind + "=2\r\n" + ini::kBgmFile + "=" +
+                                                 WindowsPath(song.parent_path()) + "\\song.mp3\r\n";
+  const auto dialog = StartSettingsMode();
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  ASSERT_NE(OpenFileChooserAndMoveItAway(*origin, Point{kPanelX + 40 + 14, kPanelY + 116 + 10}, 20s), None)
+      << "no file chooser";
+  EXPECT_GE(CountPictureChanges(*origin, testing::LabelBox{kPanelX + 396, kPanelY, 141, 204}, 2s), 5);
+}
+
+// The folder can no longer be written by this user (root included): nothing may be made in an
+// immutable folder; without that attribute (a file system that lacks it) the mode bits serve a
+// user other than root. Empty when neither held; else how it was done.
+std::string MakeUnwritable(const fs::path& folder) {
+  const auto writable = [&] {
+    const fs::path probe = folder / ".probe";
+    const bool made = std::ofstream(probe).good();
+    fs::remove(probe);
+    return made;
+  };
+  fs::permissions(folder, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  if (!writable()) return "chmod a-w";
+  if (std::system(("chattr +i '" + folder.string() + "' 2>/dev/null").c_str()) == 0 && !writable()) return "chattr +i";
+  return {};
+}
+
+void MakeWritable(const fs::path& folder) {
+  (void)std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
+  fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
+}
+
+// The settings file in the Wine user's %LOCALAPPDATA%\Veloria, once there is one.
+std::optional<fs::path> UserSettingsFile() {
+  std::error_code error;
+  for (const auto& user : fs::directory_iterator(fs::path(VELORIA_WINE_PREFIX) / "drive_c" / "users", error)) {
+    const fs::path ini = user.path() / "AppData" / "Local" / "Veloria" / "Veloria.ini";
+    if (fs::exists(ini)) return ini;
+  }
+  return std::nullopt;
+}
+
+TEST_F(WineSettingsDialog, InAFolderItCannotWriteSetStoresInLocalAppDataAndTheNextStartReadsIt) {
+  if (const auto old = UserSettingsFile()) fs::remove(*old);
+  const fs::path folder = fs::path(program_).parent_path();
+  const std::string how = MakeUnwritable(folder);
+  if (how.empty()) GTEST_SKIP() << "no way to make a folder unwritable for this user here";
+  RecordProperty("unwritable_by", how);
+  struct Restore {
+    fs::path folder;
+    ~Restore() {
+      MakeWritable(folder);
+      unsetenv("VELORIA_WINE_HOME");
+    }
+  } restore{folder};
+  // Wine's home would be beside the program.
+  setenv("VELORIA_WINE_HOME", (fs::path(VELORIA_WINE_PREFIX).parent_path() / "home").c_str(), 1);
+
+  for (bool chooseCd : {true, false}) {
+    auto dialog = StartSettingsMode();
+    const std::optional<Point> origin = WaitForDialog();
+    ASSERT_TRUE(origin) << "no dialog";
+    if (chooseCd) Click(*origin, kCdCaption);
+    Click(*origin, testing::kSetButton);  // the second time: what the start read is written back
+    ASSERT_EQ(dialog->WaitForExit(20s), 0);
+    const std::optional<fs::path> ini = UserSettingsFile();
+    ASSERT_TRUE(ini) << "no Veloria.ini in %LOCALAPPDATA%\\Veloria";
+    EXPECT_NE(ReadAll(*ini).find("BGM\x8B\xE6\x95\xAA=1\r\n"), std::string::npos) << ReadAll(*ini);
+    EXPECT_FALSE(fs::exists(ini_)) << "nothing beside the program";
+  }
+  fs::remove(*UserSettingsFile());
 }
 
 }  // namespace

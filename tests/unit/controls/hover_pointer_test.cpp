@@ -34,10 +34,22 @@ struct ThreeButtons {
 
 TEST(HoverPointer, OneQuestionPerTickForAllTheButtons) {
   ThreeButtons form;
+  form.screen.windowUnderCursor = 101;
+  for (Command& button : form.buttons) button.MouseMove(0, 0, 10, 10);  // each hovering
   for (int tick = 1; tick <= 5; ++tick) {
     ASSERT_EQ(form.loop.Tick(100), 3);
     EXPECT_EQ(form.screen.cursorQueries, tick);
   }
+  EXPECT_EQ(form.buttons[1].State(), ButtonState::StateHover);
+  EXPECT_EQ(form.buttons[0].State(), ButtonState::StateNormal);
+}
+
+// Without a hover the ticks have nothing to end: the idle dialog asks nothing.
+TEST(HoverPointer, NoButtonHoveringNoQuestion) {
+  ThreeButtons form;
+  form.buttons[2].GotFocus();
+  for (int tick = 0; tick < 5; ++tick) form.loop.Tick(100);
+  EXPECT_EQ(form.screen.cursorQueries, 0);
 }
 
 TEST(HoverPointer, AMoveBetweenTwoButtonsTicksMakesTheNextTickAskAgain) {

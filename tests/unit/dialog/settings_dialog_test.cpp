@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "assets/embedded_assets.h"
 #include "core/last_result.h"
 #include "dialog/settings_layout.h"
 #include "dialog/zoom.h"
@@ -245,6 +246,8 @@ TEST(SettingsDialog, TheFileButtonDoesNothingWhileDisabled) {
 
 TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
   Dialog d;
+  const std::string beside = d.files.programFolder + PathSeparator(kNativePathStyle) + "veloria-help.html";
+  d.files.readable.insert(beside);
   Veloria_P& p = d.Load();
   d.screen.pointers.clear();
   p.lbl_URL_Click();
@@ -252,11 +255,35 @@ TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
   const auto& e = d.shell.executed[0];
   EXPECT_EQ(e.owner, testing::FakeSettingsForm::kHandle);
   EXPECT_EQ(e.verb, "open");
-  EXPECT_EQ(e.file, d.files.programFolder + PathSeparator(kNativePathStyle) + "veloria-help.html");
+  EXPECT_EQ(e.file, beside);
   EXPECT_EQ(e.parameters, "");
   EXPECT_EQ(e.folder, "");
   EXPECT_EQ(e.show, 1);
   EXPECT_EQ(d.screen.pointers, (std::vector<ScreenPointer>{ScreenPointer::Hourglass, ScreenPointer::Default}));
+}
+
+// The program copied alone: the page that ships inside it is written to the user's cache folder
+// and opened from there; the caption never shows a machine's path.
+TEST(SettingsDialog, TheLinkOpensTheHelpPageInsideTheProgramWhenNoneLiesBesideIt) {
+  Dialog d;
+  Veloria_P& p = d.Load();
+  p.lbl_URL_Click();
+  const std::string copy = d.files.cacheFolder + PathSeparator(kNativePathStyle) + "veloria-help.html";
+  ASSERT_EQ(d.shell.executed.size(), 1u);
+  EXPECT_EQ(d.shell.executed[0].file, copy);
+  ASSERT_TRUE(d.files.written.count(copy));
+  EXPECT_EQ(d.files.written[copy], EmbeddedAsset("veloria-help.html"));
+  EXPECT_NE(d.files.written[copy].find("<html"), std::string::npos);
+  EXPECT_EQ(Veloria_P::LinkCaption(), "veloria-help.html");
+}
+
+TEST(SettingsDialog, WithoutACacheFolderTheLinkOpensNothing) {
+  Dialog d;
+  d.files.cacheFolder.clear();
+  Veloria_P& p = d.Load();
+  p.lbl_URL_Click();
+  EXPECT_TRUE(d.shell.executed.empty());
+  EXPECT_EQ(d.screen.pointers.back(), ScreenPointer::Default);
 }
 
 TEST(SettingsDialog, TheCloseBoxZoomsBackWithoutWriting) {

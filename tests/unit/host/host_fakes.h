@@ -115,14 +115,14 @@ class FakeForm final : public Form {
 
 class FakeForms final : public Forms {
  public:
-  ScreenSize screen{1024, 768};
+  ScreenArea screen{0, 0, 1024, 768};
   int refreshRate = 0;
   Colour desktopColour = 0x3366CC;
   std::vector<std::string> log;  // what was done, in order
   std::vector<FakeForm*> forms;
   std::vector<ImageSurface*> pictures;
 
-  ScreenSize PrimaryScreen() override { return screen; }
+  ScreenArea PrimaryScreen() override { return screen; }
   int RefreshRate() override { return refreshRate; }
   std::unique_ptr<Form> CreateForm(const std::string& caption) override {
     auto form = std::make_unique<FakeForm>(caption, log);
@@ -134,8 +134,9 @@ class FakeForms final : public Forms {
     pictures.push_back(picture.get());
     return picture;
   }
-  void CopyDesktop(Surface& picture, int width, int height) override {
-    log.push_back("desktop copied " + std::to_string(width) + "x" + std::to_string(height));
+  void CopyDesktop(Surface& picture, int left, int top, int width, int height) override {
+    log.push_back("desktop copied " + std::to_string(width) + "x" + std::to_string(height) +
+                  (left || top ? " from " + std::to_string(left) + "," + std::to_string(top) : ""));
     auto& target = dynamic_cast<ImageSurface&>(picture);
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x) target.SetPixel(x, y, desktopColour);

@@ -65,6 +65,17 @@ TEST_F(HostWindow, LoadCoversTheScreenWithTheSnapshotTakenBeforeItIsShown) {
   EXPECT_TRUE(host_->Timer3().Enabled());
 }
 
+// A primary screen that does not start at the desktop's origin (a monitor right of another):
+// the window covers it at its place, and the snapshot is taken from there.
+TEST_F(HostWindow, LoadCoversThePrimaryScreenAtItsPlace) {
+  forms_.screen = {1024, 0, 800, 600};
+  Make().Load();
+  EXPECT_EQ(Form().x, 1024);
+  EXPECT_EQ(Form().y, 0);
+  EXPECT_EQ(Form().Canvas().Width(), 800);
+  EXPECT_EQ(forms_.log, (Calls{"Veloria_Main1 placed", "desktop copied 800x600 from 1024,0", "Veloria_Main1 shown"}));
+}
+
 TEST_F(HostWindow, LoadStartsTheMusicThatTheSettingsChoose) {
   struct Case {
     std::int16_t kind;
@@ -115,7 +126,7 @@ TEST_F(HostWindow, TheMusicTimersRepeatTheMp3AndPollTheCdUntilItSaysStop) {
 }
 
 TEST_F(HostWindow, TheOneShotTickPlaysTheIntroDrawsTheFrameAndShowsTheScene) {
-  forms_.screen = {321, 41};
+  forms_.screen = {0, 0, 321, 41};
   Make().Load();
   int framesWhenSceneShown = -1;
   services_.showScene = [&] { framesWhenSceneShown = static_cast<int>(Form().canvas->frames.size()); };
@@ -170,7 +181,7 @@ TEST_F(HostWindow, ACdWhosePollingHasEndedIsNotStoppedAgain) {
 }
 
 TEST_F(HostWindow, ClosedDuringTheIntroItShowsNoScene) {
-  forms_.screen = {200, 20};
+  forms_.screen = {0, 0, 200, 20};
   Make().Load();
   loop_.onDoEvents = [&] { host_->Close(); };
   ASSERT_TRUE(loop_.Tick(1));

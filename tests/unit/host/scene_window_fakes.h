@@ -23,6 +23,7 @@ class FolderFiles final : public Files {
   explicit FolderFiles(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
   ~FolderFiles() override { fs::remove_all(folder_); }
   std::string ProgramFolder() override { return folder_.string(); }
+  std::string CacheFolder() override { return folder_.string(); }
   bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
   std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
     std::ofstream out(path, std::ios::binary);

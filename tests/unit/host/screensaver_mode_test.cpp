@@ -24,7 +24,7 @@ class ScreensaverRun : public ::testing::Test {
     settings_.BgmFile = "/music/rain.wav";
     user_.cursorCounter = -1;  // start-up hid the cursor in mode S
     program_.log = &forms_.log;
-    forms_.screen = {160, 24};
+    forms_.screen = {0, 0, 160, 24};
     loop_.onWait = [this](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
   }
   ScreensaverPlatform Platform() {

@@ -16,6 +16,7 @@
 #include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
 #include "tests/unit/scene/scene_fakes.h"
+#include "tools/render/light_frames.h"
 
 namespace veloria {
 namespace {
@@ -127,6 +128,53 @@ TEST_F(SoftSceneTest, EachPassShowsOnlyOnItsSideOfTheFrame) {
 TEST_F(SoftSceneTest, ThePicturesAreTheSameEveryTime) {
   const Image first = DrawPointAt(0.25f);
   EXPECT_EQ(DrawPointAt(0.25f).rgb, first.rgb);
+}
+
+TEST(SoftDevice, AnyNumberOfThreadsDrawsTheSamePixels) {
+  auto frameOn = [](int threads, int lastLight, int steps) {
+    Image presented;
+    auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; }, threads);
+    LightFrames frames(*root, 0, VELORIA_GLOW_SPRITE, 11, 43200);
+    for (int i = 0; i < steps; ++i) frames.Generate();
+    frames.Draw(lastLight);
+    return presented;
+  };
+  for (const auto& [lastLight, steps] : {std::pair{2, 30}, std::pair{14, 60}}) {
+    const Image one = frameOn(1, lastLight, steps);
+    EXPECT_GT(std::count_if(one.rgb.begin(), one.rgb.end(), [](std::uint8_t v) { return v > 64; }), 10000);
+    for (int threads : {2, 3, 4, 7}) EXPECT_EQ(frameOn(threads, lastLight, steps).rgb, one.rgb) << threads << " threads";
+  }
+}
+
+TEST_F(SoftSceneTest, ADrawKeepsTheTextureAsItWasWhenLaterWritesComeBeforePresent) {
+  // A flat grey texture drawn, then overwritten with black before the frame is presented.
+  std::shared_ptr<Texture> grey;
+  ASSERT_FALSE(Failed(soft_->CreateTexture(1, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, grey)));
+  auto fill = [&](std::uint8_t value) {
+    D3DLOCKED_RECT locked{};
+    ASSERT_FALSE(Failed(grey->LockRect(0, locked, 0)));
+    std::memset(locked.pBits, value, 4);
+    grey->UnlockRect(0);
+  };
+  fill(128);
+  const QuadVertex triangle[] = {{-1, -1, 0, 0, 0}, {-1, 3, 0, 0, 1}, {3, -1, 0, 1, 0}};  // covers the frame
+  std::shared_ptr<VertexBuffer> buffer;
+  ASSERT_FALSE(Failed(soft_->CreateVertexBuffer(sizeof triangle, 0, kQuadFvf, D3DPOOL_DEFAULT, buffer)));
+  buffer->Fill(0, sizeof triangle, 0, triangle);
+  D3DMATERIAL8 white{};
+  white.Emissive = {1, 1, 1, 1};
+  soft_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  soft_->SetMaterial(white);
+  soft_->SetVertexShader(kQuadFvf);
+  soft_->SetStreamSource(0, buffer.get(), sizeof(QuadVertex));
+  soft_->SetTexture(0, grey.get());
+  soft_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
+  soft_->BeginScene();
+  ASSERT_FALSE(Failed(soft_->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1)));
+  soft_->EndScene();
+  fill(0);
+  soft_->Present();
+  EXPECT_EQ(frame_.at(320, 240)[0], 128);
 }
 
 TEST_F(SoftSceneTest, ABlackPointAddsNothingAndLightsSaturate) {

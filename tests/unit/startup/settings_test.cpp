@@ -136,6 +136,16 @@ TEST(LoadSettingsTest, ReadsTheUsersSettingsFileWhenTheProgramsFolderCannotBeWri
   EXPECT_EQ(settings.LightCount, 4);
 }
 
+// A line break in a value would end its entry early and add lines, even sections, to the file.
+TEST(WriteIniValueTest, AValueWithALineBreakIsNeverWritten) {
+  testing::FakeProfile profile;
+  for (const char* value : {"/music/a\nb.mp3", "/music/a\rb.mp3", "x\r\n[Other]\r\nkey=1", "\n"})
+    WriteIniValue(profile, ini::kSection, ini::kBgmFile, value, kIni);
+  EXPECT_TRUE(profile.writes.empty());
+  WriteIniValue(profile, ini::kSection, ini::kBgmFile, kSong, kIni);
+  EXPECT_EQ(profile.writes.size(), 1u);
+}
+
 TEST(IniKeysTest, AreTheShiftJisBytes) {
   EXPECT_EQ(std::string(ini::kBgmKind), "\x42\x47\x4D\x8B\xE6\x95\xAA");
   EXPECT_EQ(std::string(ini::kBgmRepeat), "\x42\x47\x4D\xD8\xCB\xDF\xB0\xC4");

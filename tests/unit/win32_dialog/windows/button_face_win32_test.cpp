@@ -23,7 +23,7 @@ class ButtonFaceWin32 : public ::testing::TestWithParam<FaceSize> {
     ASSERT_TRUE(host_);
     face_ = std::make_unique<Win32ButtonFace>(skins_, host_, 10, 10, GetParam().width, GetParam().height);
     ASSERT_TRUE(face_->window());
-    command_ = std::make_unique<Command>(*face_, screen_, loop_);
+    command_ = std::make_unique<Command>(*face_, pointer_, loop_);
     face_->Attach(*command_);
     PropertyBag bag;
     bag.Write<std::string>(command_keys::kCaption, "OK", command_keys::kDefaultCaption);
@@ -74,6 +74,7 @@ class ButtonFaceWin32 : public ::testing::TestWithParam<FaceSize> {
   HWND host_ = nullptr;
   Win32Skins skins_;
   Win32Screen screen_;
+  HoverPointer pointer_{screen_};
   testing::FakeEventLoop loop_;
   std::unique_ptr<Win32ButtonFace> face_;
   std::unique_ptr<Command> command_;
@@ -112,8 +113,9 @@ TEST(ButtonWindowWin32, PressAndReleaseTakeTheFocusAndClick) {
   Win32Skins skins;
   Win32Screen screen;
   testing::FakeEventLoop loop;
+  HoverPointer pointer(screen);
   Win32ButtonFace face(skins, host, 10, 10, 81, 25);
-  Command command(face, screen, loop);
+  Command command(face, pointer, loop);
   face.Attach(command);
   command.ReadProperties(PropertyBag{}, Font{});
   command.Initialize();

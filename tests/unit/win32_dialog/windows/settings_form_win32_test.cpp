@@ -91,20 +91,23 @@ TEST_F(SettingsFormWin32, EveryWindowSitsAtItsPixelPlace) {
     EXPECT_EQ(r.left, c.place.left);
     EXPECT_EQ(r.top, c.place.top);
     EXPECT_EQ(r.right, c.place.right);
-    if (c.window == form_.repeat()) {
-      // A closed combo box is as high as its font needs: 20 px with "ＭＳ Ｐゴシック", a little more with
-      // a substitute font.
-      EXPECT_GE(r.bottom, c.place.bottom);
-      EXPECT_LE(r.bottom, c.place.bottom + 3);
-    } else {
-      EXPECT_EQ(r.bottom, c.place.bottom);
-    }
+    EXPECT_EQ(r.bottom, c.place.bottom);  // the closed combo box too, whatever font stands in
   }
   EXPECT_EQ(GetWindowLongPtrW(form_.repeat(), GWL_STYLE) & 3, CBS_DROPDOWN);
   EXPECT_EQ(GetWindowLongPtrW(form_.lights(), GWL_STYLE) & SBS_VERT, SBS_VERT);
   wchar_t type[32] = {};
   GetClassNameW(form_.face(DialogButton::Set).window(), type, 32);
   EXPECT_STREQ(type, L"Veloria.Command");
+}
+
+// However long the link's caption, it stops before the "設定" button.
+TEST(SettingsFormWin32Link, ALongCaptionStopsBeforeTheButtons) {
+  Win32SettingsForm form("credit", "https://example.org/" + std::string(200, 'x') + "/veloria-help.html");
+  RECT button{};
+  GetWindowRect(form.face(DialogButton::Set).window(), &button);
+  MapWindowPoints(nullptr, ToHwnd(form.Handle()), reinterpret_cast<POINT*>(&button), 2);
+  EXPECT_LT(form.LinkBox().right, button.left);
+  EXPECT_GT(form.LinkBox().right, 300);
 }
 
 TEST_F(SettingsFormWin32, TheScrollBarsUpperEndIsEight) {

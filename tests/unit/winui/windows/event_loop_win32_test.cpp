@@ -35,5 +35,29 @@ TEST(Win32EventLoop, DoEventsDispatchesPendingMessagesOnceAndReturns) {
   EXPECT_FALSE(loop.QuitReceived());
 }
 
+// Behind another message loop of the thread (a common dialog's), the timers tick while the guard
+// lives, and only then.
+TEST(Win32EventLoop, TimersTickInOtherLoopsWhileTheGuardLives) {
+  Win32EventLoop loop;
+  int ticks = 0;
+  std::unique_ptr<Timer> timer = loop.CreateTimer(1, [&] { ++ticks; });
+  timer->SetEnabled(true);
+  auto otherLoop = [] {
+    const DWORD end = GetTickCount() + 300;
+    MSG message;
+    while (GetTickCount() < end)
+      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+      else Sleep(1);
+  };
+  {
+    const Win32EventLoop::TicksInOtherLoops guard(loop);
+    otherLoop();
+  }
+  EXPECT_GE(ticks, 5);
+  const int before = ticks;
+  otherLoop();
+  EXPECT_EQ(ticks, before);
+}
+
 }  // namespace
 }  // namespace veloria

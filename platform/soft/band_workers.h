@@ -1,0 +1,38 @@
+// A few threads that share the rows of a frame: Run hands out bands one at a time to whichever
+// thread is free (the caller's among them) and returns when every band is done.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace veloria::soft {
+
+class BandWorkers {
+ public:
+  // threads counts the caller's: 1 runs everything on the caller's thread.
+  explicit BandWorkers(int threads);
+  ~BandWorkers();
+  BandWorkers(const BandWorkers&) = delete;
+  BandWorkers& operator=(const BandWorkers&) = delete;
+
+  // Calls job(band) once for each band 0 to bands - 1, in any order and on any of the threads.
+  void Run(int bands, const std::function<void(int band)>& job);
+
+ private:
+  void Work();
+  void TakeBands();
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  int bands_ = 0, nextBand_ = 0, unfinished_ = 0;
+  std::uint64_t generation_ = 0;
+  bool stop_ = false;
+};
+
+}  // namespace veloria::soft
