@@ -89,8 +89,10 @@ GLenum BlendFactor(std::uint32_t blend) {
     case D3DBLEND_INVSRCCOLOR: return GL_ONE_MINUS_SRC_COLOR;
     case D3DBLEND_SRCALPHA: return GL_SRC_ALPHA;
     case D3DBLEND_INVSRCALPHA: return GL_ONE_MINUS_SRC_ALPHA;
-    case D3DBLEND_DESTALPHA: return GL_DST_ALPHA;  // the back buffer has no alpha: reads as 1
-    case D3DBLEND_INVDESTALPHA: return GL_ONE_MINUS_DST_ALPHA;
+    // The back buffer has no alpha channel: its alpha reads as 1, and saying so spares the driver
+    // reading it.
+    case D3DBLEND_DESTALPHA: return GL_ONE;
+    case D3DBLEND_INVDESTALPHA: return GL_ZERO;
     default: return GL_ONE;
   }
 }

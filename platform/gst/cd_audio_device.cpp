@@ -145,13 +145,9 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
   CdIo_t* cd = cdio_open(source.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
   if (!cd) return nullptr;
   auto feed = std::make_shared<CdFeed>(*toc, cd);
-  GstElement* output = sink();
-  GstElement* pipeline = LinkedPipeline({MakePcmSource(kCdFormat, feed), gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), output});
-  if (!pipeline) return nullptr;
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, sink);
   code = kMciOk;
-  return std::unique_ptr<CdAudioDevice>(
-      new CdAudioDevice(std::move(*toc), std::move(feed), std::make_unique<Pipeline>(pipeline, output)));
+  return std::unique_ptr<CdAudioDevice>(new CdAudioDevice(std::move(*toc), std::move(feed), std::move(pipeline)));
 }
 
 CdAudioDevice::CdAudioDevice(CdToc toc, std::shared_ptr<CdFeed> feed, std::unique_ptr<Pipeline> pipeline)

@@ -1,5 +1,6 @@
 #include "platform/gst/gst_pipeline.h"
 
+#include <chrono>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -40,8 +41,8 @@ std::string LeafSinkKind(GstElement* sink) {
 }  // namespace
 
 struct Pipeline::Shared {
-  GstElement* pipeline;
-  GstElement* sink;
+  GstElement* pipeline = gst_pipeline_new(nullptr);
+  Builder build;
 
   mutable std::mutex mutex;
   std::deque<std::pair<Request, std::optional<GstClockTime>>> requests;
@@ -50,6 +51,8 @@ struct Pipeline::Shared {
   std::optional<GstClockTime> position;
 
   // Only the pipeline's thread uses these.
+  GstElement* source = nullptr;
+  GstElement* sink = nullptr;
   bool playing = false;
   std::string sinkKind;
   std::optional<Clock::time_point> recoverAt;
@@ -69,6 +72,13 @@ struct Pipeline::Shared {
   }
 
   void Run() {
+    if (const auto built = build(GST_BIN(pipeline))) {
+      std::tie(source, sink) = *built;
+    } else {
+      std::lock_guard lock(mutex);
+      failed = true;
+    }
+    build = nullptr;
     GstBus* bus = gst_element_get_bus(pipeline);
     for (bool going = true; going;) {
       if (GstMessage* message = gst_bus_timed_pop_filtered(
@@ -122,6 +132,7 @@ struct Pipeline::Shared {
         requests.pop_front();
       }
       if (request == Request::Quit) return false;
+      if (!source) continue;  // never built
       if (failed || recoverAt) Restart();
       StartAt(from);
       std::lock_guard lock(mutex);
@@ -163,21 +174,18 @@ struct Pipeline::Shared {
 
   void PublishPosition() {
     gint64 now = 0;
-    const bool known = gst_element_query_position(pipeline, GST_FORMAT_TIME, &now) && now >= 0;
+    const bool known = source && gst_element_query_position(source, GST_FORMAT_TIME, &now) && now >= 0;
     std::lock_guard lock(mutex);
     if (known && seeksPending == 0 && !recoverAt) position = static_cast<GstClockTime>(now);
   }
 };
 
-Pipeline::Pipeline(GstElement* pipeline, GstElement* sink) : shared_(std::make_shared<Shared>()) {
-  shared_->pipeline = pipeline;
-  shared_->sink = sink;
+Pipeline::Pipeline(Builder build) : shared_(std::make_shared<Shared>()) {
+  shared_->build = std::move(build);
   std::thread([shared = shared_] { shared->Run(); }).detach();
 }
 
 Pipeline::~Pipeline() { shared_->Post(Request::Quit); }
-
-GstElement* Pipeline::Get() const { return shared_->pipeline; }
 
 void Pipeline::Play(std::optional<GstClockTime> from) { shared_->Post(Request::Play, from); }
 
@@ -191,24 +199,30 @@ std::optional<GstClockTime> Pipeline::Position() const {
   return shared_->position;
 }
 
-GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements) {
-  GstElement* pipeline = gst_pipeline_new(nullptr);
-  bool whole = true;
-  for (GstElement* element : elements) {
-    if (element)
-      gst_bin_add(GST_BIN(pipeline), element);
-    else
-      whole = false;
-  }
-  GstElement* previous = nullptr;
-  for (GstElement* element : elements) {
-    if (!whole) break;
-    if (previous && !gst_element_link(previous, element)) whole = false;
-    previous = element;
-  }
-  if (whole) return pipeline;
-  gst_object_unref(pipeline);
-  return nullptr;
+std::unique_ptr<Pipeline> MakePcmPipeline(const PcmFormat& format, std::shared_ptr<PcmFeed> feed,
+                                          const AudioSinkFactory& sink) {
+  return std::make_unique<Pipeline>(
+      [format, feed = std::move(feed), sink](GstBin* pipeline) -> std::optional<std::pair<GstElement*, GstElement*>> {
+        GstElement* source = MakePcmSource(format, feed);
+        GstElement* output = sink();
+        const std::initializer_list<GstElement*> elements = {source, gst_element_factory_make("audioconvert", nullptr),
+                                                             gst_element_factory_make("audioresample", nullptr), output};
+        bool whole = true;
+        for (GstElement* element : elements) {
+          if (element)
+            gst_bin_add(pipeline, element);
+          else
+            whole = false;
+        }
+        GstElement* previous = nullptr;
+        for (GstElement* element : elements) {
+          if (!whole) break;
+          if (previous && !gst_element_link(previous, element)) whole = false;
+          previous = element;
+        }
+        if (!whole) return std::nullopt;
+        return std::pair(source, output);
+      });
 }
 
 }  // namespace veloria::gst

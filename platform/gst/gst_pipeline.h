@@ -6,10 +6,11 @@
 
 #include <gst/gst.h>
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include "platform/gst/pcm_source.h"
 
 namespace veloria::gst {
 
@@ -21,12 +22,15 @@ class Pipeline {
   // Takes the reference. An error posted inside sink once the pipeline plays (the sound
   // output went away) makes its thread bring the pipeline up again at the position it had, every
   // half second until the output first found is back; any other error makes the pipeline failed.
-  Pipeline(GstElement* pipeline, GstElement* sink);
+  // The position is the source's (what it has given out), so that nothing asks the sink, which
+  // may be stuck with a sound server that went away. The elements are made on the pipeline's
+  // thread too (loading a plugin takes its time): build adds them to the pipeline and links them,
+  // and gives the source and the sink, or nothing, which makes the pipeline failed.
+  using Builder = std::function<std::optional<std::pair<GstElement*, GstElement*>>(GstBin* pipeline)>;
+  explicit Pipeline(Builder build);
   ~Pipeline();  // the pipeline's thread takes it down; nothing waits for that
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
-
-  GstElement* Get() const;
 
   // A request; returns at once. With from, a flushing seek there first.
   void Play(std::optional<GstClockTime> from);
@@ -44,7 +48,8 @@ class Pipeline {
   std::shared_ptr<Shared> shared_;
 };
 
-// A pipeline of the elements in order, linked; nothing when one is missing (all are released).
-GstElement* LinkedPipeline(std::initializer_list<GstElement*> elements);
+// The feed played into a sink that the factory makes, converted and resampled as it needs.
+std::unique_ptr<Pipeline> MakePcmPipeline(const PcmFormat& format, std::shared_ptr<PcmFeed> feed,
+                                          const AudioSinkFactory& sink);
 
 }  // namespace veloria::gst

@@ -12,7 +12,7 @@ namespace {
 
 // How long "open" waits for the decoder to show that it can decode the file (it needs no sound
 // output for that).
-constexpr auto kOpenVerdict = std::chrono::milliseconds(150);
+constexpr auto kOpenVerdict = std::chrono::milliseconds(100);
 
 }  // namespace
 
@@ -33,15 +33,9 @@ std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, 
   auto feed = std::make_shared<SoundFeed>(false);
   feed->Decode(path);
   if (feed->AwaitVerdict(kOpenVerdict) == false) return nullptr;
-  GstElement* output = sink();
-  GstElement* pipeline = LinkedPipeline({MakePcmSource(feed->Format(), feed), gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), output});
-  if (!pipeline) {
-    feed->Cancel();
-    return nullptr;
-  }
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, sink);
   code = kMciOk;
-  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::make_unique<Pipeline>(pipeline, output)));
+  return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::move(pipeline)));
 }
 
 MpegVideoDevice::~MpegVideoDevice() { feed_->Cancel(); }

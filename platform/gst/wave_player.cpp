@@ -12,14 +12,15 @@ namespace {
 // Larger PCM files are decoded like the other kinds rather than read at once.
 constexpr std::streamsize kLargestRead = 64 << 20;
 // How long Start waits for a decoder to show that it can decode the file.
-constexpr auto kDecodeVerdict = std::chrono::milliseconds(150);
+constexpr auto kDecodeVerdict = std::chrono::milliseconds(100);
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<std::uint8_t> bytes;
-  bytes.resize(static_cast<std::size_t>(kLargestRead) + 1);
-  in.read(reinterpret_cast<char*>(bytes.data()), kLargestRead + 1);
-  if (in.gcount() > kLargestRead) return std::nullopt;
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamsize size = in.tellg();
+  if (size < 0 || size > kLargestRead) return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+  in.seekg(0);
+  in.read(reinterpret_cast<char*>(bytes.data()), size);
   bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
@@ -41,16 +42,9 @@ bool WavePlayer::Start(const std::string& path, bool loop) {
     feed->Decode(path);
     if (feed->AwaitVerdict(kDecodeVerdict) == false) return false;
   }
-  GstElement* sink = sink_();
-  GstElement* pipeline = LinkedPipeline({MakePcmSource(feed->Format(), feed), gst_element_factory_make("audioconvert", nullptr),
-                                         gst_element_factory_make("audioresample", nullptr), sink});
-  if (!pipeline) {
-    feed->Cancel();
-    return false;
-  }
   feed->PlayFrom(0);
+  pipeline_ = MakePcmPipeline(feed->Format(), feed, sink_);
   feed_ = std::move(feed);
-  pipeline_ = std::make_unique<Pipeline>(pipeline, sink);
   pipeline_->Play(std::nullopt);
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -265,8 +266,16 @@ bool Additive(const DrawState& state) {
 float PortableLog2(float x) {
   if (!(x > 0.0f)) return -128.0f;
   if (std::isinf(x)) return 128.0f;
+  // x = m 2^e, m in [0.5, 1): frexp, read straight from the bits of a normal number.
   int exponent = 0;
-  const float m = std::frexp(x, &exponent);  // x = m 2^e, m in [0.5, 1)
+  float m = 0;
+  const std::uint32_t bits = std::bit_cast<std::uint32_t>(x);
+  if (const int field = static_cast<int>((bits >> 23) & 0xFF); field != 0) {
+    exponent = field - 126;
+    m = std::bit_cast<float>((bits & 0x807FFFFFu) | (126u << 23));
+  } else {
+    m = std::frexp(x, &exponent);
+  }
   // log2(m) for m in [0.5, 1) through t = (m - r) / (m + r), r = 1/sqrt2: log2 m = -1/2 + 2/ln2 (t + t^3/3 + ...).
   const float r = 0.70710678f;
   const float t = (m - r) / (m + r);

@@ -56,7 +56,7 @@ PulseServer::PulseServer() {
   setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
   setenv("HOME", folder_.c_str(), 1);
   setenv("PULSE_SERVER", ("unix:" + socket_).c_str(), 1);
-  Start();
+  if (Start()) Publish();
 }
 
 PulseServer::~PulseServer() {
@@ -69,13 +69,20 @@ PulseServer::~PulseServer() {
 
 bool PulseServer::Start() {
   std::filesystem::remove(socket_);
+  listening_ = socket_ + ".new";
+  std::filesystem::remove(listening_);
   pid_ = Spawn({"pulseaudio", "--daemonize=no", "--exit-idle-time=-1", "-n", "--use-pid-file=no",
                 "--load=module-null-sink sink_name=null rate=44100 channels=2",
-                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + socket_},
+                "--load=module-native-protocol-unix auth-anonymous=1 socket=" + listening_},
                -1);
-  if (Eventually([&] { return Answers(socket_); }, 10s)) return true;
+  if (Eventually([&] { return Answers(listening_); }, 10s)) return true;
   Kill();
   return false;
+}
+
+void PulseServer::Publish() {
+  std::filesystem::rename(listening_, socket_);
+  listening_ = socket_;
 }
 
 void PulseServer::Stop() { kill(pid_, SIGSTOP); }
@@ -89,10 +96,10 @@ void PulseServer::Kill() {
   pid_ = -1;
 }
 
-SinkRecording::SinkRecording() {
+SinkRecording::SinkRecording(const PulseServer& server) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) return;
-  pid_ = Spawn({"parec", "--device=null.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
+  pid_ = Spawn({"parec", "--server=unix:" + server.Socket(), "--device=null.monitor", "--raw", "--format=s16le", "--rate=44100", "--channels=2",
                 "--latency-msec=10"},
                fds[1]);
   close(fds[1]);

@@ -168,7 +168,7 @@ TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
   const std::string image = testing::WriteBinCue(folder, {Sweep(200, 800, 0.5, kRate), Sweep(300, 600, 0.3, kRate)});
   for (const bool hungWhilePlaying : {false, true}) {
     SCOPED_TRACE(hungWhilePlaying ? "hung while playing" : "hung from the start");
-    SinkRecording recording;
+    SinkRecording recording(pulse);
     GstMultimediaOptions options;
     options.cdImage = image;
     auto mci = std::make_unique<TimedMultimedia>(MakeGstMultimedia(options));
@@ -207,7 +207,12 @@ TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
   }
   const TimedMultimedia::Longest longest = TimedMultimedia::longest();
   std::printf("longest call of the layer: %.1f ms (%s)\n", longest.time.count() / 1000.0, longest.call.c_str());
+  // The bound the layer keeps; AddressSanitizer makes every call of ours and GStreamer's slower.
+#ifdef __SANITIZE_ADDRESS__
+  EXPECT_LT(longest.time, 2 * 250ms) << longest.call;
+#else
   EXPECT_LT(longest.time, 250ms) << longest.call;
+#endif
 }
 
 // What a restart sounds like at the sink: each start of the source found again in the recording,
@@ -230,7 +235,7 @@ TEST_F(SoundServerTest, AnMp3StartsAgainAtItsFirstSampleOnEveryPass) {
   settings.BgmFile = Mp3("tone.mp3", tone);
   std::unique_ptr<Multimedia> mci = MakeGstMultimedia();
   VeloriaBgm bgm(settings, *mci);
-  SinkRecording recording;
+  SinkRecording recording(pulse);
   bgm.PlayMp3();
   const double tolerance = 0.1;  // the coding error of the MP3
   const std::size_t passes = 5;
@@ -272,7 +277,7 @@ TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
   std::unique_ptr<Multimedia> mci = MakeGstMultimedia(options);
   settings.BgmRepeat = c.repeat;
   VeloriaBgm bgm(settings, *mci);
-  SinkRecording recording;
+  SinkRecording recording(pulse);
   bgm.OpenCd();
   const std::vector<std::int16_t>& track = tracks[c.heard - 1];
   const std::size_t passes = 4;
@@ -295,6 +300,63 @@ INSTANTIATE_TEST_SUITE_P(Discs, CdRestartTest,
                          ::testing::Values(DiscCase{"first_track_repeated", 1, 1}, DiscCase{"last_track_repeated", 2, 2},
                                            DiscCase{"whole_disc", 0, 1}),
                          [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
+
+bool Sounds(const SinkRecording& recording) {
+  const std::vector<std::int16_t> samples = recording.Samples();
+  return LongestSilence(samples, 0, samples.size()) < samples.size();
+}
+
+enum class Route { Mp3, Wav, Cd };
+
+std::ostream& operator<<(std::ostream& out, Route route) {
+  return out << (route == Route::Mp3 ? "mp3" : route == Route::Wav ? "wav" : "cd");
+}
+
+class ServerRestartTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {};
+
+// The sound server ends (as in a crash) and a new one starts: each route, driven by the host's
+// timer as usual, is heard again on the new server.
+TEST_P(ServerRestartTest, TheMusicPlaysAgainOnANewServer) {
+  const Route route = GetParam();
+  const std::vector<std::int16_t> tone = Sweep(200, 800, 0.5, kRate);
+  GstMultimediaOptions options;
+  if (route == Route::Cd) options.cdImage = testing::WriteBinCue(folder, {tone});
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(options);
+  VeloriaBgm bgm(settings, *mci);
+  std::function<void()> tick = [] {};
+  std::chrono::milliseconds period = 1000ms;
+  if (route == Route::Mp3) {
+    settings.BgmFile = Mp3("tone.mp3", tone);
+    bgm.PlayMp3();
+    tick = [&] { bgm.RepeatMp3(); };
+  } else if (route == Route::Wav) {
+    settings.BgmFile = folder.Path("tone.wav");
+    testing::WriteWav(settings.BgmFile, tone);
+    bgm.PlayWav();
+  } else {
+    bgm.OpenCd();
+    tick = [&] { bgm.PollCd(); };
+    period = 200ms;
+  }
+  {
+    SinkRecording before(pulse);
+    ASSERT_TRUE(Drive(tick, period, [&] { return Sounds(before); }, 10s)) << "heard on the first server";
+  }
+  pulse.Kill();
+  ASSERT_TRUE(pulse.Start());
+  SinkRecording after(pulse);
+  pulse.Publish();
+  const auto back = Clock::now();
+  ASSERT_TRUE(Drive(tick, period, [&] { return Sounds(after); }, 10s)) << "heard on the new server";
+  const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
+  std::printf("%s: heard %lld ms after the new server could be found\n", ::testing::PrintToString(route).c_str(),
+              static_cast<long long>(silent.count()));
+  EXPECT_LT(silent, 2s);
+  EXPECT_TRUE(route != Route::Cd || bgm.CdKeepPolling());
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, ServerRestartTest, ::testing::Values(Route::Mp3, Route::Wav, Route::Cd),
+                         [](const ::testing::TestParamInfo<Route>& info) { return ::testing::PrintToString(info.param); });
 
 }  // namespace
 }  // namespace veloria

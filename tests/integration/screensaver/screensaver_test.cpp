@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +24,7 @@
 #include "settings/settings.h"
 #include "tests/support/light_measures.h"
 #include "tests/support/process.h"
+#include "tests/support/pulse_server.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/settings_dialog_screen.h"
 #include "tests/support/xvfb_server.h"
@@ -434,6 +437,63 @@ TEST_F(Screensaver, ASecondStartWhileItRunsEndsAtOnce) {
   ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
   PressKey();
   EXPECT_EQ(first.WaitForExit(5s), 0);
+}
+
+// With the sound server hung (SIGSTOP), music of either kind leaves the screensaver as it is: the
+// intro plays, the lights show, and a key or SIGTERM ends it within a second.
+TEST_F(Screensaver, AHungSoundServerHoldsNothingUp) {
+  testing::PulseServer pulse;
+  ASSERT_TRUE(pulse.running()) << "pulseaudio did not start";
+  const fs::path folder = fs::path(program_).parent_path();
+  const std::string wav = (folder / "tone.wav").string(), mp3 = (folder / "tone.mp3").string();
+  ASSERT_EQ(std::system(("sox -V0 -n -r 44100 -c 2 -b 16 '" + wav + "' synth 3 sine 440").c_str()), 0);
+  ASSERT_EQ(std::system(("lame --quiet '" + wav + "' '" + mp3 + "'").c_str()), 0);
+  const auto choose = [&](const std::string& file) {
+    std::ofstream ini(folder / ini::kFileName, std::ios::binary);
+    ini << "[" << ini::kSection << "]\r\n" << ini::kBgmKind << "=2\r\n" << ini::kBgmFile << "=" << file << "\r\n";
+  };
+  {
+    // While the server answers, the program's music reaches it.
+    testing::SinkRecording recording(pulse);
+    choose(mp3);
+    testing::Process saver(program_, {"/s"});
+    EXPECT_TRUE(testing::Eventually(
+        [&] {
+          const std::vector<std::int16_t> samples = recording.Samples();
+          return std::any_of(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > 1000; });
+        },
+        10s))
+        << "the music is heard";
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(5s), 0);
+  }
+  pulse.Stop();
+  for (const std::string& file : {mp3, wav}) {
+    for (const int end : {0, SIGTERM}) {
+      SCOPED_TRACE(file + (end ? ", SIGTERM" : ", a key"));
+      choose(file);
+      testing::Process saver(program_, {"/s"});
+      ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
+      int slideFrames = 0;
+      const auto giveUp = std::chrono::steady_clock::now() + 20s;
+      while (!WindowExists("Veloria_Main2") && std::chrono::steady_clock::now() < giveUp)
+        slideFrames += IsSlideFrame(Screenshot(kHeight / 2 - 32, 64));
+      ASSERT_TRUE(WindowExists("Veloria_Main2"));
+      EXPECT_GT(slideFrames, 0) << "the intro";
+      ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s)) << "the lights";
+      const auto asked = std::chrono::steady_clock::now();
+      if (end)
+        saver.Signal(end);
+      else
+        PressKey();
+      EXPECT_EQ(saver.WaitForExit(1s), 0);
+      std::printf("%s: ended %lld ms after %s\n", fs::path(file).filename().c_str(),
+                  static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                             std::chrono::steady_clock::now() - asked)
+                                             .count()),
+                  end ? "SIGTERM" : "a key");
+    }
+  }
 }
 
 }  // namespace

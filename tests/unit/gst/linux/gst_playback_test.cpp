@@ -187,15 +187,21 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   settings.BgmFile = folder.Path("tone 1.mp3");
 
+  // The sink has heard the end of a pass: silence after it.
+  const auto heardTheEnd = [&] {
+    const std::vector<std::int16_t> heard = recorder.Heard();
+    return heard.size() > kSecond / 50 &&
+           std::all_of(heard.end() - kSecond / 50, heard.end(), [](std::int16_t value) { return std::abs(value) < 100; });
+  };
   bgm.PlayMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
-  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing() && heardTheEnd(); }));
   bgm.RepeatMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
   bgm.RepeatMp3();  // still playing: not restarted
-  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing() && heardTheEnd(); }));
   // Each pass whole: as long as the tone, to the coding's few milliseconds.
-  ASSERT_TRUE(Eventually([&] { return Passes(recorder.Heard()).size() == 2; })) << ::testing::PrintToString(Passes(recorder.Heard()));
+  ASSERT_EQ(Passes(recorder.Heard()).size(), 2u) << ::testing::PrintToString(Passes(recorder.Heard()));
   for (std::size_t pass : Passes(recorder.Heard())) EXPECT_NEAR(double(pass), double(tone.size()), kSecond / 100.0);
 
   bgm.StopMp3();
