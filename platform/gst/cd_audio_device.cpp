@@ -14,7 +14,6 @@
 namespace veloria::gst {
 namespace {
 
-constexpr long kSectorsPerSecond = 75;
 constexpr std::size_t kFramesPerSector = CDIO_CD_FRAMESIZE_RAW / 4;
 const PcmFormat kCdFormat{"S16LE", 44100, 2, 4};
 

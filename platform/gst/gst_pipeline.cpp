@@ -1,6 +1,7 @@
 #include "platform/gst/gst_pipeline.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <string>
@@ -45,6 +46,8 @@ struct Pipeline::Shared {
   Builder build;
 
   mutable std::mutex mutex;
+  std::condition_variable builtChanged;
+  bool built = false;  // the builder has run
   std::deque<std::pair<Request, std::optional<GstClockTime>>> requests;
   bool failed = false;
   int seeksPending = 0;
@@ -72,13 +75,17 @@ struct Pipeline::Shared {
   }
 
   void Run() {
-    if (const auto built = build(GST_BIN(pipeline))) {
-      std::tie(source, sink) = *built;
-    } else {
-      std::lock_guard lock(mutex);
-      failed = true;
-    }
+    const auto elements = build(GST_BIN(pipeline));
     build = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      if (elements)
+        std::tie(source, sink) = *elements;
+      else
+        failed = true;
+      built = true;
+      builtChanged.notify_all();
+    }
     GstBus* bus = gst_element_get_bus(pipeline);
     for (bool going = true; going;) {
       if (GstMessage* message = gst_bus_timed_pop_filtered(
@@ -185,7 +192,15 @@ Pipeline::Pipeline(Builder build) : shared_(std::make_shared<Shared>()) {
   std::thread([shared = shared_] { shared->Run(); }).detach();
 }
 
-Pipeline::~Pipeline() { shared_->Post(Request::Quit); }
+// Waits for the builder, which makes elements but asks no sound server anything, so that nothing
+// the builder uses (the sink factory) is called after its owner is gone.
+Pipeline::~Pipeline() {
+  {
+    std::unique_lock lock(shared_->mutex);
+    shared_->builtChanged.wait(lock, [&] { return shared_->built; });
+  }
+  shared_->Post(Request::Quit);
+}
 
 void Pipeline::Play(std::optional<GstClockTime> from) { shared_->Post(Request::Play, from); }
 

@@ -28,7 +28,7 @@ class Pipeline {
   // and gives the source and the sink, or nothing, which makes the pipeline failed.
   using Builder = std::function<std::optional<std::pair<GstElement*, GstElement*>>(GstBin* pipeline)>;
   explicit Pipeline(Builder build);
-  ~Pipeline();  // the pipeline's thread takes it down; nothing waits for that
+  ~Pipeline();  // the pipeline's thread takes it down; nothing waits for that but the builder
   Pipeline(const Pipeline&) = delete;
   Pipeline& operator=(const Pipeline&) = delete;
 

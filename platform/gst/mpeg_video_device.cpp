@@ -12,7 +12,7 @@ namespace {
 
 // How long "open" waits for the decoder to show that it can decode the file (it needs no sound
 // output for that).
-constexpr auto kOpenVerdict = std::chrono::milliseconds(100);
+constexpr auto kOpenVerdict = std::chrono::milliseconds(150);
 
 }  // namespace
 

@@ -12,7 +12,7 @@ namespace {
 // Larger PCM files are decoded like the other kinds rather than read at once.
 constexpr std::streamsize kLargestRead = 64 << 20;
 // How long Start waits for a decoder to show that it can decode the file.
-constexpr auto kDecodeVerdict = std::chrono::milliseconds(100);
+constexpr auto kDecodeVerdict = std::chrono::milliseconds(150);
 
 std::optional<std::vector<std::uint8_t>> ReadSmallFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);

@@ -29,10 +29,14 @@ TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   {
     std::ofstream(folder.Path("text.mp3")) << "not a sound";
   }
-  // The first open loads GStreamer's decoding plugins, which may take longer than an open waits for
-  // its verdict (an open never waits long for the sound system); later opens find them loaded.
-  Send("open \"" + folder.Path("text.mp3") + "\" type MPEGVideo Alias Loading");
-  Send("close Loading");
+  // The first opens load GStreamer's decoding plugins, which may take longer than an open waits
+  // for the decoder's verdict (and takes a file for playable when none came); later opens find
+  // them loaded.
+  ASSERT_TRUE(testing::Eventually([&] {
+    const std::uint32_t code = Send("open \"" + folder.Path("text.mp3") + "\" type MPEGVideo Alias Loading");
+    Send("close Loading");
+    return code == 296;
+  }));
   const struct {
     std::string command;
     std::uint32_t code;
