@@ -10,8 +10,9 @@ bool LightsShown(const Image& shot);
 
 // How many neighbouring pixels differ by a step of more than a quarter of full brightness. The
 // glow sprite fades over many pixels; trails drawn without it are flat wedges whose every edge
-// on black is such a step. Measured: up to about 600 with the glow (a thin streak seen edge-on,
-// a screenshot across the seam of two frames); 1400 to 3300 with flat wedges.
+// on black is such a step. Measured: mostly under 600 with the glow, but a single frame can reach
+// 1300 (a thin streak seen edge-on); 1400 to 3300 in every frame with flat wedges. So a scene is
+// judged by the fewest steps among several screenshots.
 long HardSteps(const Image& shot);
 inline constexpr long kMostHardStepsOfTheGlow = 1000;
 

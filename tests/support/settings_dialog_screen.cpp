@@ -131,7 +131,8 @@ Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point 
   return chooser;
 }
 
-int SettingsDialogOnScreen::CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched) {
+bool SettingsDialogOnScreen::PictureChanges(Point origin, const LabelBox& picture, int times,
+                                            std::chrono::milliseconds bound) {
   auto pixels = [&] {
     const Image shot = Screenshot(origin);
     std::vector<std::uint8_t> bytes;
@@ -141,14 +142,14 @@ int SettingsDialogOnScreen::CountPictureChanges(Point origin, const LabelBox& pi
   };
   int changes = 0;
   std::vector<std::uint8_t> last = pixels();
-  const auto end = std::chrono::steady_clock::now() + watched;
-  while (std::chrono::steady_clock::now() < end) {
+  const auto end = std::chrono::steady_clock::now() + bound;
+  while (changes < times && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(50ms);
     std::vector<std::uint8_t> now = pixels();
     if (now != last) ++changes;
     last = std::move(now);
   }
-  return changes;
+  return changes >= times;
 }
 
 void SettingsDialogOnScreen::Type(KeySym key) {

@@ -61,9 +61,9 @@ class SettingsDialogOnScreen : public ::testing::Test {
   Window OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout);
   // The same, then moved off the screen so that the dialog behind it can be seen.
   Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
-  // How often the tap picture (the rectangle of the client area) changes while it is watched for
-  // the given time.
-  int CountPictureChanges(Point origin, const LabelBox& picture, std::chrono::milliseconds watched);
+  // Whether the tap picture (the rectangle of the client area) changes the given number of times
+  // before the bound passes. A stopped animation never changes; a busy machine only takes longer.
+  bool PictureChanges(Point origin, const LabelBox& picture, int times, std::chrono::milliseconds bound);
 
   XvfbServer x_;
   Point size_{0, 0};

@@ -347,7 +347,7 @@ TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
   ASSERT_NE(OpenFileChooserAndMoveItAway(*origin, kFileButton, 15s), None) << "no file chooser";
-  EXPECT_GE(CountPictureChanges(*origin, kTapPicture, 2s), 5);
+  EXPECT_TRUE(PictureChanges(*origin, kTapPicture, 5, 10s)) << "the tap animation ticks behind the chooser";
 }
 
 }  // namespace

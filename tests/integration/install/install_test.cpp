@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 #include <thread>
@@ -88,24 +89,24 @@ class Installed : public testing::SettingsDialogOnScreen {
     XSync(x_.display(), False);
     return testing::Capture(x_.display(), DefaultRootWindow(x_.display()), 1280, 720).value_or(Image());
   }
-  // The most hard steps in three screenshots of the lights of "/s" (a moment's light may make
-  // few edges); then SIGTERM ends the program. Nothing when no lights showed. The screenshots
+  // The fewest hard steps in three screenshots of the lights of "/s" (flat wedges show in every
+  // frame; one frame of the glow may have many); then SIGTERM ends the program. Nothing when no lights showed. The screenshots
   // begin once the scene window is there: the intro's crack across a bright desktop has hard steps too.
-  std::optional<long> MostHardSteps(std::unique_ptr<testing::Process> saver) {
-    std::optional<long> most;
+  std::optional<long> FewestHardSteps(std::unique_ptr<testing::Process> saver) {
+    std::optional<long> fewest;
     int shots = 0;
     testing::Eventually([&] { return FindWindowTitled(x_.display(), "Veloria_Main2") != None; }, 30s);
     testing::Eventually(
         [&] {
           const Image now = ScreenShot();
           if (!testing::LightsShown(now)) return false;
-          most = std::max(most.value_or(0), testing::HardSteps(now));
+          fewest = std::min(fewest.value_or(std::numeric_limits<long>::max()), testing::HardSteps(now));
           return ++shots == 3;
         },
         30s);
     saver->Signal(SIGTERM);
     EXPECT_EQ(saver->WaitForExit(10s), 0);
-    return most;
+    return fewest;
   }
 
   // The daemon's command, run by the same user; its exit status.
@@ -130,13 +131,13 @@ class Installed : public testing::SettingsDialogOnScreen {
 
 TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
   const fs::path installed = prefix_ / "bin" / "veloria";
-  const std::optional<long> readOnly = MostHardSteps(RunAsNobody(installed, {"/s"}));
+  const std::optional<long> readOnly = FewestHardSteps(RunAsNobody(installed, {"/s"}));
   ASSERT_TRUE(readOnly) << "lights from the read-only install";
   EXPECT_FALSE(fs::exists(prefix_ / "bin" / "Veloria.bmp"));
 
   const std::string writableCopy = testing::CopyIntoNewFolder(installed, "veloria-writable-" + Name());
   const std::optional<long> writable =
-      MostHardSteps(std::make_unique<testing::Process>(writableCopy, std::vector<std::string>{"/s"}));
+      FewestHardSteps(std::make_unique<testing::Process>(writableCopy, std::vector<std::string>{"/s"}));
   fs::remove_all(fs::path(writableCopy).parent_path());
   ASSERT_TRUE(writable) << "lights from a writable folder";
 

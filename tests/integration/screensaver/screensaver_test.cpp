@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -283,13 +284,13 @@ TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
     const auto planted = fs::symlink_status(sprite_).type();
     testing::Process saver(program_, {"/s"});
     ASSERT_TRUE(WaitForWindow("Veloria_Main2"));
-    long hardSteps = 0;
+    long hardSteps = std::numeric_limits<long>::max();  // the fewest among the screenshots
     int shots = 0;
     EXPECT_TRUE(testing::Eventually(
         [&] {
           const Image shot = Screenshot();
           if (!testing::LightsShown(shot)) return false;
-          hardSteps = std::max(hardSteps, testing::HardSteps(shot));
+          hardSteps = std::min(hardSteps, testing::HardSteps(shot));
           return ++shots == 3;
         },
         10s))

@@ -326,7 +326,8 @@ TEST_F(WineSettingsDialog, TheTapPlaysBehindTheFileChooser) {
   ASSERT_TRUE(origin);
   ASSERT_NE(OpenFileChooserAndMoveItAway(*origin, Point{kPanelX + 40 + 14, kPanelY + 116 + 10}, 20s), None)
       << "no file chooser";
-  EXPECT_GE(CountPictureChanges(*origin, testing::LabelBox{kPanelX + 396, kPanelY, 141, 204}, 2s), 5);
+  EXPECT_TRUE(PictureChanges(*origin, testing::LabelBox{kPanelX + 396, kPanelY, 141, 204}, 5, 10s))
+      << "the tap animation ticks behind the chooser";
 }
 
 // The folder can no longer be written by this user (root included): nothing may be made in an
