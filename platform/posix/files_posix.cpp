@@ -13,7 +13,7 @@
 namespace veloria {
 namespace {
 
-// The program's folder under a base directory of the XDG specification: $variable/veloria, else
+// The program's folder under one of the user's XDG base folders: $variable/veloria, else
 // ~/fallback/veloria (a relative value is to be ignored); empty when there is no home either.
 std::string XdgProgramFolder(const char* variable, const char* fallback) {
   if (const char* base = std::getenv(variable); base && base[0] == '/') return std::string(base) + "/veloria";
@@ -69,7 +69,7 @@ bool PosixFiles::CanWriteInFolder(const std::string& folder) { return access(fol
 std::string PosixFiles::UserSettingsFolder() { return XdgProgramFolder("XDG_CONFIG_HOME", ".config"); }
 
 bool PosixFiles::MakeFolders(const std::string& folder) {
-  // Private to the user, as the base directory specification asks.
+  // Private to the user, as XDG base folders are meant to be.
   for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
     mkdir(folder.substr(0, slash).c_str(), 0700);
   mkdir(folder.c_str(), 0700);

@@ -202,7 +202,7 @@ class ScopedEnvironment {
   std::optional<std::string> old_;
 };
 
-TEST_F(PosixFilesTest, TheUsersSettingsFolderFollowsTheBaseDirectorySpecification) {
+TEST_F(PosixFilesTest, TheUsersSettingsFolderFollowsTheXdgBaseFolders) {
   const struct {
     const char *config, *home, *folder;
   } cases[] = {
