@@ -21,7 +21,6 @@ void ReadNumber(std::int16_t& field, std::int16_t whenEmpty, const std::string& 
     if (const std::optional<std::int16_t> whole = FloorTo<std::int16_t>(*number)) field = *whole;
 }
 
-
 // The folder of the settings file (see IniPath).
 std::string IniFolder(Files& files) {
   std::string folder = files.ProgramFolder();
