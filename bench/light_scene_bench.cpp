@@ -1,10 +1,11 @@
 // One frame of the light scene on the software device (3 and 15 trails, one and four threads) and
 // on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished),
-// the stretch of a presented frame to a 1280 x 720 window, and one generation pass over the
+// the stretch of a presented frame to a 1280 x 720 window (its words, or an image), and one generation pass over the
 // fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped.
 // Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -61,16 +62,37 @@ void GlFrame(benchmark::State& state) {
 }
 BENCHMARK(GlFrame)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void StretchToWindow(benchmark::State& state) {
-  veloria::Image frame(640, 480), window(1280, 720);
+veloria::Image PresentedFrame() {
+  veloria::Image frame(640, 480);
   for (size_t i = 0; i < frame.rgb.size(); ++i) frame.rgb[i] = static_cast<std::uint8_t>(i * 7);
+  return frame;
+}
+
+// What X11 Present does on the usual TrueColor visual: the stretch writes the window's words.
+void StretchToWindow(benchmark::State& state) {
+  const veloria::Image frame = PresentedFrame();
+  std::vector<std::uint32_t> window(1280 * 720);
+  veloria::Stretcher stretcher;
   for (auto _ : state) {
-    veloria::StretchBilinear(frame, window);
-    benchmark::DoNotOptimize(window.rgb.data());
+    stretcher.ToWords(frame, 1280, 720, window.data(), 1280);
+    benchmark::DoNotOptimize(window.data());
   }
-  state.SetLabel("software Present: 640 x 480 to 1280 x 720, bilinear");
+  state.SetLabel("software Present: 640 x 480 to 1280 x 720 words, bilinear");
 }
 BENCHMARK(StretchToWindow)->Unit(benchmark::kMillisecond);
+
+// Into a 24-bit image, as for any other visual.
+void StretchToImage(benchmark::State& state) {
+  const veloria::Image frame = PresentedFrame();
+  veloria::Image window(1280, 720);
+  veloria::Stretcher stretcher;
+  for (auto _ : state) {
+    stretcher.ToImage(frame, window);
+    benchmark::DoNotOptimize(window.rgb.data());
+  }
+  state.SetLabel("640 x 480 to a 1280 x 720 image, bilinear");
+}
+BENCHMARK(StretchToImage)->Unit(benchmark::kMillisecond);
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});

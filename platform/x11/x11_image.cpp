@@ -6,9 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
-#include "core/image_stretch.h"
 #include "platform/x11/x11_surface.h"
 
 namespace veloria {
@@ -95,26 +93,26 @@ void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int 
   if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return;
   XImage* buffer = Buffer(width, height);
   if (!buffer) return;
-  const Image* shown = &image;
-  if (width != image.width || height != image.height) {
-    if (stretched_.width != width || stretched_.height != height) stretched_ = Image(width, height);
-    StretchBilinear(image, stretched_);
-    shown = &stretched_;
-  }
-  // 32 bits a pixel in the machine's byte order, the usual TrueColor layout: whole words at once.
+  // The usual TrueColor layout, 0x00RRGGBB in 32 bits in the machine's byte order: the stretch
+  // writes the words themselves.
   const bool words = buffer->bits_per_pixel == 32 &&
-                     buffer->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst);
-  const PixelFormat pixelOf(display_);
-  for (int row = 0; row < height; ++row) {
-    auto* words32 = reinterpret_cast<std::uint32_t*>(buffer->data + static_cast<size_t>(row) * buffer->bytes_per_line);
-    for (int column = 0; column < width; ++column) {
-      const std::uint8_t* p = shown->at(column, row);
-      const unsigned long pixel = pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]);
-      if (words)
-        words32[column] = static_cast<std::uint32_t>(pixel);
-      else
-        XPutPixel(buffer, column, row, pixel);
+                     buffer->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst) &&
+                     buffer->red_mask == 0xFF0000 && buffer->green_mask == 0xFF00 && buffer->blue_mask == 0xFF;
+  if (words) {
+    stretcher_.ToWords(image, width, height, reinterpret_cast<std::uint32_t*>(buffer->data), buffer->bytes_per_line / 4);
+  } else {
+    const Image* shown = &image;
+    if (width != image.width || height != image.height) {
+      if (stretched_.width != width || stretched_.height != height) stretched_ = Image(width, height);
+      stretcher_.ToImage(image, stretched_);
+      shown = &stretched_;
     }
+    const PixelFormat pixelOf(display_);
+    for (int row = 0; row < height; ++row)
+      for (int column = 0; column < width; ++column) {
+        const std::uint8_t* p = shown->at(column, row);
+        XPutPixel(buffer, column, row, pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]));
+      }
   }
   if (shared_.shmaddr)
     XShmPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), False);

@@ -8,6 +8,7 @@
 #include <X11/extensions/XShm.h>
 
 #include "core/image.h"
+#include "core/image_stretch.h"
 
 namespace veloria {
 
@@ -29,7 +30,8 @@ class X11ImageWriter {
   Display* display_;
   XImage* buffer_ = nullptr;
   XShmSegmentInfo shared_{};  // shmaddr set while buffer_ lives in shared memory
-  Image stretched_;
+  Stretcher stretcher_;
+  Image stretched_;  // for other layouts
 };
 
 }  // namespace veloria
