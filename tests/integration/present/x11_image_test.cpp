@@ -1,0 +1,71 @@
+// Pictures put on a real X server's root window, stretched or not, as the software device presents
+// its frames: the server holds the stretch's pixels, in the usual 24-bit TrueColor layout (whose
+// words the stretch writes itself) and in a 16-bit one (each pixel through the visual's masks).
+// GoogleTest before Xlib: Xlib defines None as a macro.
+#include <gtest/gtest.h>
+#include <X11/Xlib.h>
+
+#include <bit>
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "core/image.h"
+#include "core/image_stretch.h"
+#include "platform/x11/x11_image.h"
+#include "tests/support/screen_capture.h"
+#include "tests/support/xvfb_server.h"
+
+namespace veloria {
+namespace {
+
+constexpr int kSize = 64;
+
+// The channel as the visual keeps it and a capture gives it back: its top bits.
+std::uint8_t Kept(std::uint8_t value, unsigned long mask) {
+  const int bits = std::popcount(mask);
+  return bits >= 8 ? value : static_cast<std::uint8_t>(value & (0xFF << (8 - bits)));
+}
+
+TEST(X11ImageWriter, PutsTheStretchedPictureInEveryLayout) {
+  std::mt19937 random(3);
+  Image source(11, 7);
+  for (auto& byte : source.rgb) byte = static_cast<std::uint8_t>(random());
+  const struct {
+    int x, y, width, height;
+  } boxes[] = {{5, 3, 37, 23}, {0, 0, 11, 7}, {50, 40, 6, 4}};
+  for (const int depth : {24, 16}) {
+    const std::string screen = std::to_string(kSize) + "x" + std::to_string(kSize) + "x" + std::to_string(depth);
+    testing::XvfbServer x(kSize, kSize, {"-screen", "0", screen});  // the later screen is the one made
+    ASSERT_TRUE(x.running());
+    Display* d = x.display();
+    ASSERT_EQ(DefaultDepth(d, DefaultScreen(d)), depth);
+    const Visual* visual = DefaultVisual(d, DefaultScreen(d));
+    const unsigned long masks[3] = {visual->red_mask, visual->green_mask, visual->blue_mask};
+    const Window target = DefaultRootWindow(d);  // always shown; a pixmap's capture has no visual
+    const GC gc = XCreateGC(d, target, 0, nullptr);
+    X11ImageWriter writer(d);
+    for (const auto& box : boxes) {
+      SCOPED_TRACE(::testing::Message() << "depth " << depth << ", " << box.width << " x " << box.height);
+      XSetForeground(d, gc, WhitePixel(d, DefaultScreen(d)));
+      XFillRectangle(d, target, gc, 0, 0, kSize, kSize);
+      writer.Put(target, gc, source, box.x, box.y, box.width, box.height);
+      const auto shown = testing::Capture(d, target, kSize, kSize);
+      ASSERT_TRUE(shown);
+      Image stretched(box.width, box.height);
+      StretchBilinear(source, stretched);
+      Image expected(kSize, kSize);
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+          const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+          for (int c = 0; c < 3; ++c)
+            expected.at(x, y)[c] = inside ? Kept(stretched.at(x - box.x, y - box.y)[c], masks[c]) : Kept(0xFF, masks[c]);
+        }
+      EXPECT_EQ(shown->rgb, expected.rgb);
+    }
+    XFreeGC(d, gc);
+  }
+}
+
+}  // namespace
+}  // namespace veloria
