@@ -2,6 +2,7 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
+#include "platform/linux/scene_devices.h"
 #include "scene/scene_window.h"
 
 namespace veloria {
@@ -28,7 +29,7 @@ void GlPreparation::Prepare() {
   surface_->SetWindow(scratch);
   root_ = gl::CreateGlDirectX8(surface_);
   const d3d::D3DPRESENT_PARAMETERS parameters = ScenePresentParameters(d3d::D3DFMT_X8R8G8B8, 0);
-  if (!root_ || !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
+  if (!root_ || !DrawsWithGl(*root_) || !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
                                    static_cast<int>(parameters.BackBufferHeight), WarmUpSceneDevice))
     root_.reset();
   surface_->ReleaseCurrent();
