@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veloria::soft {
 namespace {
 
@@ -436,12 +440,7 @@ struct KeptTexels {
     for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
       const KeptRow& row = rows[static_cast<size_t>(y - minY)];
       if (row.last < row.first) continue;
-      std::uint8_t* pixel = frame.at(row.first, y);
-      const std::uint8_t* texel = &rgb[row.offset];
-      for (int x = row.first; x <= row.last; ++x, pixel += 3, texel += 3) {
-        for (int c = 0; c < 3; ++c)
-          pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + modulation.Source(texel[c], c)));
-      }
+      modulation.AddOnto(frame.at(row.first, y), &rgb[row.offset], row.last - row.first + 1);
     }
   }
 };
@@ -450,11 +449,39 @@ struct KeptTexels {
 
 Modulation::Modulation(const float (&colour)[3]) {
   for (int c = 0; c < 3; ++c) {
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      const float value = std::clamp(static_cast<float>(i) * colour[c], 0.0f, 255.0f) + 0.5f;
-      table_[c][i] = static_cast<std::uint8_t>(value);
+    colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
+    for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);
+  }
+}
+
+void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: the same products and roundings as the table's, four floats a step.
+  // A step's four bytes start at channel 0, 1 or 2 in turn.
+  const float r = colour_[0], g = colour_[1], b = colour_[2];
+  const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128i zero = _mm_setzero_si128();
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+      const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+      __m128i sources[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
+        sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
+      }
+      const __m128i source = _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3]));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
     }
   }
+#endif
+  for (; count > 0; --count, pixels += 3, texels += 3)
+    for (int c = 0; c < 3; ++c)
+      pixels[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixels[c] + table_[c][texels[c]]));
 }
 
 bool Keepable(const DrawState& state) { return state.texture && Additive(state); }

@@ -40,13 +40,16 @@ struct Rows {
 };
 
 // Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
-// (red, green, blue), filled once a draw.
+// (red, green, blue), filled once a draw. The colour is held to 0 to 1, as lighting leaves it.
 class Modulation {
  public:
   explicit Modulation(const float (&colour)[3]);
   std::uint8_t Source(std::uint8_t texel, int channel) const { return table_[channel][texel]; }
+  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating.
+  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const;
 
  private:
+  float colour_[3];
   std::uint8_t table_[3][256];
 };
 
