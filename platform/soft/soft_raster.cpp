@@ -413,7 +413,7 @@ struct KeptTexels {
   void Trim(int from, int to) {
     for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
       KeptRow& row = rows[static_cast<size_t>(y - minY)];
-      const std::uint8_t* p = &rgb[row.offset];
+      const std::uint8_t* p = rgb.data() + row.offset;
       auto dark = [p, &row](int x) { const std::uint8_t* t = p + (x - row.first) * 3; return (t[0] | t[1] | t[2]) == 0; };
       int first = row.first, last = row.last;
       while (first <= last && dark(first)) ++first;
@@ -440,7 +440,7 @@ struct KeptTexels {
     for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
       const KeptRow& row = rows[static_cast<size_t>(y - minY)];
       if (row.last < row.first) continue;
-      modulation.AddOnto(frame.at(row.first, y), &rgb[row.offset], row.last - row.first + 1);
+      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1);
     }
   }
 };
