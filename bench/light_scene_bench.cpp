@@ -39,7 +39,12 @@ void DrawFrames(benchmark::State& state, veloria::d3d::DirectX8& root, int lastL
     return;
   }
   for (int i = 0; i < 40; ++i) scene.Generate();
-  for (auto _ : state) benchmark::DoNotOptimize(scene.Draw(lastLight));
+  scene.Draw(lastLight);  // the devices' first frame makes what later frames reuse
+  // One generation pass a frame, as the scene window makes them.
+  for (auto _ : state) {
+    scene.Generate();
+    benchmark::DoNotOptimize(scene.Draw(lastLight));
+  }
 }
 
 void SoftFrame(benchmark::State& state) {

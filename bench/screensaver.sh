@@ -9,7 +9,10 @@
 # (Xvfb, flurry, the probe's X libraries) when run as root; builds preset linux unless a program
 # is given; several programs (a build before and after a change) run in turn in each round, named
 # veloria1, veloria2, ... in the order given. --lights N draws N trails (1 to 15; default 3).
-#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--lights N] [--no-gl] [veloria...]
+# --device gl or software sets VELORIA_DEVICE for veloria (by default it draws with its software
+# device where the GL is llvmpipe, as on Xvfb).
+#   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--lights N] [--no-gl]
+#                        [--device gl|software] [veloria...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
@@ -26,6 +29,7 @@ while [ $# -gt 0 ]; do
     --threads) threads=$2; shift 2 ;;
     --lights) lights=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
+    --device) export VELORIA_DEVICE=$2; shift 2 ;;
     *) break ;;
   esac
 done

@@ -396,4 +396,17 @@ bool PrepareDevice(DirectX8& root, int width, int height, const std::function<vo
   return true;
 }
 
+std::string Renderer(d3d::DirectX8& root) {
+  auto* gl = dynamic_cast<GlDirectX8*>(&root);
+  if (!gl || !gl->Root().context->MakeCurrent()) return {};
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool IsSoftwareRenderer(std::string_view renderer) {
+  for (std::string_view software : {"llvmpipe", "softpipe", "swrast"})
+    if (renderer.find(software) != std::string_view::npos) return true;
+  return false;
+}
+
 }  // namespace veloria::gl

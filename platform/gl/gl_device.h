@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/d3d8.h"
 #include "platform/gl/gl_surface.h"
@@ -21,5 +23,12 @@ std::shared_ptr<d3d::DirectX8> CreateGlDirectX8(std::shared_ptr<GlSurface> surfa
 // program and its first-draw variants now. The root's next CreateDevice of that size hands this
 // device out. False when it cannot be made.
 bool PrepareDevice(d3d::DirectX8& root, int width, int height, const std::function<void(d3d::Device&)>& warmUp);
+
+// The GL_RENDERER of a root of CreateGlDirectX8 (its context made current); empty when it cannot be
+// read.
+std::string Renderer(d3d::DirectX8& root);
+
+// Whether a GL_RENDERER names one of Mesa's rasterisers on the CPU (llvmpipe, softpipe, swrast).
+bool IsSoftwareRenderer(std::string_view renderer);
 
 }  // namespace veloria::gl

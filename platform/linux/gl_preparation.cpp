@@ -2,6 +2,7 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
+#include "platform/linux/scene_devices.h"
 #include "scene/scene_window.h"
 
 namespace veloria {
@@ -28,13 +29,19 @@ void GlPreparation::Prepare() {
   surface_->SetWindow(scratch);
   root_ = gl::CreateGlDirectX8(surface_);
   const d3d::D3DPRESENT_PARAMETERS parameters = ScenePresentParameters(d3d::D3DFMT_X8R8G8B8, 0);
-  if (!root_ || !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
-                                   static_cast<int>(parameters.BackBufferHeight), WarmUpSceneDevice))
+  if (!root_ || !DrawsWithGl(*root_) ||
+      !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
+                         static_cast<int>(parameters.BackBufferHeight), WarmUpSceneDevice))
     root_.reset();
   surface_->ReleaseCurrent();
   surface_->SetWindow(None);
   XDestroyWindow(display_, scratch);
   XSync(display_, False);
+  if (!root_) {  // unused: the context, the connection and with it the driver's threads go
+    surface_.reset();
+    XCloseDisplay(display_);
+    display_ = nullptr;
+  }
 }
 
 std::shared_ptr<d3d::DirectX8> GlPreparation::TakeFor(Window window) {

@@ -26,7 +26,8 @@ class GlPreparation {
   GlPreparation& operator=(const GlPreparation&) = delete;
 
   // Waits for the thread. The DirectX 8 root whose device draws into the window (a window of the
-  // screen's default visual), or null when no GL context could be made. Once only.
+  // screen's default visual), or null when no GL context could be made or DrawsWithGl
+  // says no. Once only.
   std::shared_ptr<d3d::DirectX8> TakeFor(Window window);
 
  private:

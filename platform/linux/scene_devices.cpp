@@ -1,5 +1,8 @@
 #include "platform/linux/scene_devices.h"
 
+#include <cstdlib>
+#include <string_view>
+
 #include "assets/embedded_assets.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
@@ -11,12 +14,20 @@ namespace veloria {
 
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
 
+bool DrawsWithGl(d3d::DirectX8& root) {
+  const char* device = std::getenv("VELORIA_DEVICE");
+  if (device && std::string_view(device) == "gl") return true;
+  if (device && std::string_view(device) == "software") return false;
+  return !gl::IsSoftwareRenderer(gl::Renderer(root));
+}
+
 std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window) {
   const auto handle = static_cast<Window>(window.Handle());
-  if (prepared)
+  if (prepared) {
     if (auto root = prepared->TakeFor(handle)) return root;
-  if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, handle))
-    if (auto root = gl::CreateGlDirectX8(std::move(surface))) return root;
+  } else if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, handle)) {
+    if (auto root = gl::CreateGlDirectX8(std::move(surface)); root && DrawsWithGl(*root)) return root;
+  }
   auto* canvas = dynamic_cast<X11Surface*>(&window.Canvas());
   if (!canvas) return nullptr;
   return soft::CreateSoftDirectX8(

@@ -16,9 +16,14 @@ Image GlowSprite();
 
 class GlPreparation;
 
+// Whether the scene draws with this GL root: not on a rasteriser on the CPU (Mesa's llvmpipe),
+// where the software device draws the scene's frames for far less CPU, since it samples only the
+// trail points that are new; VELORIA_DEVICE=gl or =software decides instead.
+bool DrawsWithGl(d3d::DirectX8& root);
+
 // The scene's devices: OpenGL through GLX on the scene window, made ahead while the intro played
-// where that worked (prepared may be null); where no GL context can be made, the software device,
-// whose every frame is put stretched over the window.
+// (prepared; null in hack mode: made here); where no GL context can be made or DrawsWithGl says
+// no, the software device, whose every frame is put stretched over the window.
 std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window);
 
 }  // namespace veloria

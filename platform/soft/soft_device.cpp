@@ -12,6 +12,7 @@
 #include "platform/d3d_common/fixed_function.h"
 #include "platform/d3d_common/memory_texture.h"
 #include "platform/soft/band_workers.h"
+#include "platform/soft/kept_triangles.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -58,8 +59,11 @@ class SoftTexture final : public MemoryTexture, public std::enable_shared_from_t
 struct Command {
   bool clear = false;
   std::uint8_t rgb[3] = {};  // the clear's colour
-  std::optional<PreparedTriangle> triangle;
+  std::shared_ptr<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
+  // A kept triangle: the colour that its texels take, and whether this draw samples them first.
+  std::optional<Modulation> colour;
+  bool sample = false;
 };
 
 constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
@@ -126,8 +130,16 @@ class SoftDevice final : public StateKeepingDevice {
         triangle[k] = {clip[0], clip[1], clip[2], clip[3], in[3], in[4]};
       }
       Command& draw = queue_.emplace_back();
-      draw.triangle.emplace(frame_, triangle, state);
       draw.texture = levels;
+      if (Keepable(state)) {
+        KeptTriangles::Found found = kept_.Find(frame_, triangle, state, levels);
+        if ((draw.triangle = std::move(found.triangle))) {
+          draw.colour.emplace(state.colour);
+          draw.sample = found.isNew;
+          continue;
+        }
+      }
+      draw.triangle = std::make_shared<PreparedTriangle>(frame_, triangle, state);
     }
     return D3D_OK;
   }
@@ -149,12 +161,16 @@ class SoftDevice final : public StateKeepingDevice {
         if (command.clear) {
           for (int y = rows.first; y < rows.end; ++y)
             for (int x = 0; x < frame_.width; ++x) std::copy(command.rgb, command.rgb + 3, frame_.at(x, y));
+        } else if (command.colour) {
+          if (command.sample) command.triangle->SampleKept(rows);
+          command.triangle->AddKept(frame_, rows, *command.colour);
         } else {
           command.triangle->Draw(frame_, rows);
         }
       }
     });
     queue_.clear();
+    kept_.EndFrame();
   }
 
   DrawState CurrentState() const {
@@ -175,6 +191,7 @@ class SoftDevice final : public StateKeepingDevice {
   FrameSink onPresent_;
   BandWorkers workers_;
   std::vector<Command> queue_;
+  KeptTriangles kept_;
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;
   std::uint32_t stride_ = 0;

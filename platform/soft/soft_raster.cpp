@@ -8,6 +8,10 @@
 #include <cstring>
 #include <optional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace veloria::soft {
 namespace {
 
@@ -228,28 +232,15 @@ std::uint32_t Factor(D3DBLEND blend, std::uint32_t source, std::uint32_t sourceA
   return 255;
 }
 
-std::uint32_t ToByte(float value) { return static_cast<std::uint32_t>(std::clamp(value, 0.0f, 255.0f) + 0.5f); }
-
-// Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
-// (red, green, blue), filled once a triangle.
-class Modulation {
- public:
-  explicit Modulation(const float (&colour)[3]) {
-    for (int c = 0; c < 3; ++c) {
-      for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(ToByte(static_cast<float>(i) * colour[c]));
-    }
-  }
-  std::uint32_t Source(Texel texel, int c) const { return table_[c][(texel >> kLaneShift[c]) & 0xFF]; }
-
- private:
-  std::uint8_t table_[3][256];
-};
+std::uint8_t Source(const Modulation& modulation, Texel texel, int c) {
+  return modulation.Source(static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF), c);
+}
 
 // Writes one shaded pixel, blended onto the frame byte by byte with saturation.
 void Shade(std::uint8_t* pixel, Texel texel, const Modulation& modulation, const DrawState& state) {
   const std::uint32_t alpha = static_cast<std::uint32_t>(texel >> 48);  // stage 0's alpha is the texture's alone
   for (int c = 0; c < 3; ++c) {
-    const std::uint32_t source = modulation.Source(texel, c);
+    const std::uint32_t source = Source(modulation, texel, c);
     if (!state.blend) {
       pixel[c] = static_cast<std::uint8_t>(source);
       continue;
@@ -263,7 +254,7 @@ void Shade(std::uint8_t* pixel, Texel texel, const Modulation& modulation, const
 // The same as Shade for the scene's blend, source x 1 + frame x 1.
 void AddOnto(std::uint8_t* pixel, Texel texel, const Modulation& modulation) {
   for (int c = 0; c < 3; ++c) {
-    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + modulation.Source(texel, c)));
+    pixel[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixel[c] + Source(modulation, texel, c)));
   }
 }
 
@@ -343,8 +334,11 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
   return t;
 }
 
-void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const Modulation& modulation,
-               const std::optional<Sampler>& sampler, const Rows& rows) {
+// Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
+// as for LevelView::Sample.
+template <typename Write>
+void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
+               bool colourOnly, Write write) {
   const Edge (&edges)[3] = t.edges;
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const int minY = std::max(t.minY, rows.first), maxY = std::min(t.maxY, rows.end - 1);
@@ -352,12 +346,10 @@ void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
-  const bool additive = Additive(state);
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
     double qRow[2], uqRow[2], vqRow[2];  // b y of each plane, the same products At forms
-    std::uint8_t* line[2] = {frame.at(0, by), by + 1 <= maxY ? frame.at(0, by + 1) : nullptr};  // held apart from the stores
     for (int r = 0; r < 2; ++r) {
       first[r] = minX;
       last[r] = by + r <= maxY ? maxX : minX - 1;
@@ -387,18 +379,112 @@ void Rasterise(Image& frame, const FanTriangle& t, const DrawState& state, const
       for (int k = 0; k < 4; ++k) {
         const int x = bx + (k & 1), r = k >> 1;
         if (x < first[r] || x > last[r]) continue;
-        const Texel texel = sampler ? choice.Sample(u[k], v[k], additive) : kWhite;
-        if (additive) {
-          if ((texel & kColourLanes) != 0) AddOnto(line[r] + x * 3, texel, modulation);
-        } else {
-          Shade(line[r] + x * 3, texel, modulation, state);
-        }
+        write(x, by + r, sampler ? choice.Sample(u[k], v[k], colourOnly) : kWhite);
       }
     }
   }
 }
 
+// The span of each row of a triangle, so that its texels can be kept row by row.
+struct KeptRow {
+  int first, last;       // last < first: nothing lit
+  std::uint32_t offset;  // of the first pixel's red byte
+};
+
+// The red, green and blue bytes of the texels that one fan triangle's pixels read.
+struct KeptTexels {
+  int minY = 0;
+  std::vector<KeptRow> rows;
+  std::vector<std::uint8_t> rgb;
+
+  explicit KeptTexels(const FanTriangle& t) : minY(t.minY) {
+    std::uint32_t bytes = 0;
+    for (int y = t.minY; y <= t.maxY; ++y) {
+      KeptRow row{t.minX, t.maxX, bytes};
+      for (const Edge& e : t.edges) LimitSpan(e, static_cast<std::int64_t>(y) * kSubpixels, row.first, row.last);
+      if (row.last < row.first) row.last = row.first - 1;
+      bytes += static_cast<std::uint32_t>(row.last - row.first + 1) * 3;
+      rows.push_back(row);
+    }
+    rgb.assign(bytes, 0);
+  }
+
+  // The rows from..to - 1 narrowed to their lit pixels.
+  void Trim(int from, int to) {
+    for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
+      KeptRow& row = rows[static_cast<size_t>(y - minY)];
+      const std::uint8_t* p = rgb.data() + row.offset;
+      auto dark = [p, &row](int x) { const std::uint8_t* t = p + (x - row.first) * 3; return (t[0] | t[1] | t[2]) == 0; };
+      int first = row.first, last = row.last;
+      while (first <= last && dark(first)) ++first;
+      while (last >= first && dark(last)) --last;
+      row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
+      row.first = first;
+      row.last = last;
+    }
+  }
+
+  // Only the lit bytes kept.
+  void Compact() {
+    std::vector<std::uint8_t> lit;
+    for (KeptRow& row : rows) {
+      const std::uint32_t bytes = static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3;
+      const std::uint32_t offset = static_cast<std::uint32_t>(lit.size());
+      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytes);
+      row.offset = offset;
+    }
+    rgb = std::move(lit);
+  }
+
+  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
+    for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
+      const KeptRow& row = rows[static_cast<size_t>(y - minY)];
+      if (row.last < row.first) continue;
+      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1);
+    }
+  }
+};
+
 }  // namespace
+
+Modulation::Modulation(const float (&colour)[3]) {
+  for (int c = 0; c < 3; ++c) {
+    colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
+    for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);
+  }
+}
+
+void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+#if defined(__SSE2__)
+  // Sixteen pixels at a time: the same products and roundings as the table's, four floats a step.
+  // A step's four bytes start at channel 0, 1 or 2 in turn.
+  const float r = colour_[0], g = colour_[1], b = colour_[2];
+  const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128i zero = _mm_setzero_si128();
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+      const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+      __m128i sources[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
+        sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
+      }
+      const __m128i source = _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3]));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    }
+  }
+#endif
+  for (; count > 0; --count, pixels += 3, texels += 3)
+    for (int c = 0; c < 3; ++c)
+      pixels[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixels[c] + table_[c][texels[c]]));
+}
+
+bool Keepable(const DrawState& state) { return state.texture && Additive(state); }
 
 // On the heap, so that the sampler's reference to the state stays good when the triangle moves.
 struct PreparedTriangle::Parts {
@@ -407,9 +493,10 @@ struct PreparedTriangle::Parts {
   Modulation modulation;
   std::optional<Sampler> sampler;
   std::vector<FanTriangle> fan;
+  std::vector<KeptTexels> kept;  // one for each of the fan's triangles, when kept
 };
 
-PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
+PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, bool keep) {
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;
@@ -426,6 +513,7 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
+    if (keep && Keepable(state)) parts_->kept.emplace_back(parts_->fan.back());
   }
 }
 
@@ -434,8 +522,56 @@ PreparedTriangle::PreparedTriangle(PreparedTriangle&&) noexcept = default;
 
 void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
   if (!parts_) return;
-  for (const FanTriangle& t : parts_->fan)
-    if (t.minY < rows.end && t.maxY >= rows.first) Rasterise(frame, t, parts_->state, parts_->modulation, parts_->sampler, rows);
+  const DrawState& state = parts_->state;
+  const Modulation& modulation = parts_->modulation;
+  const bool additive = Additive(state);
+  for (const FanTriangle& t : parts_->fan) {
+    if (t.minY >= rows.end || t.maxY < rows.first) continue;
+    if (additive) {
+      Rasterise(t, state, parts_->sampler, rows, true, [&](int x, int y, Texel texel) {
+        if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, y), texel, modulation);
+      });
+    } else {
+      Rasterise(t, state, parts_->sampler, rows, false,
+                [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); });
+    }
+  }
+}
+
+bool PreparedTriangle::Kept() const { return parts_ && !parts_->kept.empty(); }
+
+void PreparedTriangle::SampleKept(const Rows& rows) {
+  if (!Kept()) return;
+  for (size_t i = 0; i < parts_->fan.size(); ++i) {
+    const FanTriangle& t = parts_->fan[i];
+    KeptTexels& kept = parts_->kept[i];
+    if (t.minY >= rows.end || t.maxY < rows.first) continue;
+    Rasterise(t, parts_->state, parts_->sampler, rows, true, [&](int x, int y, Texel texel) {
+      const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
+      std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
+      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
+    });
+    kept.Trim(rows.first, rows.end);
+  }
+}
+
+void PreparedTriangle::CompactKept() {
+  if (!Kept()) return;
+  for (KeptTexels& kept : parts_->kept) kept.Compact();
+  parts_->sampler.reset();  // every texel it will read is kept
+}
+
+void PreparedTriangle::AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const {
+  if (!Kept()) return;
+  for (const KeptTexels& kept : parts_->kept) kept.AddOnto(frame, rows, modulation);
+}
+
+size_t PreparedTriangle::KeptBytes() const {
+  size_t bytes = 0;
+  if (parts_) {
+    for (const KeptTexels& kept : parts_->kept) bytes += kept.rgb.size() + kept.rows.size() * sizeof(KeptRow);
+  }
+  return bytes;
 }
 
 void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {

@@ -39,14 +39,43 @@ struct Rows {
   int first = 0, end = 1 << 30;
 };
 
+// Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
+// (red, green, blue), filled once a draw. The colour is held to 0 to 1, as lighting leaves it.
+class Modulation {
+ public:
+  explicit Modulation(const float (&colour)[3]);
+  std::uint8_t Source(std::uint8_t texel, int channel) const { return table_[channel][texel]; }
+  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating.
+  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const;
+
+ private:
+  float colour_[3];
+  std::uint8_t table_[3][256];
+};
+
+// Whether a draw adds a textured colour onto the frame (source x 1 + frame x 1): then what it adds
+// at a pixel is the texel there times the colour, and the texels can be kept for later draws.
+bool Keepable(const DrawState& state);
+
 // A triangle clipped, projected, culled and set up once, then drawn into the frame band by band
 // (rows top to bottom, no alpha channel: frame alpha reads as 1). The state's texture must outlive it.
 class PreparedTriangle {
  public:
-  PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
+  // keep (for a Keepable state): the texels that the pixels read are kept, so that the same
+  // triangle drawn again, in any colour, adds them without sampling.
+  PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, bool keep = false);
   ~PreparedTriangle();
   PreparedTriangle(PreparedTriangle&&) noexcept;
+  // Not kept: draws in the state's colour.
   void Draw(Image& frame, const Rows& rows) const;
+
+  // Kept: SampleKept once for each band of rows (bands may run side by side), then CompactKept
+  // once; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
+  bool Kept() const;
+  void SampleKept(const Rows& rows);
+  void CompactKept();
+  void AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const;
+  size_t KeptBytes() const;
 
  private:
   struct Parts;

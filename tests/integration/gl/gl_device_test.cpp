@@ -44,6 +44,19 @@ TEST(GlDeviceTest, HeadlessFramesAgreeWithTheSoftwareDevice) {
   }
 }
 
+// Mesa forced onto the CPU names its rasteriser; hardware renderers, even those that compile their
+// shaders with LLVM, are not taken for it.
+TEST(GlDeviceTest, MesasRasteriserOnTheCpuIsKnownAsSoftware) {
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+  auto root = gl::CreateGlDirectX8(gl::CreateHeadlessSurface());
+  ASSERT_NE(root, nullptr);
+  const std::string renderer = gl::Renderer(*root);
+  EXPECT_TRUE(gl::IsSoftwareRenderer(renderer)) << renderer;
+  for (const char* hardware : {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)",
+                               "Mesa Intel(R) UHD Graphics 620 (KBL GT2)", "NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2"})
+    EXPECT_FALSE(gl::IsSoftwareRenderer(hardware)) << hardware;
+}
+
 TEST(GlDeviceTest, WithoutASurfaceThereIsNoGlDevice) {
   EXPECT_EQ(gl::CreateGlDirectX8(nullptr), nullptr);
   testing::XvfbServer x(320, 240);

@@ -209,6 +209,32 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   fs::remove_all(fs::path(program).parent_path());
 }
 
+// Xvfb's GL is llvmpipe, which draws on threads named llvmpipe-N: by default the scene draws with
+// the software device and no such thread is left once the lights show; VELORIA_DEVICE=gl keeps
+// the GL device, and its threads draw the lights.
+TEST_F(Screensaver, OnAGlThatDrawsOnTheCpuTheSoftwareDeviceDrawsUnlessGlIsAskedFor) {
+  setenv("LP_NUM_THREADS", "2", 1);
+  for (const char* device : {"", "gl"}) {
+    SCOPED_TRACE(std::string("VELORIA_DEVICE=") + device);
+    setenv("VELORIA_DEVICE", device, 1);
+    testing::Process saver(program_, {"/s"});
+    ASSERT_TRUE(WaitForWindow("Veloria_Main2", 20s));
+    ASSERT_TRUE(testing::Eventually([&] { return HasLight(Screenshot()); }, 10s));
+    int llvmpipeThreads = 0;
+    const fs::path tasks = fs::path("/proc") / std::to_string(saver.pid()) / "task";
+    for (const auto& task : fs::directory_iterator(tasks)) {
+      std::ifstream comm(task.path() / "comm");
+      std::string name;
+      std::getline(comm, name);
+      llvmpipeThreads += name.starts_with("llvmpipe-");
+    }
+    EXPECT_EQ(llvmpipeThreads, *device ? 2 : 0);
+    saver.Signal(SIGTERM);
+    EXPECT_EQ(saver.WaitForExit(5s), 0);
+  }
+  unsetenv("VELORIA_DEVICE");
+}
+
 // Another program's window mapped over the running scene and given the input focus: the scene is
 // raised over it again and stays above it, the keys go to the screensaver, and a key still ends
 // it. The keyboard was grabbed by that program when the screensaver started: the screensaver's

@@ -146,6 +146,32 @@ TEST(SoftDevice, AnyNumberOfThreadsDrawsTheSamePixels) {
   }
 }
 
+// A device that has drawn every frame before adds the kept texels of the points it drew in them;
+// a new device samples every point afresh: the pixels are the same.
+TEST(SoftDevice, FramesDrawnOneAfterAnotherMatchTheSameFramesDrawnAfresh) {
+  constexpr int kLastLight = 4;
+  auto afresh = [](int steps) {
+    Image presented;
+    auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; }, 1);
+    LightFrames frames(*root, 0, VELORIA_GLOW_SPRITE, 5, 43100);
+    for (int i = 0; i < steps; ++i) frames.Generate();
+    frames.Draw(kLastLight);
+    return presented;
+  };
+  for (int threads : {1, 4}) {
+    Image presented;
+    auto root = soft::CreateSoftDirectX8([&](const Image& frame) { presented = frame; }, threads);
+    LightFrames frames(*root, 0, VELORIA_GLOW_SPRITE, 5, 43100);
+    for (int step = 1; step <= 24; ++step) {
+      frames.Generate();
+      frames.Draw(kLastLight);
+      if (step % 6 != 0) continue;
+      EXPECT_GT(std::count_if(presented.rgb.begin(), presented.rgb.end(), [](std::uint8_t v) { return v > 64; }), 5000);
+      EXPECT_EQ(presented.rgb, afresh(step).rgb) << "step " << step << ", " << threads << " threads";
+    }
+  }
+}
+
 TEST_F(SoftSceneTest, ADrawKeepsTheTextureAsItWasWhenLaterWritesComeBeforePresent) {
   // A flat grey texture drawn, then overwritten with black before the frame is presented.
   std::shared_ptr<Texture> grey;

@@ -1,0 +1,56 @@
+#include "platform/soft/kept_triangles.h"
+
+#include <cstring>
+
+namespace veloria::soft {
+
+size_t KeptTriangles::KeyHash::operator()(const Key& key) const {
+  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (std::uint8_t byte : key) hash = (hash ^ byte) * 1099511628211ull;
+  return static_cast<size_t>(hash);
+}
+
+KeptTriangles::Found KeptTriangles::Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
+                                         const std::shared_ptr<const std::vector<TextureLevel>>& levels) {
+  Key key{};
+  std::memcpy(key.data(), triangle, sizeof triangle);
+  const void* texture = levels.get();
+  std::memcpy(key.data() + sizeof triangle, &texture, sizeof texture);
+  std::uint8_t* filtering = key.data() + sizeof triangle + sizeof texture;
+  filtering[0] = static_cast<std::uint8_t>(state.magLinear | state.minLinear << 1);
+  filtering[1] = static_cast<std::uint8_t>(state.mip);
+  filtering[2] = static_cast<std::uint8_t>(state.cull);
+
+  if (auto found = entries_.find(key); found != entries_.end()) {
+    // Found again in the frame that made it: the draw that made it comes first in every band and
+    // samples the band's rows before this one adds them.
+    found->second.frame = frame_;
+    return {found->second.triangle, false};
+  }
+  if (bytes_ >= kBudgetBytes) return {};
+  auto made = std::make_shared<PreparedTriangle>(frame, triangle, state, true);
+  bytes_ += made->KeptBytes();
+  fresh_.push_back(made);
+  entries_.emplace(key, Entry{made, levels, frame_});
+  return {std::move(made), true};
+}
+
+void KeptTriangles::EndFrame() {
+  for (const auto& triangle : fresh_) {
+    bytes_ -= triangle->KeptBytes();
+    triangle->CompactKept();
+    bytes_ += triangle->KeptBytes();
+  }
+  fresh_.clear();
+  for (auto entry = entries_.begin(); entry != entries_.end();) {
+    if (entry->second.frame == frame_) {
+      ++entry;
+    } else {
+      bytes_ -= entry->second.triangle->KeptBytes();
+      entry = entries_.erase(entry);
+    }
+  }
+  ++frame_;
+}
+
+}  // namespace veloria::soft
