@@ -43,7 +43,7 @@ class X11Surface : public Surface {
   void DrawLine(int x0, int y0, int x1, int y1, Colour colour) override;
   void DrawFrame(int left, int top, int right, int bottom, Colour colour) override;
 
-  // The image scaled (nearest pixel) over width x height pixels from the top-left corner.
+  // The image stretched (bilinear) over width x height pixels from the top-left corner.
   void PutImage(const Image& image, int width, int height);
 
   Drawable drawable() const { return drawable_; }
