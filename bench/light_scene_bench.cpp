@@ -1,5 +1,6 @@
-// One frame of the light scene on the software device (3 and 15 trails, one and four threads) and
-// on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished),
+// One generation pass and the frame after it, as the scene window makes them, on the software
+// device (3 and 15 trails, one and four threads; it samples only the new trail points) and on the
+// GL device (headless, one llvmpipe thread, the frame read back so that it is finished),
 // the stretch of a presented frame to a 1280 x 720 window, and one generation pass over the
 // fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped.
 // Each case runs three times; the mean, median and spread are reported.
