@@ -1,9 +1,13 @@
 #include "platform/soft/band_workers.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace veloria::soft {
 
 BandWorkers::BandWorkers(int threads) {
-  for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  for (int i = 1; i < threads; ++i) threads_.emplace_back([this, i] { Work(i - 1); });
+  helpers_ = static_cast<int>(threads_.size());  // the first run, not yet measured, uses them all
 }
 
 BandWorkers::~BandWorkers() {
@@ -17,6 +21,7 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
   if (bands <= 0) return;
+  const auto start = std::chrono::steady_clock::now();
   {
     std::lock_guard lock(mutex_);
     job_ = &job;
@@ -25,11 +30,20 @@ void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
     unfinished_ = bands;
     ++generation_;
   }
-  wake_.notify_all();
+  if (helpers_ > 0) wake_.notify_all();
   TakeBands();
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return unfinished_ == 0; });
   job_ = nullptr;
+  PlanNextRun(std::chrono::steady_clock::now() - start);
+}
+
+void BandWorkers::PlanNextRun(std::chrono::steady_clock::duration elapsed) {
+  const double work = std::chrono::duration<double>(elapsed).count() * (helpers_ + 1);
+  work_ = work_ < 0 ? work : 0.75 * work_ + 0.25 * work;
+  const double budget = std::chrono::duration<double>(kRunBudget).count();
+  const int threads = static_cast<int>(std::ceil(work_ / budget));
+  helpers_ = std::clamp(threads - 1, 0, static_cast<int>(threads_.size()));
 }
 
 void BandWorkers::TakeBands() {
@@ -44,7 +58,7 @@ void BandWorkers::TakeBands() {
   }
 }
 
-void BandWorkers::Work() {
+void BandWorkers::Work(int index) {
   std::uint64_t seen = 0;
   for (;;) {
     {
@@ -52,6 +66,7 @@ void BandWorkers::Work() {
       wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
       if (stop_) return;
       seen = generation_;
+      if (index >= helpers_) continue;  // not needed in this run
     }
     TakeBands();
   }
