@@ -1,6 +1,6 @@
 // One generation pass and the frame after it, as the scene window makes them, on the software
-// device (3 and 15 trails, one and up to four threads; it samples only the new trail points) and on the
-// GL device (headless, one llvmpipe thread, the frame read back so that it is finished), the
+// device (3 and 15 trails, one and up to four threads; it samples only the new trail points) and
+// on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished), the
 // stretch of a presented frame to a 1280 x 720 window (its words, or an image), and one generation
 // pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw
 // is skipped. Each case runs three times; the mean, median and spread are reported.
