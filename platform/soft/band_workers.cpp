@@ -1,7 +1,6 @@
 #include "platform/soft/band_workers.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace veloria::soft {
 
@@ -39,11 +38,13 @@ void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
 }
 
 void BandWorkers::PlanNextRun(std::chrono::steady_clock::duration elapsed) {
-  const double work = std::chrono::duration<double>(elapsed).count() * (helpers_ + 1);
-  work_ = work_ < 0 ? work : 0.75 * work_ + 0.25 * work;
-  const double budget = std::chrono::duration<double>(kRunBudget).count();
-  const int threads = static_cast<int>(std::ceil(work_ / budget));
-  helpers_ = std::clamp(threads - 1, 0, static_cast<int>(threads_.size()));
+  if (elapsed > kRunBudget) {
+    helpers_ = std::min(helpers_ + 1, static_cast<int>(threads_.size()));
+    runsInTime_ = 0;
+  } else if (helpers_ > 0 && ++runsInTime_ >= kRunsBeforeFewer) {
+    --helpers_;
+    runsInTime_ = 0;
+  }
 }
 
 void BandWorkers::TakeBands() {

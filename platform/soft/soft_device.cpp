@@ -159,8 +159,7 @@ class SoftDevice final : public StateKeepingDevice {
       const Rows rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)};
       for (const Command& command : queue_) {
         if (command.clear) {
-          for (int y = rows.first; y < rows.end; ++y)
-            for (int x = 0; x < frame_.width; ++x) std::copy(command.rgb, command.rgb + 3, frame_.at(x, y));
+          Fill(rows, command.rgb);
         } else if (command.colour) {
           if (command.sample) command.triangle->SampleKept(rows);
           command.triangle->AddKept(frame_, rows, *command.colour);
@@ -171,6 +170,18 @@ class SoftDevice final : public StateKeepingDevice {
     });
     queue_.clear();
     kept_.EndFrame();
+  }
+
+  void Fill(const Rows& rows, const std::uint8_t (&rgb)[3]) {
+    const size_t bytes = static_cast<size_t>(frame_.width) * 3;
+    for (int y = rows.first; y < rows.end; ++y) {
+      std::uint8_t* row = frame_.at(0, y);
+      if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) {
+        std::memset(row, rgb[0], bytes);  // black, as the scene clears
+      } else {
+        for (size_t i = 0; i < bytes; i += 3) std::copy(rgb, rgb + 3, row + i);
+      }
+    }
   }
 
   DrawState CurrentState() const {
