@@ -124,15 +124,29 @@ Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, s
 Window SettingsDialogOnScreen::OpenFileChooserAndMoveItAway(Point origin, Point fileButton,
                                                            std::chrono::milliseconds timeout) {
   const Window chooser = OpenFileChooser(origin, fileButton, timeout);
-  if (chooser == None) return None;
-  Display* d = x_.display();
-  XMoveWindow(d, chooser, DisplayWidth(d, DefaultScreen(d)) + 50, 0);
-  XSync(d, False);
+  if (chooser != None) MoveOffTheScreen(chooser);
   return chooser;
 }
 
+bool SettingsDialogOnScreen::MoveOffTheScreen(Window window) {
+  Display* d = x_.display();
+  const int width = DisplayWidth(d, DefaultScreen(d));
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(d, window, &attributes) && attributes.x >= width) return false;
+  XMoveWindow(d, window, width + 50, 0);
+  XSync(d, False);
+  return true;
+}
+
+std::string SettingsDialogOnScreen::Placement(Window window) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(x_.display(), window, &a)) return "window gone";
+  return "window at " + std::to_string(a.x) + ", " + std::to_string(a.y) + ", " + std::to_string(a.width) + " x " +
+         std::to_string(a.height) + (a.map_state == IsViewable ? ", shown" : ", not shown");
+}
+
 bool SettingsDialogOnScreen::PictureChanges(Point origin, const LabelBox& picture, int times,
-                                            std::chrono::milliseconds bound) {
+                                            std::chrono::milliseconds bound, Window keepAway) {
   auto pixels = [&] {
     const Image shot = Screenshot(origin);
     std::vector<std::uint8_t> bytes;
@@ -145,8 +159,9 @@ bool SettingsDialogOnScreen::PictureChanges(Point origin, const LabelBox& pictur
   const auto end = std::chrono::steady_clock::now() + bound;
   while (changes < times && std::chrono::steady_clock::now() < end) {
     std::this_thread::sleep_for(50ms);
+    const bool wasBack = keepAway != None && MoveOffTheScreen(keepAway);
     std::vector<std::uint8_t> now = pixels();
-    if (now != last) ++changes;
+    if (now != last && !wasBack) ++changes;
     last = std::move(now);
   }
   return changes >= times;

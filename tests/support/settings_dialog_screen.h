@@ -61,9 +61,17 @@ class SettingsDialogOnScreen : public ::testing::Test {
   Window OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout);
   // The same, then moved off the screen so that the dialog behind it can be seen.
   Window OpenFileChooserAndMoveItAway(Point origin, Point fileButton, std::chrono::milliseconds timeout);
+  // Moves a top-level window off the screen unless it is there already; whether it moved.
+  bool MoveOffTheScreen(Window window);
+  // Where a window is and whether it is shown, for a failure's message.
+  std::string Placement(Window window);
   // Whether the tap picture (the rectangle of the client area) changes the given number of times
   // before the bound passes. A stopped animation never changes; a busy machine only takes longer.
-  bool PictureChanges(Point origin, const LabelBox& picture, int times, std::chrono::milliseconds bound);
+  // keepAway: a window moved off the screen that its toolkit may move back (a late resize of
+  // GTK's file chooser places it where GTK last put it); each time it is back on the screen it is
+  // moved away again and the shots taken while it covered the picture do not count.
+  bool PictureChanges(Point origin, const LabelBox& picture, int times, std::chrono::milliseconds bound,
+                      Window keepAway = None);
 
   XvfbServer x_;
   Point size_{0, 0};

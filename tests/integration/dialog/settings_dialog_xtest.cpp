@@ -346,8 +346,10 @@ TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
   testing::Process dialog(program_, {"/c"});
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
-  ASSERT_NE(OpenFileChooserAndMoveItAway(*origin, kFileButton, 15s), None) << "no file chooser";
-  EXPECT_TRUE(PictureChanges(*origin, kTapPicture, 5, 10s)) << "the tap animation ticks behind the chooser";
+  const Window chooser = OpenFileChooserAndMoveItAway(*origin, kFileButton, 15s);
+  ASSERT_NE(chooser, None) << "no file chooser";
+  EXPECT_TRUE(PictureChanges(*origin, kTapPicture, 5, 10s, chooser))
+      << "the tap animation ticks behind the chooser; chooser " << Placement(chooser);
 }
 
 }  // namespace

@@ -324,10 +324,10 @@ TEST_F(WineSettingsDialog, TheTapPlaysBehindTheFileChooser) {
   const auto dialog = StartSettingsMode();
   const std::optional<Point> origin = WaitForDialog();
   ASSERT_TRUE(origin);
-  ASSERT_NE(OpenFileChooserAndMoveItAway(*origin, Point{kPanelX + 40 + 14, kPanelY + 116 + 10}, 20s), None)
-      << "no file chooser";
-  EXPECT_TRUE(PictureChanges(*origin, testing::LabelBox{kPanelX + 396, kPanelY, 141, 204}, 5, 10s))
-      << "the tap animation ticks behind the chooser";
+  const Window chooser = OpenFileChooserAndMoveItAway(*origin, Point{kPanelX + 40 + 14, kPanelY + 116 + 10}, 20s);
+  ASSERT_NE(chooser, None) << "no file chooser";
+  EXPECT_TRUE(PictureChanges(*origin, testing::LabelBox{kPanelX + 396, kPanelY, 141, 204}, 5, 10s, chooser))
+      << "the tap animation ticks behind the chooser; chooser " << Placement(chooser);
 }
 
 // The folder can no longer be written by this user (root included): nothing may be made in an
