@@ -148,6 +148,4 @@ void Stretcher::ToImage(const Image& source, Image& target) {
   }
 }
 
-void StretchBilinear(const Image& source, Image& target) { Stretcher().ToImage(source, target); }
-
 }  // namespace veloria

@@ -45,7 +45,4 @@ class Stretcher {
   std::vector<std::uint32_t> line_;  // one row of words on its way to an image
 };
 
-// One picture into target, whose size is the one wanted.
-void StretchBilinear(const Image& source, Image& target);
-
 }  // namespace veloria

@@ -53,7 +53,7 @@ TEST(X11ImageWriter, PutsTheStretchedPictureInEveryLayout) {
       const auto shown = testing::Capture(d, target, kSize, kSize);
       ASSERT_TRUE(shown);
       Image stretched(box.width, box.height);
-      StretchBilinear(source, stretched);
+      Stretcher().ToImage(source, stretched);
       Image expected(kSize, kSize);
       for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {

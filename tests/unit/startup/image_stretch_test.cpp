@@ -23,7 +23,7 @@ std::vector<std::uint8_t> Reds(const Image& image) {
   return reds;
 }
 
-TEST(StretchBilinear, SamplesAtPixelCentresBetweenNeighboursAndHoldsTheEdges) {
+TEST(Stretcher, SamplesAtPixelCentresBetweenNeighboursAndHoldsTheEdges) {
   const struct {
     std::vector<std::uint8_t> source;
     int width;
@@ -37,16 +37,16 @@ TEST(StretchBilinear, SamplesAtPixelCentresBetweenNeighboursAndHoldsTheEdges) {
   };
   for (const auto& c : cases) {
     Image target(c.width, 1);
-    StretchBilinear(Row(c.source), target);
+    Stretcher().ToImage(Row(c.source), target);
     EXPECT_EQ(Reds(target), c.stretched) << c.source.size() << " to " << c.width;
   }
 }
 
-TEST(StretchBilinear, RowsAreFilteredAsColumnsAndChannelsApart) {
+TEST(Stretcher, RowsAreFilteredAsColumnsAndChannelsApart) {
   Image source(1, 2);
   source.rgb = {0, 255, 40, 255, 0, 40};
   Image target(1, 4);
-  StretchBilinear(source, target);
+  Stretcher().ToImage(source, target);
   EXPECT_EQ(target.rgb, (std::vector<std::uint8_t>{0, 255, 40, 64, 191, 40, 191, 64, 40, 255, 0, 40}));
 }
 
