@@ -34,11 +34,18 @@ std::uint32_t CountAudioOutputs() {
   std::thread([count] {
     GstDeviceMonitor* monitor = gst_device_monitor_new();
     gst_device_monitor_add_filter(monitor, "Audio/Sink", nullptr);
-    GList* devices = gst_device_monitor_get_devices(monitor);
-    std::lock_guard lock(count->mutex);
-    count->outputs = g_list_length(devices);
-    g_list_free_full(devices, gst_object_unref);
+    // Started, not probed: the PulseAudio provider's probe aborts the process when the server
+    // goes away between two of its requests, its start checks every request.
+    std::uint32_t outputs = 0;
+    if (gst_device_monitor_start(monitor)) {
+      GList* devices = gst_device_monitor_get_devices(monitor);
+      outputs = g_list_length(devices);
+      g_list_free_full(devices, gst_object_unref);
+      gst_device_monitor_stop(monitor);
+    }
     gst_object_unref(monitor);
+    std::lock_guard lock(count->mutex);
+    count->outputs = outputs;
     count->done.notify_all();
   }).detach();
   std::unique_lock lock(count->mutex);

@@ -160,6 +160,15 @@ class SoundServerTest : public ::testing::Test {
   Settings settings;
 };
 
+// The wave outputs are the server's sinks, counted by asking the server: with a second sink there
+// are at least two (a count that does not come in time is taken as one).
+TEST_F(SoundServerTest, TheWaveOutputsAreTheServersSinks) {
+  const std::string load = "pactl --server=unix:" + pulse.Socket() + " load-module module-null-sink sink_name=second";
+  ASSERT_EQ(std::system((load + " >/dev/null").c_str()), 0);
+  const auto layer = MakeGstMultimedia({});
+  EXPECT_TRUE(Eventually([&] { return layer->WaveOutDeviceCount() >= 2; }, 10s));
+}
+
 // Each route as the host drives it, against a server that hangs from the start and one that hangs
 // while the music plays; the longest call of the layer is measured.
 TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
