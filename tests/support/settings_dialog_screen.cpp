@@ -85,13 +85,16 @@ void SettingsDialogOnScreen::MoveTo(Point origin, Point at) {
 
 void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   MoveTo(origin, at);
+  PressMouse(button, true);
+  PressMouse(button, false);
+  std::this_thread::sleep_for(90ms);
+}
+
+void SettingsDialogOnScreen::PressMouse(unsigned button, bool down) {
   Display* d = x_.display();
-  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(60ms);
-  XTestFakeButtonEvent(d, button, False, CurrentTime);
-  XSync(d, False);
-  std::this_thread::sleep_for(150ms);
 }
 
 Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout) {
