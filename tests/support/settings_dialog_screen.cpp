@@ -1,6 +1,7 @@
 #include "tests/support/settings_dialog_screen.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -179,6 +180,15 @@ void SettingsDialogOnScreen::Type(KeySym key) {
   XTestFakeKeyEvent(d, code, False, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(60ms);
+}
+
+void SettingsDialogOnScreen::TypeShifted(KeySym key) {
+  Display* d = x_.display();
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  XTestFakeKeyEvent(d, shift, True, CurrentTime);
+  Type(key);
+  XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  XSync(d, False);
 }
 
 void SettingsDialogOnScreen::ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 #include <algorithm>
@@ -436,11 +435,7 @@ TEST_F(SettingsDialogOnX, TabMovesTheFocusInTheDesignsOrder) {
   EXPECT_TRUE(focusIs(&kCancel));
   Type(XK_Tab);
   EXPECT_TRUE(focusIs(&kFile)) << "round to the first";
-  Display* d = x_.display();
-  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), True, CurrentTime);
-  Type(XK_Tab);
-  XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), False, CurrentTime);
-  XSync(d, False);
+  TypeShifted(XK_Tab);
   EXPECT_TRUE(focusIs(&kCancel)) << "Shift+Tab round to the last";
 
   Click(*origin, testing::kSetButton);
