@@ -54,14 +54,12 @@ GtkButtonFace::GtkButtonFace(const SkinSet& skins, int widthPixels, int heightPi
   g_object_ref_sink(area_);
   gtk_widget_set_size_request(area_, widthPixels, heightPixels);
   gtk_widget_set_can_focus(area_, TRUE);
-  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK |
-                                   GDK_FOCUS_CHANGE_MASK);
+  gtk_widget_add_events(area_, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK | GDK_POINTER_MOTION_MASK);
   g_signal_connect(area_, "draw", G_CALLBACK(OnDraw), this);
   g_signal_connect(area_, "button-press-event", G_CALLBACK(OnButton), this);
   g_signal_connect(area_, "button-release-event", G_CALLBACK(OnButton), this);
   g_signal_connect(area_, "motion-notify-event", G_CALLBACK(OnMotion), this);
-  g_signal_connect(area_, "focus-in-event", G_CALLBACK(OnFocus), this);
-  g_signal_connect(area_, "focus-out-event", G_CALLBACK(OnFocus), this);
+  g_signal_connect(area_, "notify::is-focus", G_CALLBACK(OnFocus), this);
   g_signal_connect(area_, "size-allocate", G_CALLBACK(OnSizeAllocate), this);
 }
 
@@ -225,14 +223,18 @@ gboolean GtkButtonFace::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer sel
   return TRUE;
 }
 
-gboolean GtkButtonFace::OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self) {
-  Command* command = static_cast<GtkButtonFace*>(self)->command_;
-  if (!command) return FALSE;
-  if (event->in)
-    command->GotFocus();
+// The button has the focus while it is its window's focus widget. The window's own keyboard focus
+// is left out: it goes whenever the window manager, or the pointer without one, moves it to another
+// window, also in the middle of a click, and a lost focus would let that click's release through.
+void GtkButtonFace::OnFocus(GtkWidget* widget, GParamSpec*, gpointer self) {
+  auto* face = static_cast<GtkButtonFace*>(self);
+  const bool focused = gtk_widget_is_focus(widget);
+  if (!face->command_ || focused == face->focused_) return;
+  face->focused_ = focused;
+  if (focused)
+    face->command_->GotFocus();
   else
-    command->LostFocus();
-  return FALSE;
+    face->command_->LostFocus();
 }
 
 void GtkButtonFace::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {

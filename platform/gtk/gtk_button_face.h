@@ -55,7 +55,7 @@ class GtkButtonFace final : public ButtonFace {
   static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnButton(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self);
-  static gboolean OnFocus(GtkWidget*, GdkEventFocus* event, gpointer self);
+  static void OnFocus(GtkWidget* widget, GParamSpec*, gpointer self);
   static void OnSizeAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   void DrawCaption(cairo_t* cr);
 
@@ -63,6 +63,7 @@ class GtkButtonFace final : public ButtonFace {
   GtkWidget* area_;
   Surface image_;
   Command* command_ = nullptr;
+  bool focused_ = false;  // what the button was last told
   bool opaque_ = true;
   float labelTop_ = 0;
   std::int32_t labelLeft_ = 0, labelWidth_ = 0;

@@ -127,6 +127,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   gtk_window_set_icon_list(GTK_WINDOW(window_), icons);
   g_list_free_full(icons, g_object_unref);
   g_signal_connect(window_, "delete-event", G_CALLBACK(OnDelete), this);
+  g_signal_connect(window_, "focus", G_CALLBACK(OnWindowFocus), this);
 
   GtkWidget* form = gtk_fixed_new();
   gtk_widget_set_size_request(form, kClientWidth, kClientHeight);
@@ -173,7 +174,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
 
   // VS_Num: 0 at the bottom end, 8 at the top end, so its upper arrow raises the value.
   lights_ = gtk_adjustment_new(5, 0, 8, 1, 1, 0);
-  GtkWidget* lights = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, lights_);
+  GtkWidget* lights = lightsBar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, lights_);
   gtk_style_context_add_class(gtk_widget_get_style_context(lights), "lights");
   gtk_range_set_inverted(GTK_RANGE(lights), TRUE);
   gtk_widget_set_can_focus(lights, TRUE);
@@ -235,6 +236,7 @@ void GtkSettingsForm::Attach(Veloria_P& dialog) {
 
 void GtkSettingsForm::ShowModal() {
   open_ = true;
+  MoveFocus(GTK_DIR_TAB_FORWARD);
   gtk_widget_show(window_);
   gtk_main();
 }
@@ -484,6 +486,30 @@ void GtkSettingsForm::OnFormAllocate(GtkWidget*, GdkRectangle* allocation, gpoin
   if (!form->dialog_ || allocation->height == form->resizedHeight_) return;
   form->resizedHeight_ = allocation->height;
   form->dialog_->Form_Resize();
+}
+
+// Tab and Shift+Tab visit the controls that take the focus in the design's order, from the last
+// round to the first, as the system's dialogs do; GTK would order them by their places.
+gboolean GtkSettingsForm::OnWindowFocus(GtkWidget*, GtkDirectionType direction, gpointer self) {
+  if (direction != GTK_DIR_TAB_FORWARD && direction != GTK_DIR_TAB_BACKWARD) return FALSE;
+  static_cast<GtkSettingsForm*>(self)->MoveFocus(direction);
+  return TRUE;
+}
+
+void GtkSettingsForm::MoveFocus(GtkDirectionType direction) {
+  // BGM_Repeat, Cmd_File, VS_Num, Cmd_Set, Cmd_Can; a disabled combo is passed over.
+  const std::array<GtkWidget*, 5> stops{repeat_->widget(), faces_[0]->widget(), lightsBar_, faces_[1]->widget(),
+                                        faces_[2]->widget()};
+  const int count = static_cast<int>(stops.size()), step = direction == GTK_DIR_TAB_FORWARD ? 1 : -1;
+  GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+  int current = step > 0 ? -1 : count;
+  for (int i = 0; i < count; ++i)
+    if (focus && (focus == stops[static_cast<size_t>(i)] || gtk_widget_is_ancestor(focus, stops[static_cast<size_t>(i)])))
+      current = i;
+  for (int k = 1; k <= count; ++k) {
+    GtkWidget* stop = stops[static_cast<size_t>(((current + k * step) % count + count) % count)];
+    if (stop != focus && gtk_widget_child_focus(stop, direction)) return;
+  }
 }
 
 void GtkSettingsForm::CloseBox() {

@@ -74,6 +74,9 @@ class GtkSettingsForm final : public SettingsForm {
   static void OnLightsChanged(GtkAdjustment*, gpointer self);
   static void OnFormAllocate(GtkWidget*, GdkRectangle*, gpointer self);
   static gboolean OnDelete(GtkWidget*, GdkEvent*, gpointer self);
+  static gboolean OnWindowFocus(GtkWidget*, GtkDirectionType direction, gpointer self);
+  // The focus to the next control that takes it, in the design's order.
+  void MoveFocus(GtkDirectionType direction);
 
   Veloria_P* dialog_ = nullptr;
   SkinSet skins_;
@@ -95,6 +98,7 @@ class GtkSettingsForm final : public SettingsForm {
   std::string fileCaption_;
   GtkWidget* fileName_ = nullptr;
   GtkAdjustment* lights_ = nullptr;
+  GtkWidget* lightsBar_ = nullptr;
   GtkWidget* lightsNumber_ = nullptr;
   GtkWidget* tap_ = nullptr;
   GtkCssProvider* css_ = nullptr;

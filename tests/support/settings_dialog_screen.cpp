@@ -1,6 +1,7 @@
 #include "tests/support/settings_dialog_screen.h"
 
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -85,13 +86,16 @@ void SettingsDialogOnScreen::MoveTo(Point origin, Point at) {
 
 void SettingsDialogOnScreen::Click(Point origin, Point at, unsigned button) {
   MoveTo(origin, at);
+  PressMouse(button, true);
+  PressMouse(button, false);
+  std::this_thread::sleep_for(90ms);
+}
+
+void SettingsDialogOnScreen::PressMouse(unsigned button, bool down) {
   Display* d = x_.display();
-  XTestFakeButtonEvent(d, button, True, CurrentTime);
+  XTestFakeButtonEvent(d, button, down ? True : False, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(60ms);
-  XTestFakeButtonEvent(d, button, False, CurrentTime);
-  XSync(d, False);
-  std::this_thread::sleep_for(150ms);
 }
 
 Window SettingsDialogOnScreen::OpenFileChooser(Point origin, Point fileButton, std::chrono::milliseconds timeout) {
@@ -176,6 +180,15 @@ void SettingsDialogOnScreen::Type(KeySym key) {
   XTestFakeKeyEvent(d, code, False, CurrentTime);
   XSync(d, False);
   std::this_thread::sleep_for(60ms);
+}
+
+void SettingsDialogOnScreen::TypeShifted(KeySym key) {
+  Display* d = x_.display();
+  const KeyCode shift = XKeysymToKeycode(d, XK_Shift_L);
+  XTestFakeKeyEvent(d, shift, True, CurrentTime);
+  Type(key);
+  XTestFakeKeyEvent(d, shift, False, CurrentTime);
+  XSync(d, False);
 }
 
 void SettingsDialogOnScreen::ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels) {

@@ -50,8 +50,11 @@ class SettingsDialogOnScreen : public ::testing::Test {
   void MoveTo(Point origin, Point at);
   // A real click: the pointer moves near the place, then onto it, then the button goes down and up.
   void Click(Point origin, Point at, unsigned button = 1);
-  // A real key press and release, to the window that has the keyboard.
+  // A real mouse button going down or up where the pointer is.
+  void PressMouse(unsigned button, bool down);
+  // A real key press and release, to the window that has the keyboard; with Shift held.
   void Type(KeySym key);
+  void TypeShifted(KeySym key);
   // The gradient around the black panel, "なし" chosen and "音楽CD" not, the labels drawn with real
   // glyphs, the skinned buttons and the tap picture.
   static void ExpectTheDesign(const Image& shot, const std::vector<LabelBox>& labels);

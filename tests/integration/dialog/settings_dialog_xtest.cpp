@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/image.h"
+#include "platform/x11/window_lookup.h"
 #include "tests/support/glyph_check.h"
 #include "tests/support/process.h"
 #include "tests/support/settings_dialog_screen.h"
@@ -37,6 +38,27 @@ constexpr Point kCdCaption{kPanelX + 44 + 12, kPanelY + 56 + 6};
 constexpr Point kFileButton{kPanelX + 40 + 14, kPanelY + 116 + 10};
 constexpr Point kLightsUpArrow{kPanelX + 308 + 10, kPanelY + 52 + 4};
 constexpr testing::LabelBox kTapPicture{kPanelX + 396, kPanelY, 141, 204};
+constexpr Point kCdMark{kPanelX + 28 + 6, kPanelY + 56 + 6};
+constexpr Point kOffTheButtons{kPanelX + 200, kPanelY + 195};
+
+// A skinned button's rectangle in the client area.
+struct ButtonBox {
+  const char* name;  // for the test's name
+  int left, top, width, height;
+  Point Centre() const { return {left + width / 2, top + height / 2}; }
+};
+void PrintTo(const ButtonBox& button, std::ostream* out) { *out << button.name; }
+constexpr ButtonBox kFile{"file", kPanelX + 40, kPanelY + 116, 29, 21};
+constexpr ButtonBox kSet{"set", testing::kSetButton.x - 40, testing::kSetButton.y - 12, 81, 25};
+constexpr ButtonBox kCancel{"cancel", testing::kCancelButton.x - 40, testing::kCancelButton.y - 12, 81, 25};
+
+// The selected look, the focus without the pointer: light blue down the button's sides.
+bool ShowsSelected(const Image& shot, const ButtonBox& button) {
+  return testing::Near(shot.at(button.left + 2, button.top + button.height / 2), 156, 181, 247, 16);
+}
+
+// A blue mark: the choice is made.
+bool Chosen(const Image& shot, Point mark) { return shot.at(mark.x, mark.y)[2] > shot.at(mark.x, mark.y)[0] + 60; }
 
 // A settings file that chooses the sound file at path.
 std::string ChoosingSoundFile(const std::string& path) {
@@ -93,8 +115,7 @@ TEST_F(SettingsDialogOnX, ShowsTheDesignAndSetStoresTheFourKeys) {
   ExpectTheDesign(shot, {{44, 50, 60, 26}, {44, 70, 40, 26}, {156, 50, 90, 26}, {290, 21, 80, 19}});
 
   Click(*origin, kSoundFileCaption);
-  const Image chosen = Screenshot(*origin);
-  EXPECT_GT(chosen.at(kPanelX + 28 + 6, kPanelY + 96 + 6)[2], chosen.at(kPanelX + 28 + 6, kPanelY + 96 + 6)[0] + 60);
+  EXPECT_TRUE(Chosen(Screenshot(*origin), Point{kPanelX + 28 + 6, kPanelY + 96 + 6}));
   Click(*origin, testing::kSetButton);
   ASSERT_EQ(dialog.WaitForExit(10s), 0);
   EXPECT_EQ(ReadAll(ini_),
@@ -350,6 +371,76 @@ TEST_F(SettingsDialogOnX, TheTapPlaysBehindTheFileChooser) {
   ASSERT_NE(chooser, None) << "no file chooser";
   EXPECT_TRUE(PictureChanges(*origin, kTapPicture, 5, 10s, chooser))
       << "the tap animation ticks behind the chooser; chooser " << Placement(chooser);
+}
+
+// A button pressed and the pointer taken off the dialog before the release: the button shows that
+// the pointer left it, and the release does nothing, although without a window manager the
+// keyboard focus follows the pointer out of the dialog and back.
+class DragOffAButton : public SettingsDialogOnX, public ::testing::WithParamInterface<ButtonBox> {};
+
+TEST_P(DragOffAButton, ReleasedOutsideTheDialogDoesNothing) {
+  const std::string stored = ChooseASoundFile();  // "..." enabled
+  const auto written = fs::last_write_time(ini_);
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  const ButtonBox& button = GetParam();
+  MoveTo(*origin, button.Centre());
+  PressMouse(1, true);
+  MoveTo(*origin, Point{-60, -60});
+  EXPECT_TRUE(testing::Eventually([&] { return ShowsSelected(Screenshot(*origin), button); }, 5s))
+      << "the button held its pressed look with the pointer away";
+  PressMouse(1, false);
+
+  // The dialog still takes clicks, and nothing else came of the release.
+  Click(*origin, kCdCaption);
+  EXPECT_TRUE(testing::Eventually([&] { return Chosen(Screenshot(*origin), kCdMark); }, 5s)) << "the dialog is gone or blocked";
+  EXPECT_EQ(FindWindowTitled(x_.display(), "ﾌｧｲﾙを開く"), None) << "a file chooser opened";
+  EXPECT_EQ(ReadAll(ini_), stored);
+  EXPECT_EQ(fs::last_write_time(ini_), written);
+  dialog.Signal(SIGTERM);
+  EXPECT_EQ(dialog.WaitForExit(10s), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, DragOffAButton, ::testing::Values(kFile, kSet, kCancel),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Tab and Shift+Tab move the focus among the controls that take it in the design's order,
+// round from the last to the first: "..." (the combo is off for a sound file), the light count,
+// "設定", "ｷｬﾝｾﾙ".
+TEST_F(SettingsDialogOnX, TabMovesTheFocusInTheDesignsOrder) {
+  ChooseASoundFile();
+  testing::Process dialog(program_, {"/c"});
+  const std::optional<Point> origin = WaitForDialog();
+  ASSERT_TRUE(origin);
+  MoveTo(*origin, kOffTheButtons);
+  // The button that shows the focus; nullptr: none of them.
+  auto focusIs = [&](const ButtonBox* expected) {
+    return testing::Eventually(
+        [&] {
+          const Image now = Screenshot(*origin);
+          for (const ButtonBox* button : {&kFile, &kSet, &kCancel})
+            if (ShowsSelected(now, *button) != (button == expected)) return false;
+          return true;
+        },
+        5s);
+  };
+  EXPECT_TRUE(focusIs(&kFile)) << "the focus at the start";
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(nullptr)) << "the light count";
+  Type(XK_Up);  // seen in the file: the light count had the keys
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(&kSet));
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(&kCancel));
+  Type(XK_Tab);
+  EXPECT_TRUE(focusIs(&kFile)) << "round to the first";
+  TypeShifted(XK_Tab);
+  EXPECT_TRUE(focusIs(&kCancel)) << "Shift+Tab round to the last";
+
+  Click(*origin, testing::kSetButton);
+  ASSERT_EQ(dialog.WaitForExit(10s), 0);
+  EXPECT_NE(ReadAll(ini_).find("\xD7\xB2\xC4\x82\xCC\x90\x94=3\r\n"), std::string::npos) << ReadAll(ini_);
 }
 
 }  // namespace
