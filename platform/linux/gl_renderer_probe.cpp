@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -80,6 +81,7 @@ std::optional<std::string> ProbeGlRenderer(const std::string& displayName, std::
 }
 
 void ReportGlRenderer(const char* displayName) {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);  // a driver that hangs goes with the program that waits for it
   // The helper dying is an answer (no GL), not a crash of the program: no core file, no message.
   const rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
