@@ -52,7 +52,7 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
   TerminationSignals signals;
   if (!ShowSettingsDialogGtk(settings, profile, files_,
                              EndRequests{signals.WakeDescriptor(), [&signals] { return signals.TakeRequest(); }})) {
-    ReportMissingDisplay();
+    ReportMissingDisplay(DisplaysTried::XOrWayland);
     std::fflush(nullptr);
     std::_Exit(1);
   }

@@ -21,11 +21,11 @@
 
 namespace {
 
-// The screensaver, the settings dialog and the preview show windows; the other command lines end
-// at once and need no screen.
+// The screensaver and the preview show X windows; the settings dialog asks GTK for its display
+// itself, and the other command lines end at once and need no screen.
 bool ShowsWindows(const std::string& commandLine) {
   const std::string letter = veloria::ModeLetter(commandLine);
-  return commandLine.empty() || letter == "S" || letter == "C" || letter == "P";
+  return commandLine.empty() || letter == "S" || letter == "P";
 }
 
 }  // namespace

@@ -4,11 +4,26 @@
 #include <cstdlib>
 
 namespace veloria {
+namespace {
 
-void ReportMissingDisplay() {
-  const char* display = std::getenv("DISPLAY");
-  if (display && *display)
-    std::fprintf(stderr, "veloria: cannot open display \"%s\"\n", display);
+const char* Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value ? value : nullptr;
+}
+
+}  // namespace
+
+void ReportMissingDisplay(DisplaysTried tried) {
+  const char* x = Set("DISPLAY");
+  const char* wayland = tried == DisplaysTried::XOrWayland ? Set("WAYLAND_DISPLAY") : nullptr;
+  if (x && wayland)
+    std::fprintf(stderr, "veloria: cannot open display \"%s\" nor Wayland display \"%s\"\n", x, wayland);
+  else if (x)
+    std::fprintf(stderr, "veloria: cannot open display \"%s\"\n", x);
+  else if (wayland)
+    std::fprintf(stderr, "veloria: cannot open Wayland display \"%s\"\n", wayland);
+  else if (tried == DisplaysTried::XOrWayland)
+    std::fprintf(stderr, "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
   else
     std::fprintf(stderr, "veloria: cannot open a display: DISPLAY is not set\n");
 }

@@ -3,7 +3,11 @@
 
 namespace veloria {
 
-// On standard error: which display could not be opened ($DISPLAY), or that none is set.
-void ReportMissingDisplay();
+// What the start could have shown its windows on: X ($DISPLAY) alone, or, through GTK, X or
+// Wayland ($WAYLAND_DISPLAY).
+enum class DisplaysTried { X, XOrWayland };
+
+// On standard error: the display that could not be opened, or which variable is not set.
+void ReportMissingDisplay(DisplaysTried tried = DisplaysTried::X);
 
 }  // namespace veloria

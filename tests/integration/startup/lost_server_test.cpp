@@ -69,8 +69,8 @@ void ExpectEveryStartEndsCleanly(const std::vector<std::string>& arguments) {
       start.killAfter = moments[first + i];
       start.server = std::make_unique<testing::XvfbServer>(640, 480);
       ASSERT_TRUE(start.server->running()) << "Xvfb did not start";
-      start.folder = fs::path(testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-lost-server-" + std::to_string(first + i)))
-                         .parent_path();
+      const std::string copy = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-lost-server-" + std::to_string(first + i));
+      start.folder = fs::path(copy).parent_path();
     }
     for (Start& start : starts) {
       setenv("DISPLAY", start.server->name().c_str(), 1);

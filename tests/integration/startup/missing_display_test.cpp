@@ -25,11 +25,16 @@ struct Outcome {
   std::string output;  // standard output and error
 };
 
-Outcome RunWith(const std::vector<std::string>& arguments, const char* display) {
-  if (display)
-    setenv("DISPLAY", display, 1);
+void SetOrUnset(const char* variable, const char* value) {
+  if (value)
+    setenv(variable, value, 1);
   else
-    unsetenv("DISPLAY");
+    unsetenv(variable);
+}
+
+Outcome RunWith(const std::vector<std::string>& arguments, const char* display, const char* wayland = nullptr) {
+  SetOrUnset("DISPLAY", display);
+  SetOrUnset("WAYLAND_DISPLAY", wayland);
   const fs::path output = fs::temp_directory_path() / ("veloria-missing-display-" + std::to_string(getpid()));
   Outcome outcome;
   {
@@ -42,25 +47,40 @@ Outcome RunWith(const std::vector<std::string>& arguments, const char* display) 
   return outcome;
 }
 
+std::optional<std::string> Variable(const char* name) {
+  const char* value = getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
 class MissingDisplay : public ::testing::Test {
  protected:
   void TearDown() override {
-    if (saved_) setenv("DISPLAY", saved_->c_str(), 1); else unsetenv("DISPLAY");
+    SetOrUnset("DISPLAY", display_ ? display_->c_str() : nullptr);
+    SetOrUnset("WAYLAND_DISPLAY", wayland_ ? wayland_->c_str() : nullptr);
   }
-  std::optional<std::string> saved_ = getenv("DISPLAY") ? std::optional<std::string>(getenv("DISPLAY")) : std::nullopt;
+  std::optional<std::string> display_ = Variable("DISPLAY"), wayland_ = Variable("WAYLAND_DISPLAY");
 };
 
-TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesTheDisplayAndFails) {
+// The screensaver, the preview and the hack need X; the settings dialog takes X or Wayland.
+TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesWhatIsMissingAndFails) {
+  const std::vector<std::vector<std::string>> onX = {{"/s"}, {}, {"/p", "1234"}, {"-root"}, {"-window-id", "0x400001"}};
   struct Case {
-    const char* display;  // null: DISPLAY unset
+    const char* display;  // null: unset
+    const char* wayland;
+    std::vector<std::vector<std::string>> starts;
     const char* line;
   };
-  for (const Case& c : {Case{nullptr, "veloria: cannot open a display: DISPLAY is not set\n"},
-                        Case{":98765", "veloria: cannot open display \":98765\"\n"}}) {
-    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
-             {"/s"}, {}, {"/c"}, {"/p", "1234"}, {"-root"}, {"-window-id", "0x400001"}}) {
-      SCOPED_TRACE(std::string(c.display ? c.display : "unset") + " " + (arguments.empty() ? "" : arguments[0]));
-      const Outcome outcome = RunWith(arguments, c.display);
+  for (const Case& c : {Case{nullptr, nullptr, onX, "veloria: cannot open a display: DISPLAY is not set\n"},
+                        Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
+                        Case{nullptr, nullptr, {{"/c"}},
+                             "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+                        Case{":98765", nullptr, {{"/c"}, {"/c:1234"}}, "veloria: cannot open display \":98765\"\n"},
+                        Case{nullptr, "veloria-no-such-socket", {{"/c"}},
+                             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"}}) {
+    for (const std::vector<std::string>& arguments : c.starts) {
+      SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
+                   (arguments.empty() ? "" : arguments[0]));
+      const Outcome outcome = RunWith(arguments, c.display, c.wayland);
       EXPECT_EQ(outcome.status, 1);
       EXPECT_EQ(outcome.output, c.line);
     }
