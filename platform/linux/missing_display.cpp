@@ -6,16 +6,16 @@
 namespace veloria {
 namespace {
 
-const char* Set(const char* variable) {
-  const char* value = std::getenv(variable);
+const char* NonEmptyVariable(const char* name) {
+  const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
 }
 
 }  // namespace
 
 void ReportMissingDisplay(DisplaysTried tried) {
-  const char* x = Set("DISPLAY");
-  const char* wayland = tried == DisplaysTried::XOrWayland ? Set("WAYLAND_DISPLAY") : nullptr;
+  const char* x = NonEmptyVariable("DISPLAY");
+  const char* wayland = tried == DisplaysTried::XOrWayland ? NonEmptyVariable("WAYLAND_DISPLAY") : nullptr;
   if (x && wayland)
     std::fprintf(stderr, "veloria: cannot open display \"%s\" nor Wayland display \"%s\"\n", x, wayland);
   else if (x)
