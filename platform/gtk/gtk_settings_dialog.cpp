@@ -30,8 +30,8 @@ gboolean OnEndRequestWake(gint, GIOCondition, gpointer data) {
 
 }  // namespace
 
-void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, const EndRequests& endRequests) {
-  if (!gtk_init_check(nullptr, nullptr)) return;
+bool ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, const EndRequests& endRequests) {
+  if (!gtk_init_check(nullptr, nullptr)) return false;
   GtkEventLoop loop;
   GtkScreen screen;
   GtkShell shell;
@@ -44,6 +44,7 @@ void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, c
       endRequests.wakeDescriptor >= 0 ? g_unix_fd_add(endRequests.wakeDescriptor, G_IO_IN, OnEndRequestWake, &watch) : 0;
   form.ShowModal();
   if (source) g_source_remove(source);
+  return true;
 }
 
 }  // namespace veloria

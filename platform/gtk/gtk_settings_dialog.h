@@ -16,8 +16,8 @@ struct EndRequests {
   std::function<bool()> take;
 };
 
-// Shows the settings dialog and returns when it has closed; without a display it returns at once.
-// A request to end closes the dialog as its close box does.
-void ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, const EndRequests& endRequests);
+// Shows the settings dialog and returns when it has closed; false at once when GTK cannot open
+// its display. A request to end closes the dialog as its close box does.
+bool ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, const EndRequests& endRequests);
 
 }  // namespace veloria

@@ -18,8 +18,10 @@ GlPreparation::~GlPreparation() {
 }
 
 void GlPreparation::Prepare() {
+  if (!DrawsWithGl(displayName_)) return;  // the GL driver is never loaded here
   display_ = XOpenDisplay(displayName_.c_str());
   if (!display_) return;
+  XSync(display_, False);  // GLX is asked only once the server has answered
   const int screen = DefaultScreen(display_);
   surface_ = gl::CreateGlxContext(display_, screen, XVisualIDFromVisual(DefaultVisual(display_, screen)));
   if (!surface_) return;
@@ -29,8 +31,7 @@ void GlPreparation::Prepare() {
   surface_->SetWindow(scratch);
   root_ = gl::CreateGlDirectX8(surface_);
   const d3d::D3DPRESENT_PARAMETERS parameters = ScenePresentParameters(d3d::D3DFMT_X8R8G8B8, 0);
-  if (!root_ || !DrawsWithGl(*root_) ||
-      !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
+  if (!root_ || !gl::PrepareDevice(*root_, static_cast<int>(parameters.BackBufferWidth),
                          static_cast<int>(parameters.BackBufferHeight), WarmUpSceneDevice))
     root_.reset();
   surface_->ReleaseCurrent();

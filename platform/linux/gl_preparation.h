@@ -1,6 +1,7 @@
 // The scene's GL context and device, made on a thread of their own while the intro plays, on an X
 // connection of their own: the context, the device's program and a first draw with the scene's
-// states, so that the scene's first light follows the intro at once.
+// states, so that the scene's first light follows the intro at once. Only where DrawsWithGl says
+// so (it asks its helper process on this thread, too); else no GL driver is loaded.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -26,8 +27,8 @@ class GlPreparation {
   GlPreparation& operator=(const GlPreparation&) = delete;
 
   // Waits for the thread. The DirectX 8 root whose device draws into the window (a window of the
-  // screen's default visual), or null when no GL context could be made or DrawsWithGl
-  // says no. Once only.
+  // screen's default visual), or null when DrawsWithGl says no or no GL context could be made.
+  // Once only.
   std::shared_ptr<d3d::DirectX8> TakeFor(Window window);
 
  private:

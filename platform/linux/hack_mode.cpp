@@ -8,6 +8,7 @@
 #include "music/veloria_bgm.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/linux/linux_modes.h"
+#include "platform/linux/missing_display.h"
 #include "platform/linux/scene_devices.h"
 #include "platform/posix/clock_posix.h"
 #include "platform/posix/files_posix.h"
@@ -24,7 +25,7 @@ int RunHackMode(const LinuxStart& start) {
   XConnection x;
   Display* display = x.display();
   if (!display) {
-    std::fprintf(stderr, "veloria: cannot open the X display\n");
+    ReportMissingDisplay();
     return 1;
   }
   // An X error (the window destroyed under us) fails that one request; it never ends the program.
@@ -56,6 +57,11 @@ int RunHackMode(const LinuxStart& start) {
                          [display](Form& form) { return SceneDirectX(display, nullptr, form); },
                          [&music] { music.Stop(); }};
   scene = std::make_unique<Veloria_S>(settings, GlowSprite(), services);
+  // The X server went away: the sprite file and the music go with it, then the process ends.
+  x.OnLost([&scene, &music] {
+    scene->DeleteSpriteFile();
+    music.Stop();
+  });
   loop.OnTerminationRequest([&scene] { scene->Close(); });
 
   music.Start();

@@ -2,7 +2,8 @@
 // into the given window (or the root window), stretched over its current size, with the music of
 // the settings. No window of its own, no cursor change, no grab, no intro, no single-instance
 // test: the daemon blanks the screen, owns the input and runs one copy per screen. SIGTERM or
-// SIGINT, or the window going away, stops the music, removes the sprite file and ends it.
+// SIGINT, the window going away, or the X server going away, stops the music, removes the sprite
+// file and ends it.
 #pragma once
 
 #include "app/linux_start.h"

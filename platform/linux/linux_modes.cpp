@@ -9,6 +9,7 @@
 #include "platform/gst/gst_multimedia.h"
 #include "platform/gtk/gtk_settings_dialog.h"
 #include "platform/linux/gl_preparation.h"
+#include "platform/linux/missing_display.h"
 #include "platform/linux/scene_devices.h"
 #include "platform/posix/profile_file.h"
 #include "platform/x11/jpeg_image.h"
@@ -49,8 +50,12 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
   ProfileFile profile;
   // SIGTERM and SIGINT close the dialog as its close box does (the handlers are the event loop's).
   TerminationSignals signals;
-  ShowSettingsDialogGtk(settings, profile, files_,
-                        EndRequests{signals.WakeDescriptor(), [&signals] { return signals.TakeRequest(); }});
+  if (!ShowSettingsDialogGtk(settings, profile, files_,
+                             EndRequests{signals.WakeDescriptor(), [&signals] { return signals.TakeRequest(); }})) {
+    ReportMissingDisplay(DisplaysTried::XOrWayland);
+    std::fflush(nullptr);
+    std::_Exit(1);
+  }
 }
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {

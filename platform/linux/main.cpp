@@ -3,20 +3,36 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/command_line.h"
 #include "app/linux_start.h"
 #include "app/startup.h"
+#include "platform/linux/gl_renderer_probe.h"
 #include "platform/linux/hack_mode.h"
 #include "platform/linux/linux_modes.h"
+#include "platform/linux/missing_display.h"
 #include "platform/linux/usage.h"
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
 #include "platform/x11/user_x11.h"
 #include "settings/settings.h"
 
+namespace {
+
+// The screensaver and the preview show X windows; the settings dialog asks GTK for its display
+// itself, and the other command lines end at once and need no screen.
+bool ShowsWindows(const std::string& commandLine) {
+  const std::string letter = veloria::ModeLetter(commandLine);
+  return commandLine.empty() || letter == "S" || letter == "P";
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   using namespace veloria;
+  if (argc == 3 && std::string_view(argv[1]) == kReportGlRendererOption) ReportGlRenderer(argv[2]);
   const LinuxStart start = ReadLinuxStart(std::vector<std::string>(argv + 1, argv + argc),
                                           std::getenv("XSCREENSAVER_WINDOW"));
   switch (start.kind) {
@@ -34,6 +50,10 @@ int main(int argc, char** argv) {
   }
 
   XConnection x;
+  if (!x.display() && ShowsWindows(start.commandLine)) {
+    ReportMissingDisplay();
+    return 1;
+  }
   // An X error (a window that vanished under us) fails that one request; it never ends the program.
   if (x.display()) XSetErrorHandler(IgnoreXError);
   X11User user(x);

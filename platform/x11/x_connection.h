@@ -1,5 +1,6 @@
 // The program's one connection to the X server, opened on first use. Without a display every
-// caller sees a null Display and goes dark.
+// caller sees a null Display and goes dark. Once it has been tried, a lost connection (this one or
+// any other the process opens) ends the process quietly with status 1, never with Xlib's message.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -17,8 +18,9 @@ class XConnection {
 
   Display* display();  // null when no X server can be reached
 
-  // Runs when the connection to the X server is lost (the server ended or went away), before the
-  // process ends at once; it must ask nothing of the display.
+  // Runs when a connection to the X server is lost (the server ended or went away), before the
+  // process ends at once; it must ask nothing of the display. It may run on any thread that
+  // talks to the server.
   void OnLost(std::function<void()> handler);
 
  private:

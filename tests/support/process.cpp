@@ -1,5 +1,6 @@
 #include "tests/support/process.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,10 +10,14 @@
 namespace veloria::testing {
 
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
-                 const std::string& workingDirectory) {
+                 const std::string& workingDirectory, const std::string& outputFile) {
   pid_ = fork();
   if (pid_ == 0) {
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
+    if (!outputFile.empty()) {
+      const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(126);
+    }
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));

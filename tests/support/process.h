@@ -12,8 +12,10 @@ namespace veloria::testing {
 
 class Process {
  public:
-  // Starts program with the arguments, in the given working directory (empty: the test's own).
-  Process(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingDirectory = {});
+  // Starts program with the arguments, in the given working directory (empty: the test's own);
+  // with outputFile, its standard output and error go to that file.
+  Process(const std::string& program, const std::vector<std::string>& arguments, const std::string& workingDirectory = {},
+          const std::string& outputFile = {});
   ~Process();  // kills the program if it still runs
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;

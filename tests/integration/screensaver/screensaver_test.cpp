@@ -210,7 +210,8 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
 }
 
 // Xvfb's GL is llvmpipe, which draws on threads named llvmpipe-N: by default the scene draws with
-// the software device and no such thread is left once the lights show; VELORIA_DEVICE=gl keeps
+// the software device, and the process has never loaded the GL driver (a helper process asked
+// which renderer it is), so it has no such thread and no driver mapped; VELORIA_DEVICE=gl keeps
 // the GL device, and its threads draw the lights.
 TEST_F(Screensaver, OnAGlThatDrawsOnTheCpuTheSoftwareDeviceDrawsUnlessGlIsAskedFor) {
   setenv("LP_NUM_THREADS", "2", 1);
@@ -229,6 +230,11 @@ TEST_F(Screensaver, OnAGlThatDrawsOnTheCpuTheSoftwareDeviceDrawsUnlessGlIsAskedF
       llvmpipeThreads += name.starts_with("llvmpipe-");
     }
     EXPECT_EQ(llvmpipeThreads, *device ? 2 : 0);
+    std::ifstream maps(fs::path("/proc") / std::to_string(saver.pid()) / "maps");
+    int driverMappings = 0;
+    for (std::string mapping; std::getline(maps, mapping);)
+      driverMappings += mapping.find("/dri/") != std::string::npos || mapping.find("libGLX_mesa") != std::string::npos;
+    EXPECT_EQ(driverMappings > 0, *device != '\0') << "the GL driver is loaded";
     saver.Signal(SIGTERM);
     EXPECT_EQ(saver.WaitForExit(5s), 0);
   }

@@ -119,15 +119,5 @@ TEST_F(SingleInstance, OfTwentyCopiesStartedAtOnceExactlyOneRuns) {
   std::filesystem::remove_all(std::filesystem::path(program).parent_path());
 }
 
-TEST(StartWithoutDisplay, EndsQuietly) {
-  const char* saved = getenv("DISPLAY");
-  setenv("DISPLAY", ":98765", 1);
-  for (const char* mode : {"/a", "S", "/x", "/s", "", "/p"}) {
-    testing::Process program(VELORIA_PROGRAM, {mode});
-    EXPECT_EQ(program.WaitForExit(5s), 0) << mode;
-  }
-  if (saved) setenv("DISPLAY", saved, 1); else unsetenv("DISPLAY");
-}
-
 }  // namespace
 }  // namespace veloria

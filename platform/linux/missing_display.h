@@ -1,0 +1,13 @@
+// The one line that a start which needs a screen prints when it cannot reach one.
+#pragma once
+
+namespace veloria {
+
+// What the start could have shown its windows on: X ($DISPLAY) alone, or, through GTK, X or
+// Wayland ($WAYLAND_DISPLAY).
+enum class DisplaysTried { X, XOrWayland };
+
+// On standard error: the display that could not be opened, or which variable is not set.
+void ReportMissingDisplay(DisplaysTried tried = DisplaysTried::X);
+
+}  // namespace veloria

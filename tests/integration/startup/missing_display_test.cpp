@@ -1,0 +1,101 @@
+// Starts that need a screen and find none say so in one line and fail; the others end at once,
+// quietly, as they do with a screen.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/process.h"
+
+namespace veloria {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct Outcome {
+  std::optional<int> status;
+  std::string output;  // standard output and error
+};
+
+void SetOrUnset(const char* variable, const char* value) {
+  if (value)
+    setenv(variable, value, 1);
+  else
+    unsetenv(variable);
+}
+
+Outcome RunWith(const std::vector<std::string>& arguments, const char* display, const char* wayland = nullptr) {
+  SetOrUnset("DISPLAY", display);
+  SetOrUnset("WAYLAND_DISPLAY", wayland);
+  const fs::path output = fs::temp_directory_path() / ("veloria-missing-display-" + std::to_string(getpid()));
+  Outcome outcome;
+  {
+    testing::Process program(VELORIA_PROGRAM, arguments, {}, output.string());
+    outcome.status = program.WaitForExit(10s);
+  }
+  std::ifstream in(output, std::ios::binary);
+  outcome.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  fs::remove(output);
+  return outcome;
+}
+
+std::optional<std::string> Variable(const char* name) {
+  const char* value = getenv(name);
+  return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+class MissingDisplay : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    SetOrUnset("DISPLAY", display_ ? display_->c_str() : nullptr);
+    SetOrUnset("WAYLAND_DISPLAY", wayland_ ? wayland_->c_str() : nullptr);
+  }
+  std::optional<std::string> display_ = Variable("DISPLAY"), wayland_ = Variable("WAYLAND_DISPLAY");
+};
+
+// The screensaver, the preview and the hack need X; the settings dialog takes X or Wayland.
+TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesWhatIsMissingAndFails) {
+  const std::vector<std::vector<std::string>> onX = {{"/s"}, {}, {"/p", "1234"}, {"-root"}, {"-window-id", "0x400001"}};
+  struct Case {
+    const char* display;  // null: unset
+    const char* wayland;
+    std::vector<std::vector<std::string>> starts;
+    const char* line;
+  };
+  for (const Case& c : {Case{nullptr, nullptr, onX, "veloria: cannot open a display: DISPLAY is not set\n"},
+                        Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
+                        Case{nullptr, nullptr, {{"/c"}},
+                             "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+                        Case{":98765", nullptr, {{"/c"}, {"/c:1234"}}, "veloria: cannot open display \":98765\"\n"},
+                        Case{nullptr, "veloria-no-such-socket", {{"/c"}},
+                             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"}}) {
+    for (const std::vector<std::string>& arguments : c.starts) {
+      SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
+                   (arguments.empty() ? "" : arguments[0]));
+      const Outcome outcome = RunWith(arguments, c.display, c.wayland);
+      EXPECT_EQ(outcome.status, 1);
+      EXPECT_EQ(outcome.output, c.line);
+    }
+  }
+}
+
+TEST_F(MissingDisplay, CommandLinesThatEndAtOnceStayQuiet) {
+  for (const char* display : {static_cast<const char*>(nullptr), ":98765"})
+    for (const char* mode : {"/a", "S", "/x"}) {
+      SCOPED_TRACE(mode);
+      const Outcome outcome = RunWith({mode}, display);
+      EXPECT_EQ(outcome.status, 0);
+      EXPECT_EQ(outcome.output, "");
+    }
+}
+
+}  // namespace
+}  // namespace veloria
