@@ -1,5 +1,6 @@
 #include "host/intro_effect.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -37,7 +38,7 @@ void StepCrack(double& x, double& Spread, double r, int StepWidth, double W) {
   if (Spread < W - x) Spread = W - x;
 }
 
-Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock) {
+Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock, EventLoop& loop, RefreshPacer& pace) {
   const int H = Display.Height();
   const double W = Display.Width();
   Crack crack;
@@ -49,13 +50,22 @@ Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock) {
   crack.StepWidth = static_cast<int>(random.Next() * 5 + 3);
   crack.Spread = 0;
 
-  for (int y = 0; y <= H - 1; y += 2) {
-    random.Seed(clock.SecondsSinceMidnight());
-    StepCrack(x, crack.Spread, random.Next(), crack.StepWidth, W);
-    crack.CrackColumn[static_cast<size_t>(y)] = x;
-    Display.DrawLine(penX, penY, Pixel(x), y, kBlack);
-    penX = Pixel(x);
-    penY = y;
+  const int rows = H > 0 ? (H + 1) / 2 : 0;
+  const int refreshes = std::min(rows, std::max(1, static_cast<int>(std::lround(kCrackDrawMs / pace.PeriodMs()))));
+  int row = 0;
+  for (int refresh = 1; refresh <= refreshes; ++refresh) {
+    // Rows up to this refresh's share of the whole, so that the shares differ by one row at most.
+    for (const int end = rows * refresh / refreshes; row < end; ++row) {
+      const int y = 2 * row;
+      random.Seed(clock.SecondsSinceMidnight());
+      StepCrack(x, crack.Spread, random.Next(), crack.StepWidth, W);
+      crack.CrackColumn[static_cast<size_t>(y)] = x;
+      Display.DrawLine(penX, penY, Pixel(x), y, kBlack);
+      penX = Pixel(x);
+      penY = y;
+    }
+    loop.DoEvents();
+    pace.WaitForNextRefresh();
   }
   return crack;
 }
@@ -87,9 +97,8 @@ int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, 
 
 void IntroEffect(Surface& Display, const Surface& snapshot, const Surface& black, Randomizer& random, Clock& clock,
                  EventLoop& loop, int refreshHz) {
-  const Crack crack = DrawCrack(Display, random, clock);
   RefreshPacer pace(clock, loop, refreshHz);
-  pace.WaitForNextRefresh();
+  const Crack crack = DrawCrack(Display, random, clock, loop, pace);
   SlideApart(Display, snapshot, black, crack, loop, pace);
 }
 

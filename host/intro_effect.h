@@ -23,9 +23,12 @@ struct Crack {
 // is clamped to [0, W]; a clamped crack sets Spread to W. Spread then grows to x and to W - x.
 void StepCrack(double& x, double& Spread, double r, int StepWidth, double W);
 
-// The first phase, drawn in one pass on Display: seeds the generator from the clock for the step
-// width and again for every even row.
-Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock);
+// The first phase: seeds the generator from the clock for the step width and again for every even
+// row, and draws the crack down Display at the display's pace, an equal share of its rows at each
+// refresh for about kCrackDrawMs (one row a refresh on a screen of fewer rows than that), handing
+// control to the loop once after each share. The whole crack stays for one refresh.
+inline constexpr int kCrackDrawMs = 300;
+Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock, EventLoop& loop, RefreshPacer& pace);
 
 // The second phase: each frame copies the halves of the clean snapshot, two rows at a time, away
 // from the crack and the black picture into the gap, then hands control to the loop once and
@@ -34,8 +37,8 @@ Crack DrawCrack(Surface& Display, Randomizer& random, Clock& clock);
 int SlideApart(Surface& Display, const Surface& snapshot, const Surface& black, const Crack& crack, EventLoop& loop,
                RefreshPacer& pace);
 
-// Both phases on Display: the snapshot is Master(1), the black picture Master(0). The crack stays
-// for one refresh before the slide; refreshHz is the display's (0: not known).
+// Both phases on Display: the snapshot is Master(1), the black picture Master(0); refreshHz is the
+// display's (0: not known).
 void IntroEffect(Surface& Display, const Surface& snapshot, const Surface& black, Randomizer& random, Clock& clock,
                  EventLoop& loop, int refreshHz);
 

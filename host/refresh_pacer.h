@@ -20,6 +20,8 @@ class RefreshPacer {
   // A frame that took longer than a refresh starts the count anew instead of hurrying the next.
   void WaitForNextRefresh();
 
+  double PeriodMs() const { return periodMs_; }
+
  private:
   Clock& clock_;
   EventLoop& loop_;

@@ -2,6 +2,7 @@
 
 #include "core/path_style.h"
 #include "core/random.h"
+#include "host/refresh_pacer.h"
 #include "platform/clock.h"
 #include "platform/event_loop.h"
 #include "platform/files.h"
@@ -21,8 +22,10 @@ constexpr D3DCOLOR kOpaqueBlack = 0xFF000000;
 
 }  // namespace
 
-bool GenerationDue(std::uint32_t now, std::uint32_t lastTick) {
-  return static_cast<std::uint32_t>(now - lastTick) >= kGenerationMs;
+GenerationPasses PassesDue(std::uint32_t now, std::uint32_t lastTick) {
+  const std::uint32_t due = static_cast<std::uint32_t>(now - lastTick) / kGenerationMs;
+  if (due > static_cast<std::uint32_t>(kMostPassesAtOnce)) return {kMostPassesAtOnce, now};
+  return {static_cast<int>(due), static_cast<std::uint32_t>(lastTick + due * kGenerationMs)};
 }
 
 std::string SpriteFilePath(Files& files) {
@@ -148,22 +151,26 @@ void Veloria_S::SetUpDevice() {
 }
 
 void Veloria_S::RunFrames() {
+  RefreshPacer pace(services_.clock, services_.loop, services_.forms.RefreshRate());
+  ShowFrame();
   while (!closed_) {
-    if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
-    services_.loop.DoEvents();
-    WaitForGeneration();
-    if (closed_) break;
-    for (auto& light : lights_) light->Generate();
-    lastTick_ = services_.clock.TickCount();
+    pace.WaitForNextRefresh();
+    if (!closed_ && RunDuePasses() > 0) ShowFrame();
   }
 }
 
-void Veloria_S::WaitForGeneration() {
-  for (;;) {
-    const std::uint32_t now = services_.clock.TickCount();
-    if (closed_ || GenerationDue(now, lastTick_)) return;
-    services_.loop.WaitForEvents(static_cast<int>(kGenerationMs - static_cast<std::uint32_t>(now - lastTick_)));
-  }
+int Veloria_S::RunDuePasses() {
+  const GenerationPasses due = PassesDue(services_.clock.TickCount(), lastTick_);
+  for (int pass = 0; pass < due.count; ++pass)
+    for (auto& light : lights_) light->Generate();
+  generationPasses_ += static_cast<std::uint64_t>(due.count);
+  lastTick_ = due.lastTick;
+  return due.count;
+}
+
+void Veloria_S::ShowFrame() {
+  if (device_) DrawSceneFrame(*device_, lightTexture_.get(), lights_, lastLight_);
+  services_.loop.DoEvents();
 }
 
 void Veloria_S::Close() {

@@ -26,9 +26,17 @@ class RandomSource;
 class Randomizer;
 struct Settings;
 
-// True when at least 10 ms have passed since lastTick (now - 10 >= lastTick), the tick counts
-// compared with wrap-around.
-bool GenerationDue(std::uint32_t now, std::uint32_t lastTick);
+// The generation passes that have come due by now: one for each whole 10 ms since lastTick (tick
+// counts compared with wrap-around), and the lastTick that follows them (10 ms on for each pass).
+// At most kMostPassesAtOnce: a machine that stalled takes that many and goes on at its pace from
+// now, instead of racing through the steps it missed.
+struct GenerationPasses {
+  int count = 0;
+  std::uint32_t lastTick = 0;
+  friend bool operator==(const GenerationPasses&, const GenerationPasses&) = default;
+};
+inline constexpr int kMostPassesAtOnce = 4;
+GenerationPasses PassesDue(std::uint32_t now, std::uint32_t lastTick);
 
 // The program's folder followed by the separator and "Veloria.bmp".
 std::string SpriteFilePath(Files& files);
@@ -94,17 +102,22 @@ class Veloria_S {
 
   std::int32_t LastLight() const { return lastLight_; }
   std::uint32_t LastTick() const { return lastTick_; }
+  std::uint64_t GenerationPassCount() const { return generationPasses_; }
   const Trails& Lights() const { return lights_; }
   const d3d::D3DPRESENT_PARAMETERS& PresentParameters() const { return presentParameters_; }
   bool Closed() const { return closed_; }
 
  private:
   void SetUpDevice();
-  // The frame loop: a frame after each generation pass (the first at once), the window's events
-  // handled after each, and until the next pass is due control stays with the event loop. Nothing
-  // in the scene changes between two passes, so no picture is presented twice.
+  // The frame loop: the first frame at once, then one at each refresh of the display after the
+  // generation passes that came due since the last, the window's events handled after each. A
+  // refresh without a pass draws nothing: nothing in the scene has changed. Between refreshes
+  // control stays with the event loop.
   void RunFrames();
-  void WaitForGeneration();
+  // The passes due now (all fifteen trails move in each); how many ran.
+  int RunDuePasses();
+  // The frame drawn and presented, then the window's events handled.
+  void ShowFrame();
 
   const Settings& settings_;
   const std::string glowSpriteBmp_;  // Pic_Light's picture as a BMP file
@@ -113,6 +126,7 @@ class Veloria_S {
   Trails lights_;
   std::int32_t lastLight_ = 0;
   std::uint32_t lastTick_ = 0;
+  std::uint64_t generationPasses_ = 0;
   std::shared_ptr<d3d::DirectX8> root_;
   std::shared_ptr<d3d::D3DX8> d3dx_;
   std::shared_ptr<d3d::Direct3D8> direct3d_;

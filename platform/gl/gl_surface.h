@@ -10,8 +10,8 @@ class GlSurface {
   virtual bool MakeCurrent() = 0;
   // The size of the default framebuffer in pixels; 0 x 0 when there is none (headless).
   virtual void DrawableSize(int& width, int& height) = 0;
-  // Shows what was drawn into the default framebuffer without waiting for the vertical blank;
-  // nothing when headless.
+  // Shows what was drawn into the default framebuffer, at the vertical blank where the window
+  // is shown; nothing when headless.
   virtual void SwapBuffers() = 0;
 };
 

@@ -20,12 +20,15 @@ class GlxContext final : public GlxSurface {
   bool MakeCurrent() override {
     if (glXMakeContextCurrent(display_, window_, window_, context_) != True) return false;
     if (window_ != None && !swapIntervalSet_) {
-      // Presenting never waits for the vertical blank, as a windowed Direct3D 8 Present: the
-      // frame loop's own pace (a frame per generation pass) must not be cut to the refresh.
+      // A shown window presents at the vertical blank, one frame a refresh without tearing, as
+      // the frame loop draws them; a window never shown (the warm-up's) has no refresh to wait for.
+      XWindowAttributes attributes{};
+      const int interval =
+          XGetWindowAttributes(display_, window_, &attributes) && attributes.map_state == IsViewable ? 1 : 0;
       if (epoxy_has_glx_extension(display_, screen_, "GLX_EXT_swap_control"))
-        glXSwapIntervalEXT(display_, window_, 0);
+        glXSwapIntervalEXT(display_, window_, interval);
       else if (epoxy_has_glx_extension(display_, screen_, "GLX_MESA_swap_control"))
-        glXSwapIntervalMESA(0);
+        glXSwapIntervalMESA(static_cast<unsigned>(interval));
       swapIntervalSet_ = true;
     }
     return true;

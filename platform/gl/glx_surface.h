@@ -1,4 +1,5 @@
-// A GL 3.3 core context for X windows through GLX. Presenting never waits for the vertical blank.
+// A GL 3.3 core context for X windows through GLX. Presenting on a shown window waits for the
+// vertical blank (a swap interval of 1).
 #pragma once
 
 #include <X11/Xlib.h>

@@ -31,9 +31,10 @@ void X11EventLoop::DoEvents() {
     }
   }
   timers_.RunDue(TimerQueue::Clock::now());
-  // Waiting for the server here keeps the drawing in step with the frames handed over: each one
-  // is on the screen before the next is made, and requests never pile up unseen.
-  if (Display* display = x_.display()) XSync(display, False);
+  // What was drawn goes to the server, without waiting for a round trip: frames come at the
+  // display's pace, and a picture's buffer is written again only once the server has read it
+  // (x11_image).
+  if (Display* display = x_.display()) XFlush(display);
 }
 
 void X11EventLoop::DispatchPendingEvents() {

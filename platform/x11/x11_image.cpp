@@ -1,5 +1,6 @@
 #include "platform/x11/x11_image.h"
 
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -13,6 +14,9 @@ namespace veloria {
 
 namespace {
 
+// How long a buffer waits for the server's word that it has read it before asking outright.
+constexpr int kCompletionWaitMs = 250;
+
 // An attach that the server refuses (a display on another machine) is reported as an X error.
 bool attachFailed = false;
 int NoteAttachError(Display*, XErrorEvent*) {
@@ -25,73 +29,126 @@ int NoteAttachError(Display*, XErrorEvent*) {
 X11ImageWriter::~X11ImageWriter() { Release(); }
 
 void X11ImageWriter::Release() {
-  if (!buffer_) return;
-  if (shared_.shmaddr) {
-    XSync(display_, False);  // the server has read the last picture
-    XShmDetach(display_, &shared_);
-    shmdt(shared_.shmaddr);
-    shared_.shmaddr = nullptr;
-    buffer_->data = nullptr;
+  if (shared_) XSync(display_, False);  // the server has read the last pictures
+  for (Buffer& buffer : buffers_) {
+    if (!buffer.image) continue;
+    if (buffer.shared.shmaddr) {
+      XShmDetach(display_, &buffer.shared);
+      shmdt(buffer.shared.shmaddr);
+      buffer.image->data = nullptr;
+    }
+    XDestroyImage(buffer.image);
+    buffer = Buffer{};
   }
-  XDestroyImage(buffer_);
-  buffer_ = nullptr;
+  shared_ = false;
+  width_ = height_ = 0;
+  next_ = 0;
 }
 
 // In memory shared with the X server where it offers that, so a picture is not sent over the
 // connection.
-XImage* X11ImageWriter::SharedBuffer(int width, int height) {
-  if (!XShmQueryExtension(display_)) return nullptr;
+bool X11ImageWriter::MakeSharedBuffer(Buffer& buffer, int width, int height) {
+  XShmSegmentInfo& shared = buffer.shared;
   const int screen = DefaultScreen(display_);
   XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
-                                  ZPixmap, nullptr, &shared_, static_cast<unsigned>(width), static_cast<unsigned>(height));
-  if (!image) return nullptr;
-  shared_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
-  void* memory = shared_.shmid >= 0 ? shmat(shared_.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
+                                  ZPixmap, nullptr, &shared, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  if (!image) return false;
+  shared.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * height, IPC_CREAT | 0600);
+  void* memory = shared.shmid >= 0 ? shmat(shared.shmid, nullptr, 0) : reinterpret_cast<void*>(-1);
   if (memory == reinterpret_cast<void*>(-1)) {
-    if (shared_.shmid >= 0) shmctl(shared_.shmid, IPC_RMID, nullptr);
+    if (shared.shmid >= 0) shmctl(shared.shmid, IPC_RMID, nullptr);
     XDestroyImage(image);
-    return nullptr;
+    shared = {};
+    return false;
   }
-  shared_.shmaddr = image->data = static_cast<char*>(memory);
-  shared_.readOnly = False;
+  shared.shmaddr = image->data = static_cast<char*>(memory);
+  shared.readOnly = False;
   XSync(display_, False);
   attachFailed = false;
   int (*previous)(Display*, XErrorEvent*) = XSetErrorHandler(NoteAttachError);
-  const bool attached = XShmAttach(display_, &shared_) && (XSync(display_, False), !attachFailed);
+  const bool attached = XShmAttach(display_, &shared) && (XSync(display_, False), !attachFailed);
   XSetErrorHandler(previous);
-  shmctl(shared_.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
+  shmctl(shared.shmid, IPC_RMID, nullptr);  // gone once both sides have let go
   if (!attached) {
-    shmdt(shared_.shmaddr);
-    shared_.shmaddr = nullptr;
+    shmdt(shared.shmaddr);
     image->data = nullptr;
     XDestroyImage(image);
-    return nullptr;
+    shared = {};
+    return false;
   }
-  return image;
+  buffer.image = image;
+  return true;
 }
 
-XImage* X11ImageWriter::Buffer(int width, int height) {
-  if (buffer_ && buffer_->width == width && buffer_->height == height) {
-    if (shared_.shmaddr) XSync(display_, False);  // the server is done with the last picture
-    return buffer_;
-  }
-  Release();
-  if ((buffer_ = SharedBuffer(width, height))) return buffer_;
+bool X11ImageWriter::MakeBuffer(Buffer& buffer, int width, int height) {
   const int screen = DefaultScreen(display_);
-  buffer_ = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
-                         ZPixmap, 0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
-  if (!buffer_) return nullptr;
-  buffer_->data = static_cast<char*>(std::malloc(static_cast<size_t>(buffer_->bytes_per_line) * height));
-  if (!buffer_->data) {
-    XDestroyImage(buffer_);
-    buffer_ = nullptr;
+  XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
+                               ZPixmap, 0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
+  if (!image) return false;
+  image->data = static_cast<char*>(std::malloc(static_cast<size_t>(image->bytes_per_line) * height));
+  if (!image->data) {
+    XDestroyImage(image);
+    return false;
   }
-  return buffer_;
+  buffer.image = image;
+  return true;
+}
+
+XImage* X11ImageWriter::NextBuffer(int width, int height) {
+  if (width != width_ || height != height_ || !buffers_[0].image) {
+    Release();
+    shared_ = XShmQueryExtension(display_) && MakeSharedBuffer(buffers_[0], width, height) &&
+              MakeSharedBuffer(buffers_[1], width, height);
+    if (shared_) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
+    if (!shared_) {
+      Release();
+      if (!MakeBuffer(buffers_[0], width, height)) return nullptr;
+    }
+    width_ = width;
+    height_ = height;
+  }
+  Buffer& buffer = buffers_[next_];
+  AwaitCompletion(buffer);
+  return buffer.image;
+}
+
+void X11ImageWriter::AwaitCompletion(Buffer& buffer) {
+  if (!buffer.putRequest) return;
+  TakeCompletions();
+  // Xlib has seen the put processed once it has read anything the server sent after it: the
+  // completion event, or a reply or event another part of the program took from the queue.
+  while (buffer.putRequest && LastKnownRequestProcessed(display_) < buffer.putRequest) {
+    pollfd input{ConnectionNumber(display_), POLLIN, 0};
+    if (poll(&input, 1, kCompletionWaitMs) <= 0) {  // no word from the server: ask it
+      XSync(display_, False);
+      break;
+    }
+    TakeCompletions();
+  }
+  buffer.putRequest = 0;
+}
+
+void X11ImageWriter::TakeCompletions() {
+  // The predicate runs inside Xlib and calls none of it.
+  const auto isOurs = [](Display*, XEvent* event, XPointer self) -> Bool {
+    const auto* writer = reinterpret_cast<const X11ImageWriter*>(self);
+    if (event->type != writer->completionType_) return False;
+    const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(*event);
+    for (const Buffer& buffer : writer->buffers_)
+      if (buffer.image && buffer.shared.shmseg == completion.shmseg) return True;
+    return False;
+  };
+  XEvent event;
+  while (XCheckIfEvent(display_, &event, isOurs, reinterpret_cast<XPointer>(this))) {
+    const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
+    for (Buffer& buffer : buffers_)
+      if (buffer.shared.shmseg == completion.shmseg && completion.serial >= buffer.putRequest) buffer.putRequest = 0;
+  }
 }
 
 void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return;
-  XImage* buffer = Buffer(width, height);
+  XImage* buffer = NextBuffer(width, height);
   if (!buffer) return;
   // The usual TrueColor layout, 0x00RRGGBB in 32 bits in the machine's byte order: the stretch
   // writes the words themselves.
@@ -114,10 +171,13 @@ void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int 
         XPutPixel(buffer, column, row, pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]));
       }
   }
-  if (shared_.shmaddr)
-    XShmPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), False);
-  else
+  if (shared_) {
+    XShmPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), True);
+    buffers_[next_].putRequest = NextRequest(display_) - 1;
+    next_ = (next_ + 1) % buffers_.size();
+  } else {
     XPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  }
 }
 
 }  // namespace veloria

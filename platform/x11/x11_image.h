@@ -1,11 +1,15 @@
 // Putting 24-bit images on X drawables, stretched to any size (bilinear, at pixel centres, as a
-// GL stretch does), through one client side image buffer that is kept between calls, in memory
-// shared with the X server where it offers that (MIT-SHM).
+// GL stretch does), through client side image buffers that are kept between calls. Where the X
+// server offers MIT-SHM they are two, in memory shared with it, used in turn: a picture is written
+// into the one the server has finished reading (its completion event has come), so that a frame
+// never waits for a round trip to the server.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+
+#include <array>
 
 #include "core/image.h"
 #include "core/image_stretch.h"
@@ -23,13 +27,28 @@ class X11ImageWriter {
   void Put(Drawable target, GC gc, const Image& image, int x, int y, int width, int height);
 
  private:
-  XImage* Buffer(int width, int height);
-  XImage* SharedBuffer(int width, int height);
+  struct Buffer {
+    XImage* image = nullptr;
+    XShmSegmentInfo shared{};       // shmaddr set while the image lives in shared memory
+    unsigned long putRequest = 0;  // the request that last put it, while the server may read it
+  };
+
+  // The buffer for the next picture of that size, free to be written.
+  XImage* NextBuffer(int width, int height);
+  bool MakeSharedBuffer(Buffer& buffer, int width, int height);
+  bool MakeBuffer(Buffer& buffer, int width, int height);
+  // Waits until the server has read the buffer's last picture.
+  void AwaitCompletion(Buffer& buffer);
+  // Takes the completion events of our buffers out of the queue, reading what the server has sent.
+  void TakeCompletions();
   void Release();
 
   Display* display_;
-  XImage* buffer_ = nullptr;
-  XShmSegmentInfo shared_{};  // shmaddr set while buffer_ lives in shared memory
+  std::array<Buffer, 2> buffers_;  // the second only in shared memory
+  int width_ = 0, height_ = 0;     // the buffers' size
+  bool shared_ = false;            // the buffers are in shared memory
+  int completionType_ = -1;        // the event type of MIT-SHM's completion
+  size_t next_ = 0;                // the buffer the next picture goes into
   Stretcher stretcher_;
   Image stretched_;  // for other layouts
 };

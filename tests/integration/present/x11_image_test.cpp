@@ -67,5 +67,34 @@ TEST(X11ImageWriter, PutsTheStretchedPictureInEveryLayout) {
   }
 }
 
+// Frames of one size in a row go through the shared buffers in turn: each shows its own picture,
+// also when several are put before the server is asked for one.
+TEST(X11ImageWriter, SuccessiveFramesOfOneSizeEachShowTheirOwnPicture) {
+  testing::XvfbServer x(kSize, kSize);
+  ASSERT_TRUE(x.running());
+  Display* d = x.display();
+  const Window target = DefaultRootWindow(d);
+  const GC gc = XCreateGC(d, target, 0, nullptr);
+  X11ImageWriter writer(d);
+  std::mt19937 random(5);
+  const auto frame = [&] {
+    Image picture(kSize, kSize);
+    for (auto& byte : picture.rgb) byte = static_cast<std::uint8_t>(random());
+    return picture;
+  };
+  for (int run : {1, 2, 3, 1, 5}) {  // frames put together before a look at the screen
+    SCOPED_TRACE(run);
+    Image last;
+    for (int n = 0; n < run; ++n) {
+      last = frame();
+      writer.Put(target, gc, last, 0, 0, kSize, kSize);
+    }
+    const auto shown = testing::Capture(d, target, kSize, kSize);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->rgb, last.rgb);
+  }
+  XFreeGC(d, gc);
+}
+
 }  // namespace
 }  // namespace veloria

@@ -72,6 +72,12 @@ bool IsSlideFrame(const Image& shot) {
   return rightmost - leftmost >= 6;  // a wandering crack moves by 3 to 7 pixels a row
 }
 
+// The crack on its way down: black in the top rows of the whole desktop, none yet in the bottom
+// rows, captured after the top ones, so the crack had not reached them when the top showed it.
+bool IsCrackOnItsWay(const Image& top, const Image& bottom) {
+  return Share(top, IsBlack) > 0 && Share(top, IsDesktop) > 0.99 && Share(bottom, IsDesktop) == 1;
+}
+
 bool HasLight(const Image& shot) {
   return Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }) > 0.005;
 }
@@ -166,13 +172,20 @@ TEST_F(Screensaver, CoversTheDesktopPlaysTheIntroShowsTheLightsAndEndsWithAKey) 
   testing::Process saver(program_, {"/s"});
   ASSERT_TRUE(WaitForWindow("Veloria_Main1"));
 
-  // The slide: screenshots as fast as they come until the scene window is there.
+  // The crack drawn down the screen, then the slide: screenshots as fast as they come until the
+  // scene window is there.
+  bool crackOnItsWay = false;
   int slideFrames = 0;
   const auto giveUp = std::chrono::steady_clock::now() + 20s;
   while (!WindowExists("Veloria_Main2") && std::chrono::steady_clock::now() < giveUp) {
+    if (!crackOnItsWay && slideFrames == 0) {
+      const Image top = Screenshot(0, 8);
+      crackOnItsWay = IsCrackOnItsWay(top, Screenshot(kHeight - 8, 8));
+    }
     slideFrames += IsSlideFrame(Screenshot(kHeight / 2 - 32, 64));
   }
   ASSERT_TRUE(WindowExists("Veloria_Main2"));
+  EXPECT_TRUE(crackOnItsWay) << "no screenshot caught the crack before it reached the bottom";
   EXPECT_GT(slideFrames, 0) << "no screenshot caught the halves sliding apart";
   EXPECT_TRUE(fs::exists(sprite_)) << "the glow sprite beside the program while the scene runs";
   {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "core/random.h"
 #include "host/refresh_pacer.h"
 #include "tests/unit/host/host_fakes.h"
@@ -113,30 +115,64 @@ TEST(SlideApart, MovesTheHalvesOfTheCleanSnapshotApartOverBlack) {
   EXPECT_TRUE(checked);
 }
 
-TEST(IntroEffect, ShowsTheCrackForOneRefreshAndThenOneSlideFramePerRefresh) {
+TEST(DrawCrack, DrawsTheCrackDownTheScreenOverAboutAThirdOfASecondAtTheDisplaysPace) {
+  const struct {
+    int refreshHz, height, refreshes;
+  } cases[] = {{60, 720, 18}, {144, 720, 43}, {0, 768, 18}, {75, 1080, 23}, {60, 20, 10}};  // 10 rows: one a refresh
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.refreshHz << " Hz, " << c.height << " rows");
+    ImageSurface display(64, c.height);
+    Randomizer random;
+    FixedClock clock;
+    FakeEventLoop loop;
+    loop.onWait = [&](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); };
+    RefreshPacer pace(clock, loop, c.refreshHz);
+    std::vector<int> drawnRows;  // the rows the crack reaches at each hand-over
+    loop.onDoEvents = [&] { drawnRows.push_back(display.lines.empty() ? -1 : display.lines.back().y1); };
+    DrawCrack(display, random, clock, loop, pace);
+
+    ASSERT_EQ(static_cast<int>(drawnRows.size()), c.refreshes);
+    const int rows = (c.height + 1) / 2;
+    for (int n = 0; n < c.refreshes; ++n)  // an equal share of the rows at each refresh
+      EXPECT_EQ(drawnRows[static_cast<size_t>(n)], 2 * (rows * (n + 1) / c.refreshes - 1)) << "refresh " << n;
+    EXPECT_EQ(display.lines.size(), static_cast<size_t>(rows));
+    const double periodMs = 1000.0 / (c.refreshHz > 0 ? c.refreshHz : 60);
+    EXPECT_NEAR(clock.ticks, c.refreshes * periodMs, 1) << "the whole crack shown for a refresh";
+    if (c.height >= 720) {
+      EXPECT_NEAR(clock.ticks, 300, periodMs / 2 + 1);
+    }
+  }
+}
+
+TEST(IntroEffect, DrawsTheCrackAtThePaceOfTheDisplayAndThenOneSlideFramePerRefresh) {
   const struct {
     int refreshHz;
     double periodMs;
   } cases[] = {{60, 1000.0 / 60}, {75, 1000.0 / 75}, {0, 1000.0 / 60}};  // 0: none reported
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refreshHz);
-    ImageSurface display(1024, 8), snapshot(1024, 8), black(1024, 8);
+    ImageSurface display(1024, 80), snapshot(1024, 80), black(1024, 80);
     FixedClock clock;
-    clock.ticks = 0xFFFFFF00u;  // the tick count wraps around during the slide
+    clock.ticks = 0xFFFFFF00u;  // the tick count wraps around during the intro
     FakeEventLoop loop;
     loop.onWait = [&](int timeoutMs) {
       ASSERT_GT(timeoutMs, 0);
       clock.ticks += 1;  // woken early by events: the pacer waits again
     };
-    std::vector<std::uint32_t> frameTicks;
-    loop.onDoEvents = [&] { frameTicks.push_back(static_cast<std::uint32_t>(clock.ticks - 0xFFFFFF00u)); };
+    std::vector<std::uint32_t> handOvers;
+    size_t crackRefreshes = 0;
+    loop.onDoEvents = [&] {
+      handOvers.push_back(static_cast<std::uint32_t>(clock.ticks - 0xFFFFFF00u));
+      if (display.copies.empty()) crackRefreshes = handOvers.size();
+    };
     Randomizer random;
     IntroEffect(display, snapshot, black, random, clock, loop, c.refreshHz);
-    ASSERT_GE(frameTicks.size(), 83u) << "at least 83 frames on a screen 1024 wide";
-    for (size_t n = 0; n < frameTicks.size(); ++n)  // frame n comes after n + 1 refreshes (the crack's first)
-      EXPECT_GE(frameTicks[n], static_cast<std::uint32_t>((n + 1) * c.periodMs)) << "frame " << n;
-    const double lasted = frameTicks.back();
-    EXPECT_LT(lasted, (frameTicks.size() + 1) * c.periodMs + 1) << "no refresh is skipped";
+    EXPECT_EQ(crackRefreshes, std::min<size_t>(40, static_cast<size_t>(std::lround(300 / c.periodMs))));
+    ASSERT_GE(handOvers.size(), crackRefreshes + 83) << "at least 83 slide frames on a screen 1024 wide";
+    for (size_t n = 0; n < handOvers.size(); ++n)  // one hand-over a refresh
+      EXPECT_GE(handOvers[n], static_cast<std::uint32_t>(n * c.periodMs)) << "refresh " << n;
+    const double lasted = handOvers.back();
+    EXPECT_LT(lasted, handOvers.size() * c.periodMs + 1) << "no refresh is skipped";
   }
 }
 
@@ -161,8 +197,8 @@ TEST(DrawCrack, FillsTheEvenRowsWithinTheScreenAndDrawsOneLineARow) {
   for (const auto& [width, height, firstPenX] : cases) {
     ImageSurface display(width, height);
     Randomizer random;
-    FixedClock clock;
-    const Crack crack = DrawCrack(display, random, clock);
+    PacedLoop paced;
+    const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);
 
     ASSERT_EQ(crack.CrackColumn.size(), static_cast<size_t>(height) + 1);
     EXPECT_GE(crack.StepWidth, 3);
@@ -193,8 +229,8 @@ TEST(DrawCrack, FillsTheEvenRowsWithinTheScreenAndDrawsOneLineARow) {
 TEST(DrawCrack, ANarrowScreenKeepsTheCrackOnItsEdges) {
   ImageSurface display(4, 60);
   Randomizer random;
-  FixedClock clock;
-  const Crack crack = DrawCrack(display, random, clock);
+  PacedLoop paced;
+  const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);
   EXPECT_EQ(crack.Spread, 4);  // every step of 3 to 7 from the middle leaves the screen
   EXPECT_TRUE(crack.CrackColumn[0] == 0 || crack.CrackColumn[0] == 4);
 }
@@ -202,8 +238,8 @@ TEST(DrawCrack, ANarrowScreenKeepsTheCrackOnItsEdges) {
 TEST(DrawCrack, SuccessiveRowsDrawFreshNumbersWhileTheClockStandsStill) {
   ImageSurface display(1024, 400);
   Randomizer random;
-  FixedClock clock;  // never moves
-  const Crack crack = DrawCrack(display, random, clock);
+  PacedLoop paced;  // its time of day never moves
+  const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);
   int left = 0, right = 0;
   for (int y = 2; y < 400; y += 2) {
     const double step = crack.CrackColumn[static_cast<size_t>(y)] - crack.CrackColumn[static_cast<size_t>(y - 2)];

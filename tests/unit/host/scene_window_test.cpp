@@ -81,13 +81,84 @@ class SceneWindow : public ::testing::Test {
   Veloria_S scene_{settings_, Sprite(), services_};
 };
 
-TEST(GenerationDue, TenMillisecondsAfterTheLastPassWithWrapAround) {
+TEST(PassesDue, OneForEachTenMillisecondsAtMostFourWithWrapAround) {
   const struct {
     std::uint32_t now, last;
-    bool due;
-  } cases[] = {{10, 0, true},          {9, 0, false},          {0, 0, false},         {1000, 990, true},
-               {5, 0xFFFFFFFBu, true}, {4, 0xFFFFFFFBu, false}, {0xFFFFFFFFu, 0, true}, {0xFFFFFFF0u, 0xFFFFFFE6u, true}};
-  for (const auto& c : cases) EXPECT_EQ(GenerationDue(c.now, c.last), c.due) << c.now << " after " << c.last;
+    GenerationPasses due;
+  } cases[] = {
+      {9, 0, {0, 0}},
+      {10, 0, {1, 10}},
+      {19, 0, {1, 10}},
+      {20, 0, {2, 20}},
+      {45, 0, {4, 40}},                         // four, and the 5 ms left count on
+      {50, 0, {4, 50}},                         // five due: four, and the pace goes on from now
+      {1000, 990, {1, 1000}},
+      {5, 0xFFFFFFFBu, {1, 5}},                 // across the wrap-around
+      {4, 0xFFFFFFFBu, {0, 0xFFFFFFFBu}},
+      {0xFFFFFFF0u, 0xFFFFFFE6u, {1, 0xFFFFFFF0u}},
+      {0xFFFFFFFFu, 0, {4, 0xFFFFFFFFu}},       // a stall of 49 days
+  };
+  for (const auto& c : cases) EXPECT_EQ(PassesDue(c.now, c.last), c.due) << c.now << " after " << c.last;
+}
+
+TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
+  struct Frame {
+    std::uint32_t tick;
+    std::uint64_t passes;  // the passes run before it
+  };
+  const struct Case {
+    int refreshHz;
+    std::uint32_t stallAfterFrame;  // 0: no stall; else a 200 ms stall after that frame
+    int frames;                     // presented within the second
+  } cases[] = {{60, 0, 60}, {144, 0, 100}, {0, 0, 60},
+               {60, 10, 49}};  // ten frames, one at once after the stall (at 367 ms), one a refresh from there
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.refreshHz << " Hz, stall after frame " << c.stallAfterFrame);
+    testing::FakeForms forms;
+    forms.refreshRate = c.refreshHz;
+    testing::FakeEventLoop loop;
+    testing::FixedClock clock;
+    clock.ticks = 0xFFFFFE00u;  // the tick count wraps around during the run
+    loop.onWait = [&](int timeoutMs) {
+      ASSERT_GT(timeoutMs, 0);
+      clock.ticks += static_cast<std::uint32_t>(timeoutMs);
+    };
+    RecordingDirectX directX;
+    CountingProgram program;
+    SceneServices services{forms, loop, files_, clock, random_, program,
+                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
+                           [] {}};
+    Veloria_S scene(settings_, Sprite(), services);
+    std::vector<Frame> frames;  // after the first, drawn at once
+    loop.onDoEvents = [&] {
+      if (loop.doEvents == 1) return;  // the set-up's
+      frames.push_back({static_cast<std::uint32_t>(clock.ticks - 0xFFFFFE00u), scene.GenerationPassCount()});
+      if (frames.size() == c.stallAfterFrame) clock.ticks += 200;
+      if (frames.back().tick >= 1000) forms.forms.at(0)->onKeyOrButton();
+    };
+    scene.Load();
+
+    ASSERT_GT(frames.size(), 2u);
+    EXPECT_EQ(frames[0].passes, 0u) << "the first frame at once";
+    int presents = 0;
+    for (const auto& call : directX.device->calls) presents += call.name == "Present";
+    EXPECT_EQ(presents, static_cast<int>(frames.size()));
+    EXPECT_EQ(static_cast<int>(frames.size()) - 1, c.frames) << "frames after the first";
+    const double periodMs = 1000.0 / (c.refreshHz > 0 ? c.refreshHz : 60);
+    for (size_t n = 1; n < frames.size(); ++n) {
+      SCOPED_TRACE(n);
+      const std::uint64_t passes = frames[n].passes - frames[n - 1].passes;
+      EXPECT_GE(passes, 1u) << "a frame only after a pass";
+      EXPECT_LE(passes, n == c.stallAfterFrame ? 4u : 2u);
+      if (n == c.stallAfterFrame) {
+        EXPECT_EQ(passes, 4u) << "a stall: four passes, the rest dropped";
+      }
+      EXPECT_GE(frames[n].tick - frames[n - 1].tick, static_cast<std::uint32_t>(periodMs)) << "one frame a refresh at most";
+    }
+    // Motion at 100 steps a second of the tick count, whatever the display; a stall loses its steps.
+    const std::uint64_t lost = c.stallAfterFrame ? 200 / 10 - 4 : 0;
+    EXPECT_NEAR(static_cast<double>(frames.back().passes), frames.back().tick / 10.0 - static_cast<double>(lost), 1.0);
+  }
 }
 
 TEST_F(SceneWindow, LoadWritesTheSpriteCoversTheScreenAndSetsUpTheDeviceInOrder) {
@@ -219,30 +290,6 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
     }
     EXPECT_EQ(draws, c.drawn * 15 * 2) << "15 points of two passes a trail";
   }
-}
-
-TEST_F(SceneWindow, EachFrameAfterTheFirstFollowsOneGenerationPassAndTheLoopWaitsForIt) {
-  clock_.ticks = 0xFFFFFFF0u;  // the tick count wraps around during the run
-  loop_.onWait = [this](int) { clock_.ticks += 4; };  // the loop wakes early: an event, a timer
-  std::vector<float> progress;
-  afterEachPass_ = [&] {
-    if (scene_.Lights()[14]) progress.push_back(scene_.Lights()[14]->Motion().progress);
-  };
-  Run(5);
-  // Four frames, a pass before each but the first; waking 4 ms apart, the passes come at +12, +24, +36.
-  ASSERT_EQ(progress.size(), 4u);
-  for (size_t i = 1; i < progress.size(); ++i) EXPECT_NE(progress[i], progress[i - 1]) << "frame " << i;
-  EXPECT_EQ(loop_.waits, (std::vector<int>{10, 6, 2, 10, 6, 2, 10, 6, 2}));
-  EXPECT_EQ(scene_.LastTick(), static_cast<std::uint32_t>(0xFFFFFFF0u + 36));
-  int presents = 0;
-  for (const auto& call : directX_.device->calls) presents += call.name == "Present";
-  EXPECT_EQ(presents, 4);
-}
-
-TEST_F(SceneWindow, AFrameSlowerThanTenMillisecondsIsFollowedByThePassWithoutWaiting) {
-  afterEachPass_ = [&] { clock_.ticks += 15; };
-  Run(4);
-  EXPECT_TRUE(loop_.waits.empty());
 }
 
 TEST_F(SceneWindow, AKeyTearsDownReleasesDeletesTheSpriteClosesTheHostAndEndsTheProgram) {
