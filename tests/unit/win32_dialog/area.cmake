@@ -4,6 +4,10 @@
 # along, among them a CJK-only face that the font mapper may pick for the design's.
 if(VELORIA_WINDOWS)
   veloria_add_asset_resources(veloria_win32_dialog_tests)
+  # The program's manifest too: its controls are the common controls 6, as in Veloria.scr.
+  target_sources(veloria_win32_dialog_tests PRIVATE ${CMAKE_BINARY_DIR}/platform/win32/manifest.rc)
+  set_source_files_properties(${CMAKE_BINARY_DIR}/platform/win32/manifest.rc PROPERTIES GENERATED TRUE
+    OBJECT_DEPENDS ${CMAKE_BINARY_DIR}/platform/win32/veloria.manifest)
   set_target_properties(veloria_win32_dialog_tests PROPERTIES CROSSCOMPILING_EMULATOR
     "${CMAKE_SOURCE_DIR}/tools/with-xvfb.sh;${CMAKE_SOURCE_DIR}/tools/wine-run.sh")
   add_test(NAME windows_win32_dialog_tests_common_fonts COMMAND veloria_win32_dialog_tests --gtest_color=no)
