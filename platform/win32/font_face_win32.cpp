@@ -24,7 +24,7 @@ bool Installed(HDC dc, const std::wstring& face, BYTE charset) {
   if (face.empty() || face.size() >= LF_FACESIZE) return false;
   LOGFONTW query{};
   query.lfCharSet = charset;
-  face.copy(query.lfFaceName, LF_FACESIZE - 1);
+  SetFace(query, face);
   bool found = false;
   EnumFontFamiliesExW(dc, &query, &Found, reinterpret_cast<LPARAM>(&found), 0);
   return found;
@@ -32,8 +32,7 @@ bool Installed(HDC dc, const std::wstring& face, BYTE charset) {
 
 // The metrics of the font in that face when it holds both scripts.
 std::optional<TEXTMETRICW> BothScriptsMetrics(HDC dc, LOGFONTW font, const std::wstring& face) {
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
-  font.lfFaceName[face.size()] = L'\0';
+  SetFace(font, face);
   const HFONT made = CreateFontIndirectW(&font);
   if (!made) return std::nullopt;
   const HGDIOBJ previous = SelectObject(dc, made);
@@ -87,6 +86,11 @@ std::wstring Choose(HDC dc, const LOGFONTW& wanted) {
 }
 
 }  // namespace
+
+void SetFace(LOGFONTW& font, std::wstring_view face) {
+  const size_t length = face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  font.lfFaceName[length] = L'\0';
+}
 
 bool HoldsEveryCharacter(HDC dc, const wchar_t* text) {
   const int length = lstrlenW(text);

@@ -7,12 +7,16 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 namespace veloria {
 
 // Letters, digits, kana and kanji as the dialog shows them: a face must hold them all.
 inline constexpr wchar_t kBothScripts[] =
     L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 .:/-_ 音楽曲目をﾘﾋﾟｰﾄなし、設定ｷｬﾝｾﾙﾗｲﾄの数";
+
+// The face's name into the font description, cut to what it holds.
+void SetFace(LOGFONTW& font, std::wstring_view face);
 
 // Whether the font selected into dc has a glyph of its own for every character of the text.
 bool HoldsEveryCharacter(HDC dc, const wchar_t* text);

@@ -28,12 +28,8 @@ FontHandle CreateToolkitFont(const Font& font) {
   description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   description.lfQuality = DEFAULT_QUALITY;
   description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  Utf16(font.face).copy(description.lfFaceName, LF_FACESIZE - 1);
-  if (description.lfCharSet == SHIFTJIS_CHARSET) {
-    const std::wstring face = JapaneseFace(description);
-    face.copy(description.lfFaceName, LF_FACESIZE - 1);
-    description.lfFaceName[std::min<size_t>(face.size(), LF_FACESIZE - 1)] = L'\0';
-  }
+  SetFace(description, Utf16(font.face));
+  if (description.lfCharSet == SHIFTJIS_CHARSET) SetFace(description, JapaneseFace(description));
   return FontHandle(CreateFontIndirectW(&description));
 }
 

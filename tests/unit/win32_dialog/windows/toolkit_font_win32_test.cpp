@@ -86,7 +86,7 @@ TEST_F(ToolkitFontWin32, AFaceIsReplacedOnlyWhenItLacksAScript) {
     LOGFONTW wanted{};
     wanted.lfHeight = -13;
     wanted.lfCharSet = SHIFTJIS_CHARSET;
-    family.face.copy(wanted.lfFaceName, LF_FACESIZE - 1);
+    SetFace(wanted, family.face);
     const HFONT made = CreateFontIndirectW(&wanted);
     family.bothScripts = Select(made, kBothScripts).second.empty();
     DeleteObject(made);
@@ -98,8 +98,7 @@ TEST_F(ToolkitFontWin32, AFaceIsReplacedOnlyWhenItLacksAScript) {
       continue;
     }
     EXPECT_NE(chosen, family.face);
-    chosen.copy(wanted.lfFaceName, LF_FACESIZE - 1);
-    wanted.lfFaceName[chosen.size()] = L'\0';
+    SetFace(wanted, chosen);
     const HFONT standIn = CreateFontIndirectW(&wanted);
     const auto [face, missing] = Select(standIn, L"BGM0123456789音楽ﾘﾋﾟｰﾄ");
     DeleteObject(standIn);
