@@ -17,6 +17,9 @@ packages=(
   gstreamer1.0-tools gstreamer1.0-alsa gstreamer1.0-pulseaudio
   libcdio-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
+  # the fonts that common packages bring along (ImageMagick's and XScreenSaver's recommendations):
+  # the Wine dialog tests run with these too, among them a CJK-only face the font mapper may pick
+  fonts-droid-fallback fonts-urw-base35 gsfonts fonts-noto-mono fonts-noto-cjk
   # tests and benchmarks
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick  # xrandr --setmonitor: two monitors on Xvfb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/win32/font_face_win32.h"
 #include "platform/win32/utf16.h"
 
 namespace veloria {
@@ -27,8 +28,8 @@ FontHandle CreateToolkitFont(const Font& font) {
   description.lfClipPrecision = CLIP_DEFAULT_PRECIS;
   description.lfQuality = DEFAULT_QUALITY;
   description.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-  const std::wstring face = Utf16(font.face);
-  face.copy(description.lfFaceName, LF_FACESIZE - 1);
+  SetFace(description, Utf16(font.face));
+  if (description.lfCharSet == SHIFTJIS_CHARSET) SetFace(description, JapaneseFace(description));
   return FontHandle(CreateFontIndirectW(&description));
 }
 

@@ -16,7 +16,8 @@ namespace veloria {
 int ScreenDpi();
 
 // The font at the screen's resolution (9.75 pt is 13 px at 96 dots per inch). Where the face is
-// missing, the system's font mapper picks a substitute with the character set.
+// missing, a Japanese font takes a face that holds Latin and Japanese glyphs alike
+// (JapaneseFace); other fonts take the font mapper's substitute with the character set.
 FontHandle CreateToolkitFont(const Font& font);
 
 struct LabelLook {

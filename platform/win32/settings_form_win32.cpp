@@ -116,25 +116,24 @@ void Win32SettingsForm::Build() {
   const Place repeat = At(kRepeat);
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                             repeat.x, repeat.y, repeat.width, repeat.height, panel_, nullptr, Instance(), nullptr);
-  // Its closed height follows the font: 20 px with the design's font. Where a stand-in font is
-  // taller, the combo box takes it a little smaller (by its cell height), so that the box keeps
-  // the design's height.
+  // The closed box keeps the design's height whatever the font: the list's rows take the font's
+  // cell height, and the selection field what the design's height leaves, larger or smaller. The
+  // open list's size is set first: Wine's combo box fits its field to the font again when resized.
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
-  LOGFONTW smaller{};
-  GetObjectW(font_.get(), sizeof(smaller), &smaller);
-  smaller.lfHeight = static_cast<LONG>(TextHeight(font_.get()));
-  for (int tries = 0; tries < 4; ++tries) {
-    RECT closed{};
-    GetWindowRect(repeat_, &closed);
-    const LONG excess = closed.bottom - closed.top - repeat.height;
-    if (excess <= 0 || smaller.lfHeight - excess < 1) break;
-    smaller.lfHeight -= excess;
-    repeatFont_.reset(CreateFontIndirectW(&smaller));
-    SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(repeatFont_.get()), FALSE);
-  }
+  SendMessageW(repeat_, CB_SETITEMHEIGHT, 0, static_cast<LPARAM>(TextHeight(font_.get())));
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
   SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + kRepeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  auto field = static_cast<LONG>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
+  // Measured again after each change: Wine reports its field with a padding that it adds when set.
+  for (int tries = 0; tries < 3; ++tries) {
+    RECT closed{};
+    GetWindowRect(repeat_, &closed);
+    const LONG excess = closed.bottom - closed.top - repeat.height;
+    if (excess == 0 || field - excess < 1) break;
+    field -= excess;
+    SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
+  }
 
   const std::array<Place, 3> buttonPlaces{At(kFileButton), At(kSetButton), At(kCancelButton)};
   auto makeButton = [&](size_t i, HWND parent) {

@@ -98,7 +98,7 @@ class Win32SettingsForm final : public SettingsForm {
   std::array<std::unique_ptr<Win32Picture>, 14> tapFrames_;    // Pic_Ani(0..13)
   std::unique_ptr<Win32Picture> formImage_;                    // the form's persistent image
   std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
-  FontHandle font_, linkFont_, repeatFont_;
+  FontHandle font_, linkFont_;
   HCURSOR linkCursor_ = nullptr;
   HICON icon_ = nullptr, smallIcon_ = nullptr;
   COLORREF panelColour_ = RGB(0xC0, 0xC0, 0xC0);

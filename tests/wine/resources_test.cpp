@@ -1,5 +1,6 @@
 // What Windows reads from Veloria.scr without running it: the description at string id 1, the
-// icon, the manifest that declares it DPI-aware, the version resource, and the pictures.
+// icon, the manifest (the systems, the common controls 6, DPI awareness), the version resource,
+// and the pictures.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -39,10 +40,29 @@ TEST_F(ProgramResources, DescriptionIconManifestAndPreviewPicture) {
   EXPECT_STREQ(description, "Veloria");
   EXPECT_FALSE(Resource(MAKEINTRESOURCEA(IDI_VELORIA), MAKEINTRESOURCEA(14)).empty()) << "no icon";  // RT_GROUP_ICON
 
+  // The manifest: the systems it is made for, Vista to 10/11; the common controls 6; per-monitor
+  // DPI awareness, in the old element and the new.
   const std::string_view manifest = Resource(MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));  // RT_MANIFEST
-  const size_t dpiAware = manifest.find("<dpiAware");
-  ASSERT_NE(dpiAware, std::string_view::npos) << manifest;
-  EXPECT_EQ(manifest.substr(manifest.find('>', dpiAware) + 1, 4), "true");
+  ASSERT_FALSE(manifest.empty()) << "no manifest";
+  const auto element = [&](std::string_view start) {
+    const size_t at = manifest.find(start);
+    if (at == std::string_view::npos) return std::string_view("(missing)");
+    const size_t text = manifest.find('>', at) + 1;
+    return manifest.substr(text, manifest.find('<', text) - text);
+  };
+  EXPECT_EQ(element("<dpiAware "), "true/pm");
+  EXPECT_EQ(element("<dpiAwareness "), "PerMonitorV2, PerMonitor");
+  for (const char* system : {"{e2011457-1546-43c5-a5fe-008deee3d3f0}", "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",
+                             "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}", "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",
+                             "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"})
+    EXPECT_NE(manifest.find(std::string("<supportedOS Id=\"") + system + "\"/>"), std::string_view::npos) << system;
+  const size_t controls = manifest.find("name=\"Microsoft.Windows.Common-Controls\"");
+  ASSERT_NE(controls, std::string_view::npos) << manifest;
+  const std::string_view identity =
+      manifest.substr(manifest.rfind('<', controls), manifest.find("/>", controls) - manifest.rfind('<', controls));
+  EXPECT_NE(identity.find("version=\"6.0.0.0\""), std::string_view::npos) << identity;
+  EXPECT_NE(identity.find("publicKeyToken=\"6595b64144ccf1df\""), std::string_view::npos) << identity;
+  EXPECT_NE(manifest.rfind("<dependentAssembly>", controls), std::string_view::npos) << "a dependency";
 
   const std::optional<Image> preview = DecodePicture(Resource("PREVIEW.JPG", MAKEINTRESOURCEA(10)));  // RT_RCDATA
   ASSERT_TRUE(preview);

@@ -1,6 +1,7 @@
 // Settings mode of the Windows program for real: "Veloria.scr /c" under Wine on a virtual X server,
 // driven by XTest clicks and key presses; the settings file's Shift_JIS bytes and a screenshot of
-// the dialog are checked.
+// the dialog are checked, on Japanese and English systems with the design's fonts only and with
+// the fonts that common packages bring along.
 // GoogleTest before Xlib: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
@@ -19,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/image.h"
@@ -56,22 +58,40 @@ std::string WindowsPath(const fs::path& folder) {
   return path;
 }
 
+// A system the dialog runs on: the fonts Wine sees (tools/wine-run.sh: the design's only, or those
+// with the fonts that common packages bring along, among them a CJK-only face), and its language:
+// Japanese (the ANSI code page is Shift_JIS, 932) or English (1252), where the font mapper hands a
+// missing Japanese face to the CJK-only one.
+struct System {
+  const char* name;
+  const char* fonts;
+  bool japanese;
+};
+void PrintTo(const System& system, std::ostream* out) { *out << system.name; }
+constexpr System kJapaneseDesignFonts{"JapaneseDesignFonts", "design", true};
+constexpr System kJapaneseSystems[] = {kJapaneseDesignFonts, {"JapaneseCommonFonts", "common", true}};
+constexpr System kSystems[] = {kJapaneseSystems[0], kJapaneseSystems[1], {"EnglishCommonFonts", "common", false}};
+
 class WineSettingsDialog : public testing::SettingsDialogOnScreen {
  protected:
+  virtual System Machine() const { return kJapaneseDesignFonts; }
+
   void SetUp() override {
     if (!fs::exists(VELORIA_WINDOWS_PROGRAM)) GTEST_SKIP() << "no Windows build at " << VELORIA_WINDOWS_PROGRAM;
     ASSERT_TRUE(x_.running()) << "Xvfb did not start";
-    // One prefix for all these tests, one test at a time: its wineserver serves one display.
-    fs::create_directories(fs::path(VELORIA_WINE_PREFIX).parent_path());
-    lock_ = open((std::string(VELORIA_WINE_PREFIX) + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
+    // One prefix per system for all these tests, one test at a time: its wineserver serves one display.
+    prefix_ = std::string(VELORIA_WINE_PREFIX) + "-" + Machine().name;
+    fs::create_directories(fs::path(prefix_).parent_path());
+    lock_ = open((prefix_ + ".lock").c_str(), O_CREAT | O_RDWR, 0644);
     ASSERT_GE(lock_, 0);
     ASSERT_EQ(flock(lock_, LOCK_EX), 0);
     EndWineServer();
     program_ = testing::CopyIntoNewFolder(VELORIA_WINDOWS_PROGRAM, "veloria-wine-dialog");
     ini_ = fs::path(program_).parent_path() / "Veloria.ini";
-    setenv("VELORIA_WINEPREFIX", VELORIA_WINE_PREFIX, 1);
-    // A Japanese system: the ANSI code page is Shift_JIS (932). Wine takes it from the locale, and
-    // names this machine's files in the locale's encoding: the locale is made here if need be.
+    setenv("VELORIA_WINEPREFIX", prefix_.c_str(), 1);
+    setenv("VELORIA_WINE_FONTS", Machine().fonts, 1);
+    // Wine takes the ANSI code page from the locale, and names this machine's files in the
+    // locale's encoding: the Japanese locale is made here if need be.
     const fs::path locales = fs::path(VELORIA_WINE_PREFIX).parent_path() / "locale";
     if (!fs::exists(locales / "ja_JP.UTF-8")) {
       fs::create_directories(locales);
@@ -80,19 +100,23 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     }
     ASSERT_TRUE(fs::exists(locales / "ja_JP.UTF-8")) << "localedef could not make ja_JP.UTF-8";
     setenv("LOCPATH", locales.c_str(), 1);
-    setenv("LC_ALL", "ja_JP.UTF-8", 1);
+    setenv("LC_ALL", Machine().japanese ? "ja_JP.UTF-8" : "C.UTF-8", 1);
     SetScreenDpi(96);
   }
 
   // The prefix's screen resolution, which Wine reads at start from the user's LogPixels. The
-  // prefix is made first if need be: the program given an unknown mode ends at once.
+  // prefix and its font set's fontconfig file are made first if need be: the program given an
+  // unknown mode ends at once.
   void SetScreenDpi(int dpi) {
-    const std::string prefix = VELORIA_WINE_PREFIX;
-    if (!fs::exists(prefix + "/.veloria-ready")) {
+    const std::string fonts = prefix_ + ".fonts.conf";
+    if (!fs::exists(prefix_ + "/.veloria-ready") || !fs::exists(fonts)) {
       const std::string boot = "DISPLAY= '" + std::string(VELORIA_WINE_RUN) + "' '" + program_ + "' /x >/dev/null 2>&1";
       (void)std::system(boot.c_str());
     }
-    const std::string command = "export WINEPREFIX='" + prefix + "' WINEDEBUG=-all DISPLAY=; wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
+    ASSERT_TRUE(fs::exists(fonts)) << "tools/wine-run.sh made no fontconfig file for the fonts " << Machine().fonts
+                                   << ": are the font packages of tools/setup-debian.sh installed?";
+    const std::string command = "export WINEPREFIX='" + prefix_ + "' FONTCONFIG_FILE='" + fonts +
+                                "' WINEDEBUG=-all DISPLAY=; wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
                                 std::to_string(dpi) + " /f >/dev/null 2>&1 && wineserver -w";
     ASSERT_EQ(std::system(command.c_str()), 0) << "the prefix's LogPixels";
   }
@@ -104,8 +128,8 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     close(lock_);
   }
 
-  static void EndWineServer() {
-    const std::string command = "WINEPREFIX='" + std::string(VELORIA_WINE_PREFIX) + "' wineserver -k >/dev/null 2>&1";
+  void EndWineServer() const {
+    const std::string command = "WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1";
     (void)std::system(command.c_str());
   }
 
@@ -118,7 +142,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
   }
 
   int lock_ = -1;
-  std::string program_;
+  std::string prefix_, program_;
   fs::path ini_;
 };
 
@@ -138,7 +162,31 @@ std::string AsLinuxWrites(const std::string& before, const std::string& kind, co
   return bytes;
 }
 
-TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
+// The look and the keys with each font set.
+class WineSettingsDialogOn : public WineSettingsDialog, public ::testing::WithParamInterface<System> {
+ protected:
+  System Machine() const override { return GetParam(); }
+};
+
+// Whether the ink of light text in the rectangle is a box: its bounding rectangle's left and
+// right columns inked almost all the way down, as the stand-in of a missing character is drawn.
+bool InkIsABox(const Image& shot, int left, int top, int width, int height) {
+  int x0 = left + width, x1 = -1, y0 = top + height, y1 = -1;
+  const auto lit = [&](int x, int y) { return testing::Brightness(shot.at(x, y)) > 140; };
+  for (int y = top; y < top + height; ++y)
+    for (int x = left; x < left + width; ++x)
+      if (lit(x, y)) x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  if (x1 < 0) return false;
+  const auto column = [&](int x) {
+    int count = 0;
+    for (int y = y0; y <= y1; ++y) count += lit(x, y) || lit(x + (x == x0 ? 1 : -1), y);
+    return count;
+  };
+  const int rows = y1 - y0 + 1;
+  return rows >= 6 && column(x0) * 10 >= rows * 9 && column(x1) * 10 >= rows * 9;
+}
+
+TEST_P(WineSettingsDialogOn, ShowsTheDesignAndSetStoresTheFourKeys) {
   const fs::path folder = fs::path(program_).parent_path();
   fs::create_directories(folder / kSoundFolderUtf8);
   std::ofstream(folder / kSoundFolderUtf8 / kSoundFileUtf8, std::ios::binary) << "ID3";
@@ -153,12 +201,23 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   EXPECT_EQ(size_.y, 274);
 
   const Image shot = Screenshot(*origin);
-  std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / "settings-dialog-windows.bmp", std::ios::binary) << EncodeBmp(shot);
+  std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / (std::string("settings-dialog-windows-") + GetParam().name + ".bmp"),
+                std::ios::binary)
+      << EncodeBmp(shot);
 
   // Japanese labels drawn with real glyphs: "音楽CD", "なし", "曲目をﾘﾋﾟｰﾄ", "ﾗｲﾄの数" (inside its frame).
   ExpectTheDesign(shot, {{44, 52, 60, 20}, {44, 72, 40, 20}, {156, 52, 90, 20}, {290, 22, 80, 17}});
   // The stored path in lbl_Fname.
   EXPECT_GE(testing::CheckGlyphs(shot, kPanelX + 74, kPanelY + 118, 300, 17).glyphs, 20);
+  // Latin letters and digits drawn with real glyphs too: "BGM", "MP3、WAV" and the number of
+  // lights, "3", whose one glyph is no box.
+  const testing::GlyphCheck bgm = testing::CheckGlyphs(shot, kPanelX + 21, kPanelY + 21, 111, 19);
+  EXPECT_EQ(bgm.glyphs, 3);
+  EXPECT_EQ(bgm.boxes, 0);
+  const testing::GlyphCheck file = testing::CheckGlyphs(shot, kPanelX + 43, kPanelY + 94, 150, 20);
+  EXPECT_GE(file.glyphs, 5) << "\"WAV\" may touch";
+  EXPECT_EQ(file.boxes, 0);
+  EXPECT_FALSE(InkIsABox(shot, kPanelX + 334, kPanelY + 52, 40, 22)) << "the number of lights";
 
   // "音楽CD" with the right mouse button, "12" typed into the combo, the light count raised from
   // 2 to 5 with the scroll bar's upper arrow, then "設定".
@@ -178,6 +237,10 @@ TEST_F(WineSettingsDialog, ShowsTheDesignAndSetStoresTheFourKeys) {
   EXPECT_EQ(written, std::string("[Section]\r\n") + ini::kBgmKind + "=1\r\n" + ini::kBgmRepeat + "=12\r\n" +
                          ini::kBgmFile + "=" + soundFile + "\r\n" + ini::kLightCount + "=5\r\n");
 }
+
+// Japanese file names need the Japanese code page.
+INSTANTIATE_TEST_SUITE_P(Systems, WineSettingsDialogOn, ::testing::ValuesIn(kJapaneseSystems),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {
   const std::string stored = std::string("; the user's own notes\r\n[Section]\r\n") + ini::kBgmKind + "=0\r\n" +
@@ -200,9 +263,11 @@ TEST_F(WineSettingsDialog, CancelLeavesTheSettingsFileByteForByte) {
 
 // At 96, 120 and 144 dots per inch every label's and caption's glyphs lie inside its own control,
 // and Tab moves the focus among the controls that take it, in the design's order.
-class WineDialogAtDpi : public WineSettingsDialog, public ::testing::WithParamInterface<int> {
+class WineDialogAtDpi : public WineSettingsDialog, public ::testing::WithParamInterface<std::tuple<int, System>> {
  protected:
-  int P(int designPixels) const { return testing::Scaled(designPixels, GetParam()); }
+  System Machine() const override { return std::get<1>(GetParam()); }
+  int Dpi() const { return std::get<0>(GetParam()); }
+  int P(int designPixels) const { return testing::Scaled(designPixels, Dpi()); }
   // White text on the dark panel and the gradient; dark text on a button's face.
   static bool White(const std::uint8_t* p) { return std::min({p[0], p[1], p[2]}) > 200; }
   static bool Dark(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 90; }
@@ -231,17 +296,17 @@ class WineDialogAtDpi : public WineSettingsDialog, public ::testing::WithParamIn
 };
 
 TEST_P(WineDialogAtDpi, EveryLabelLiesInsideItsControlAndTabMovesTheFocus) {
-  SetScreenDpi(GetParam());
+  SetScreenDpi(Dpi());
   const fs::path song = fs::path(program_).parent_path() / "song.mp3";
   std::ofstream(song, std::ios::binary) << "ID3";
   std::ofstream(ini_, std::ios::binary) << std::string("[Section]\r\n") + ini::kBgmKind + "=2\r\n" + ini::kBgmFile + "=" +
                                                  WindowsPath(song.parent_path()) + "\\song.mp3\r\n" + ini::kLightCount + "=2\r\n";
   const auto dialog = StartSettingsMode();
-  const std::optional<Point> origin = WaitForDialog(GetParam());
-  ASSERT_TRUE(origin) << "no dialog laid out for " << GetParam() << " dots per inch";
+  const std::optional<Point> origin = WaitForDialog(Dpi());
+  ASSERT_TRUE(origin) << "no dialog laid out for " << Dpi() << " dots per inch";
   MoveTo(*origin, Point{P(kPanelX + 200), P(kPanelY + 195)});  // the pointer on the panel, off the buttons
   const Image shot = Screenshot(*origin, size_);
-  std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / ("settings-dialog-windows-" + std::to_string(GetParam()) + ".bmp"),
+  std::ofstream(fs::path(VELORIA_SCREENSHOT_DIR) / (std::string("settings-dialog-windows-") + Machine().name + "-" + std::to_string(Dpi()) + ".bmp"),
                 std::ios::binary)
       << EncodeBmp(shot);
 
@@ -264,6 +329,12 @@ TEST_P(WineDialogAtDpi, EveryLabelLiesInsideItsControlAndTabMovesTheFocus) {
     EXPECT_LT(ink.right, P(label.left + label.width) - 1) << label.name << " runs into its right neighbour";
     EXPECT_LT(ink.bottom, P(label.top + label.height) - 1) << label.name << " runs into the row below";
   }
+  // Latin letters and digits with real glyphs, not the boxes of a face without them: "BGM" and the
+  // number of lights.
+  const testing::GlyphCheck bgm = testing::CheckGlyphs(shot, P(x + 21), P(y + 21), P(111), P(19), P(16));
+  EXPECT_EQ(bgm.glyphs, 3);
+  EXPECT_EQ(bgm.boxes, 0);
+  EXPECT_FALSE(InkIsABox(shot, P(x + 330), P(y + 50), P(44), P(26))) << "the number of lights";
   // The headings stay inside their frames: nothing white just outside them.
   for (const Label& frame : {Label{"BGM", x + 20, y + 20, 113, 21}, Label{"ﾗｲﾄの数", x + 272, y + 20, 113, 21}}) {
     EXPECT_EQ(InkIn(shot, frame.left, frame.top - 4, frame.width, 3, White).count, 0) << frame.name << " above its frame";
@@ -272,7 +343,7 @@ TEST_P(WineDialogAtDpi, EveryLabelLiesInsideItsControlAndTabMovesTheFocus) {
   // The button captions: dark ink inside the face within the frame, as tall as the font makes the
   // glyphs (the kanji near the font's height, the half-width kana a little lower; a caption cut
   // by a label box of 13 px falls short of it at 120 and 144 dots per inch).
-  const double fontPixels = 9.75 * GetParam() / 72;
+  const double fontPixels = 9.75 * Dpi() / 72;
   struct Caption {
     Label button;
     double inkOfFont;
@@ -313,7 +384,10 @@ TEST_P(WineDialogAtDpi, EveryLabelLiesInsideItsControlAndTabMovesTheFocus) {
   EXPECT_TRUE(focusIs(&set)) << "Shift+Tab";
 }
 
-INSTANTIATE_TEST_SUITE_P(Dpi, WineDialogAtDpi, ::testing::Values(96, 120, 144));
+INSTANTIATE_TEST_SUITE_P(Dpi, WineDialogAtDpi, ::testing::Combine(::testing::Values(96, 120, 144), ::testing::ValuesIn(kSystems)),
+                         [](const auto& info) {
+                           return std::get<1>(info.param).name + std::to_string(std::get<0>(info.param));
+                         });
 
 // The tap animation and the buttons' timers keep ticking while the file chooser is open.
 TEST_F(WineSettingsDialog, TheTapPlaysBehindTheFileChooser) {
@@ -353,9 +427,9 @@ void MakeWritable(const fs::path& folder) {
 }
 
 // The settings file in the Wine user's %LOCALAPPDATA%\Veloria, once there is one.
-std::optional<fs::path> UserSettingsFile() {
+std::optional<fs::path> UserSettingsFile(const fs::path& prefix) {
   std::error_code error;
-  for (const auto& user : fs::directory_iterator(fs::path(VELORIA_WINE_PREFIX) / "drive_c" / "users", error)) {
+  for (const auto& user : fs::directory_iterator(prefix / "drive_c" / "users", error)) {
     const fs::path ini = user.path() / "AppData" / "Local" / "Veloria" / "Veloria.ini";
     if (fs::exists(ini)) return ini;
   }
@@ -363,7 +437,7 @@ std::optional<fs::path> UserSettingsFile() {
 }
 
 TEST_F(WineSettingsDialog, InAFolderItCannotWriteSetStoresInLocalAppDataAndTheNextStartReadsIt) {
-  if (const auto old = UserSettingsFile()) fs::remove(*old);
+  if (const auto old = UserSettingsFile(prefix_)) fs::remove(*old);
   const fs::path folder = fs::path(program_).parent_path();
   const std::string how = MakeUnwritable(folder);
   if (how.empty()) GTEST_SKIP() << "no way to make a folder unwritable for this user here";
@@ -385,12 +459,12 @@ TEST_F(WineSettingsDialog, InAFolderItCannotWriteSetStoresInLocalAppDataAndTheNe
     if (chooseCd) Click(*origin, kCdCaption);
     Click(*origin, testing::kSetButton);  // the second time: what the start read is written back
     ASSERT_EQ(dialog->WaitForExit(20s), 0);
-    const std::optional<fs::path> ini = UserSettingsFile();
+    const std::optional<fs::path> ini = UserSettingsFile(prefix_);
     ASSERT_TRUE(ini) << "no Veloria.ini in %LOCALAPPDATA%\\Veloria";
     EXPECT_NE(ReadAll(*ini).find("BGM\x8B\xE6\x95\xAA=1\r\n"), std::string::npos) << ReadAll(*ini);
     EXPECT_FALSE(fs::exists(ini_)) << "nothing beside the program";
   }
-  fs::remove(*UserSettingsFile());
+  fs::remove(*UserSettingsFile(prefix_));
 }
 
 }  // namespace

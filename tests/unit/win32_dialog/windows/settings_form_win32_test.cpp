@@ -7,6 +7,7 @@
 #include "dialog/veloria_p.h"
 #include "platform/win32/screen_win32.h"
 #include "platform/win32/settings_form_win32.h"
+#include "platform/win32/utf16.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_event_loop.h"
 #include "tests/fakes/fake_files.h"
@@ -15,6 +16,17 @@
 
 namespace veloria {
 namespace {
+
+// The file of the module whose code handles the window's messages, in lower case.
+std::wstring ModuleOf(HWND window) {
+  HMODULE module = nullptr;
+  GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                     reinterpret_cast<LPCWSTR>(GetWindowLongPtrW(window, GWLP_WNDPROC)), &module);
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(module, path, MAX_PATH);
+  CharLowerW(path);
+  return path;
+}
 
 class SettingsFormWin32 : public ::testing::Test {
  protected:
@@ -93,6 +105,9 @@ TEST_F(SettingsFormWin32, EveryWindowSitsAtItsPixelPlace) {
     EXPECT_EQ(r.right, c.place.right);
     EXPECT_EQ(r.bottom, c.place.bottom);  // the closed combo box too, whatever font stands in
   }
+  // The combo box is the common controls 6's (the program's manifest asks for them), as in Veloria.scr.
+  EXPECT_NE(ModuleOf(form_.repeat()).find(L"common-controls_6595b64144ccf1df_6."), std::wstring::npos)
+      << Utf8(ModuleOf(form_.repeat()));
   EXPECT_EQ(GetWindowLongPtrW(form_.repeat(), GWL_STYLE) & 3, CBS_DROPDOWN);
   EXPECT_EQ(GetWindowLongPtrW(form_.lights(), GWL_STYLE) & SBS_VERT, SBS_VERT);
   wchar_t type[32] = {};
