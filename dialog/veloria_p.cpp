@@ -157,7 +157,7 @@ void Veloria_P::Cmd_File_Click() {
 void Veloria_P::Cmd_Set_Click() {
   const std::string path = IniPathForWriting(s_.files);
   auto write = [&](const char* key, const std::string& value) {
-    WriteIniValue(s_.profile, ini::kSection, key, value, path);
+    if (!path.empty()) WriteIniValue(s_.profile, ini::kSection, key, value, path);
   };
   write(ini::kBgmKind, std::to_string(settings_.BgmKind));
 

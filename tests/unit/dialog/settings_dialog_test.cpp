@@ -143,6 +143,17 @@ TEST(SettingsDialog, SetWritesIntoTheUsersSettingsFolderWhenTheProgramsFolderCan
   EXPECT_EQ(d.profile.files.count(d.files.ProgramFolder() + PathSeparator(kNativePathStyle) + ini::kFileName), 0u);
 }
 
+// A settings folder that another user may change is never written in; the dialog still closes.
+TEST(SettingsDialog, SetWritesNothingIntoAUsersSettingsFolderThatOthersMayChange) {
+  Dialog d;
+  d.files.unwritableFolders = {d.files.ProgramFolder()};
+  d.files.sharedFolders = {d.files.userSettingsFolder};
+  d.Load();
+  d.Press(DialogButton::Set);
+  EXPECT_TRUE(d.profile.writes.empty());
+  EXPECT_EQ(d.form.closed, 1);
+}
+
 TEST(SettingsDialog, ChoosingSoundFileWithoutAFileStoresKindTwoAndAnEmptyPath) {
   Dialog d;
   Veloria_P& p = d.Load();
