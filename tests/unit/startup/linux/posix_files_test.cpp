@@ -23,12 +23,17 @@ namespace fs = std::filesystem;
 class PosixFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The folders made here are the user's own, writable by nobody else, whatever the umask.
+    umask_ = umask(022);
     folder_ = fs::temp_directory_path() / ("veloria-files-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    umask(umask_);
+  }
   std::string In(const std::string& name) const { return (folder_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -36,6 +41,7 @@ class PosixFilesTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  mode_t umask_ = 0;
   PosixFiles files_;
 };
 
