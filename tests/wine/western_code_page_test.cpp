@@ -87,10 +87,13 @@ TEST(WesternCodePageTest, ASoundFileWithAJapaneseNameIsStoredByItsShortNameAndPl
   folder.Write("old.wav", ToneWav());
   const std::wstring song = Utf16(folder.path()) + L"\\\x66F2\x3042.wav";  // 曲あ.wav
   std::ofstream(std::filesystem::path(song), std::ios::binary) << ToneWav();
-  folder.Write(ini::kFileName, std::string("[") + ini::kSection + "]\r\n" + ini::kBgmKind + "=2\r\n" + ini::kBgmFile + "=" + old + "\r\n");
+  // The old value in quotes, which the reader drops and a write of the key would not put back.
+  const std::string oldLine = std::string(ini::kBgmFile) + "=\"" + old + "\"\r\n";
+  folder.Write(ini::kFileName, std::string("[") + ini::kSection + "]\r\n" + ini::kBgmKind + "=2\r\n" + oldLine);
 
   // A name that no file has: the chooser takes it, and no short name exists; what was stored stays.
   ASSERT_TRUE(ChooseAndSet(folder, Utf16(folder.path()) + L"\\\x97F3.wav")) << "dialog, chooser or \"設定\"";
+  EXPECT_NE(ReadAll(folder.File(ini::kFileName)).find(oldLine), std::string::npos) << "the key left as it was";
   EXPECT_EQ(StoredFile(folder), old);
 
   ASSERT_TRUE(ChooseAndSet(folder, song)) << "dialog, chooser or \"設定\"";
