@@ -53,7 +53,9 @@ std::optional<WriteTarget> TargetOfWrite(const std::string& path) {
   std::string name = path;
   for (int hop = 0; hop <= kMaxLinks; ++hop) {
     struct stat info {};
-    if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? std::optional(WriteTarget{path}) : std::nullopt;
+    // Nothing there: a new file, or the link replaced by one (never read through: a file could
+    // appear at the target meanwhile).
+    if (lstat(name.c_str(), &info) != 0) return errno == ENOENT ? std::optional(WriteTarget{path, hop == 0}) : std::nullopt;
     if (hop == 0 && !S_ISLNK(info.st_mode)) return WriteTarget{path};
     const bool trusted = IsOwnPrivateFolder(RealFolderOf(name));
     if (!S_ISLNK(info.st_mode)) return trusted && S_ISREG(info.st_mode) ? std::optional(WriteTarget{name}) : std::nullopt;

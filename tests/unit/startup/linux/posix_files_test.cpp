@@ -244,6 +244,17 @@ TEST_F(PosixFilesTest, AReadOnlyProfileIsNotReplaced) {
   EXPECT_EQ(Read(In("New.ini")), "[Section]\r\nk=new\r\n");
 }
 
+// A link whose target is gone: the link is replaced by the new file, and nothing is made where it led.
+TEST_F(PosixFilesTest, AProfileLinkToAMissingFileIsReplaced) {
+  fs::create_directory(In("dotfiles"));
+  fs::create_symlink(In("dotfiles/Veloria.ini"), In("Veloria.ini"));
+  ProfileFile profile;
+  EXPECT_TRUE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
+  EXPECT_FALSE(fs::is_symlink(In("Veloria.ini")));
+  EXPECT_EQ(Read(In("Veloria.ini")), "[Section]\r\nk=v\r\n");
+  EXPECT_TRUE(fs::is_empty(In("dotfiles")));
+}
+
 TEST_F(PosixFilesTest, AProfileWriteRemovesTheTemporaryFilesOfInterruptedWrites) {
   std::ofstream(In(".Veloria.ini.a1B2c3")) << "[Section]\r\nk=half";
   std::ofstream(In(".Veloria.ini.keep")) << "not one of ours";
