@@ -157,7 +157,7 @@ void Veloria_P::Cmd_File_Click() {
 void Veloria_P::Cmd_Set_Click() {
   const std::string path = IniPathForWriting(s_.files);
   auto write = [&](const char* key, const std::string& value) {
-    WriteIniValue(s_.profile, ini::kSection, key, value, path);
+    if (!path.empty()) WriteIniValue(s_.profile, ini::kSection, key, value, path);
   };
   write(ini::kBgmKind, std::to_string(settings_.BgmKind));
 
@@ -168,7 +168,9 @@ void Veloria_P::Cmd_Set_Click() {
     repeat = RoundHalfEvenTo<std::int16_t>(*number);
   settings_.BgmRepeat = repeat.value_or(0);
   write(ini::kBgmRepeat, std::to_string(settings_.BgmRepeat));
-  write(ini::kBgmFile, ToAnsi(settings_.BgmFile));
+  // A path that the code page cannot hold would be stored with "?" and name no file at the next
+  // start: its short name then, or else the value stored before stays.
+  if (const std::optional<std::string> file = AnsiPath(settings_.BgmFile)) write(ini::kBgmFile, *file);
   write(ini::kLightCount, std::to_string(s_.form.LightsValue()));
   Unload();
 }

@@ -52,7 +52,9 @@ class Files {
   // none. It need not exist yet.
   virtual std::string UserSettingsFolder() = 0;
 
-  // Makes the folder and the parents it lacks. True when the folder exists afterwards.
+  // Makes the folder and the parents it lacks. True when the folder exists afterwards and the
+  // program may keep its files there: on POSIX only a folder of this user's own that nobody else
+  // may write in (not a link); on Windows any folder (the user's local application data is his).
   virtual bool MakeFolders(const std::string& folder) = 0;
 };
 

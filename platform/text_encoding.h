@@ -2,6 +2,7 @@
 // calls, the settings file's values), these convert; on Linux both are the identity.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,10 @@ namespace veloria {
 
 std::string ToAnsi(std::string_view utf8);
 std::string FromAnsi(std::string_view ansi);
+
+// A file's path as the ANSI calls and the settings file can hold it: ToAnsi(path) when the code
+// page holds every character; else the file's short (8.3) path, when the volume gives one that it
+// holds; nothing when neither would name the file. On Linux the path as it is.
+std::optional<std::string> AnsiPath(std::string_view utf8Path);
 
 }  // namespace veloria

@@ -37,7 +37,7 @@ std::string IniPath(Files& files, PathStyle style) {
 
 std::string IniPathForWriting(Files& files, PathStyle style) {
   const std::string folder = IniFolder(files);
-  if (folder != files.ProgramFolder()) files.MakeFolders(folder);
+  if (folder != files.ProgramFolder() && !files.MakeFolders(folder)) return {};
   return folder + PathSeparator(style) + ini::kFileName;
 }
 

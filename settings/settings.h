@@ -38,7 +38,9 @@ inline constexpr std::int16_t kDefaultLightCount = 2;
 // else the same name in the user's own settings folder (an installed copy), when there is one.
 std::string IniPath(Files& files, PathStyle style = kNativePathStyle);
 
-// IniPath for writing the file: a user's settings folder that is the place is made first.
+// IniPath for writing the file: a user's settings folder that is the place is made first. Empty
+// when that folder cannot be made or is not one the program may keep its files in (on Linux a
+// folder that another user may write in): then nothing is written.
 std::string IniPathForWriting(Files& files, PathStyle style = kNativePathStyle);
 
 // The key's value (file bytes), or empty when the file, the section or the key is missing.

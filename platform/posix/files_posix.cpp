@@ -28,6 +28,12 @@ std::string XdgProgramFolder(const char* variable, const char* fallback) {
 
 }  // namespace
 
+bool IsOwnPrivateFolder(const std::string& folder) {
+  struct stat info {};
+  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
 std::string PosixFiles::ProgramFolder() {
   std::string path(4096, '\0');
   const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
@@ -40,9 +46,7 @@ std::string PosixFiles::ProgramFolder() {
 
 std::string PosixFiles::CacheFolder() {
   const std::string folder = XdgProgramFolder("XDG_CACHE_HOME", ".cache");
-  if (folder.empty() || !MakeFolders(folder)) return {};
-  struct stat info {};
-  return lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == getuid() ? folder : std::string();
+  return !folder.empty() && MakeFolders(folder) ? folder : std::string();
 }
 
 bool PosixFiles::CanOpenForReading(const std::string& path) {
@@ -73,8 +77,7 @@ bool PosixFiles::MakeFolders(const std::string& folder) {
   for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
     mkdir(folder.substr(0, slash).c_str(), 0700);
   mkdir(folder.c_str(), 0700);
-  struct stat info {};
-  return stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return IsOwnPrivateFolder(folder);
 }
 
 }  // namespace veloria

@@ -4,6 +4,12 @@
 
 namespace veloria {
 
+// True when the folder (a link at its name does not count) belongs to this user and nobody else
+// may change what it holds: no write bit for the group or for others. Only such a folder is
+// trusted with the program's own files, since another user who may write in it could plant a
+// link there that leads a write into one of this user's files.
+bool IsOwnPrivateFolder(const std::string& folder);
+
 class PosixFiles final : public Files {
  public:
   std::string ProgramFolder() override;

@@ -55,16 +55,24 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// Renaming over a file needs only the folder's write permission: the file's own is asked here, so
+// that a read-only file stays as it is.
+bool MayWrite(const std::string& path, const struct stat& info) {
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 }  // namespace
 
 std::optional<FileIdentity> ReplaceFile(const std::string& path, std::string_view bytes) {
+  struct stat old {};
+  const bool replacesFile = lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+  if (replacesFile && !MayWrite(path, old)) return std::nullopt;
   const SplitPath target = Split(path);
   RemoveStaleTemporaries(target);
   std::string temp = target.folder + "." + target.name + "." + std::string(kTemporarySuffix, 'X');
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
-  struct stat old {};
-  fchmod(fd, lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : 0644);
+  fchmod(fd, replacesFile ? (old.st_mode & 07777) : 0644);
   struct stat made {};
   const bool ok = WriteAll(fd, bytes) && fsync(fd) == 0 && fstat(fd, &made) == 0;
   if (close(fd) != 0 || !ok || rename(temp.c_str(), path.c_str()) != 0) {

@@ -6,25 +6,28 @@
 
 #include "platform/text_encoding.h"
 #include "platform/win32/screen_win32.h"
+#include "platform/win32/utf16.h"
 
 namespace veloria {
 
-std::string OpenFileFilter(const OpenFileRequest& request) {
-  std::string filter = ToAnsi(request.filterName);
-  filter += '\0';
-  filter += ToAnsi(request.filterPattern);
-  filter.append(2, '\0');
+std::wstring OpenFileFilter(const OpenFileRequest& request) {
+  std::wstring filter = Utf16(request.filterName);
+  filter += L'\0';
+  filter += Utf16(request.filterPattern);
+  filter.append(2, L'\0');
   return filter;
 }
 
+// The wide chooser, since the ANSI one turns a name that the code page cannot hold into "?"
+// before the program ever sees it; the settings file then stores a name the code page holds.
 OpenFileResult Win32Shell::OpenFileName(const OpenFileRequest& request) {
-  const std::string filter = OpenFileFilter(request);
-  const std::string folder = ToAnsi(request.initialFolder);
-  const std::string title = ToAnsi(request.title);
+  const std::wstring filter = OpenFileFilter(request);
+  const std::wstring folder = Utf16(request.initialFolder);
+  const std::wstring title = Utf16(request.title);
   const DWORD capacity = request.capacity == 0 ? 1 : static_cast<DWORD>(request.capacity);
-  std::string file(capacity, '\0'), fileTitle(capacity, '\0');
+  std::wstring file(capacity, L'\0'), fileTitle(capacity, L'\0');
 
-  OPENFILENAMEA record{};
+  OPENFILENAMEW record{};
   record.lStructSize = sizeof(record);
   record.hwndOwner = ToHwnd(request.owner);
   record.hInstance = GetModuleHandleW(nullptr);
@@ -37,8 +40,8 @@ OpenFileResult Win32Shell::OpenFileName(const OpenFileRequest& request) {
   record.lpstrTitle = title.c_str();
 
   OpenFileResult result;
-  result.result = GetOpenFileNameA(&record);
-  if (result.result > 0) result.file = FromAnsi(file.substr(0, file.find('\0')));
+  result.result = GetOpenFileNameW(&record);
+  if (result.result > 0) result.file = Utf8(file.substr(0, file.find(L'\0')));
   return result;
 }
 

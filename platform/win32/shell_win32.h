@@ -15,8 +15,7 @@ class Win32Shell final : public Shell {
                         const std::string& folder, int show) override;
 };
 
-// The filter list of OPENFILENAMEA, in the ANSI code page: the name, a NUL, the patterns, and the
-// two NULs that end the list.
-std::string OpenFileFilter(const OpenFileRequest& request);
+// The filter list of OPENFILENAMEW: the name, a NUL, the patterns, and the two NULs that end the list.
+std::wstring OpenFileFilter(const OpenFileRequest& request);
 
 }  // namespace veloria

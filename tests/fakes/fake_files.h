@@ -17,6 +17,7 @@ class FakeFiles final : public Files {
   std::set<std::string> unwritableFolders;
   std::string userSettingsFolder = "/home/user/.config/veloria";
   std::set<std::string> madeFolders;
+  std::set<std::string> sharedFolders;  // folders that other users may change: MakeFolders refuses them
   std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
 
   std::string cacheFolder = "/home/user/.cache/veloria";
@@ -41,7 +42,7 @@ class FakeFiles final : public Files {
   std::string UserSettingsFolder() override { return userSettingsFolder; }
   bool MakeFolders(const std::string& folder) override {
     madeFolders.insert(folder);
-    return true;
+    return !sharedFolders.count(folder);
   }
 
  private:

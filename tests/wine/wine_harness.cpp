@@ -1,5 +1,6 @@
 #include "tests/wine/wine_harness.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,10 @@ std::string WorkFolder() {
   const std::string folder = ExeFolder() + "\\wine\\xtests";
   std::filesystem::create_directories(folder);
   return folder;
+}
+
+void PutLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 }  // namespace
@@ -129,6 +134,37 @@ std::string UnixPath(const std::string& windowsPath) {
   for (char& c : path)
     if (c == '\\') c = '/';
   return path;
+}
+
+std::string ToneWav() {
+  constexpr std::uint32_t rate = 22050, samples = rate / 2;
+  std::string data;
+  for (std::uint32_t i = 0; i < samples; ++i)
+    PutLittleEndian(data, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 2 * 3.14159265 * 440 / rate))), 2);
+  std::string wav = "RIFF";
+  PutLittleEndian(wav, static_cast<std::uint32_t>(36 + data.size()), 4);
+  wav += "WAVEfmt ";
+  PutLittleEndian(wav, 16, 4);
+  PutLittleEndian(wav, 1, 2);  // PCM
+  PutLittleEndian(wav, 1, 2);  // mono
+  PutLittleEndian(wav, rate, 4);
+  PutLittleEndian(wav, rate * 2, 4);
+  PutLittleEndian(wav, 2, 2);
+  PutLittleEndian(wav, 16, 2);
+  wav += "data";
+  PutLittleEndian(wav, static_cast<std::uint32_t>(data.size()), 4);
+  return wav + data;
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string AsTraced(const std::string& path) {
+  std::string traced;
+  for (char c : path) traced += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return traced;
 }
 
 }  // namespace veloria::wine

@@ -91,6 +91,15 @@ void PressKey(const std::string& key);
 // The X server's root window as the screen shows it.
 std::optional<Image> Screenshot();
 
+// Half a second of a 440 Hz tone as a WAV file: 16-bit mono PCM at 22050 Hz.
+std::string ToneWav();
+
+// The whole file, empty when it cannot be read.
+std::string ReadAll(const std::string& path);
+
+// How Wine's trace writes a path: every backslash doubled.
+std::string AsTraced(const std::string& path);
+
 // The Unix path of a path on Wine's Z: drive ("Z:\a\b" is "/a/b").
 std::string UnixPath(const std::string& windowsPath);
 

@@ -21,6 +21,7 @@
 
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
+#include "tests/support/as_nobody.h"
 #include "tests/support/process.h"
 #include "tests/support/light_measures.h"
 #include "tests/support/screen_capture.h"
@@ -33,7 +34,7 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using testing::Point;
 
-constexpr uid_t kNobody = 65534;
+using testing::kNobody;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
 
@@ -79,11 +80,7 @@ class Installed : public testing::SettingsDialogOnScreen {
 
   // The installed program run by the user "nobody", whose home is home_.
   std::unique_ptr<testing::Process> RunAsNobody(const fs::path& program, const std::vector<std::string>& arguments) {
-    std::vector<std::string> command = {"--reuid=65534", "--regid=65534", "--clear-groups", "/usr/bin/env", "-i",
-                                        "DISPLAY=" + x_.name(), "HOME=" + home_.string(), "PATH=/usr/bin:/bin",
-                                        program.string()};
-    command.insert(command.end(), arguments.begin(), arguments.end());
-    return std::make_unique<testing::Process>("/usr/bin/setpriv", command);
+    return testing::RunAsNobody(x_.name(), home_.string(), program.string(), arguments);
   }
   Image ScreenShot() {
     XSync(x_.display(), False);

@@ -122,11 +122,11 @@ TEST(SettingsDialog, SetWritesTheFourKeysInOrderWithTheRepeatTextRounded) {
                         Case{"70000", "0"}, Case{"32767.5", "0"}, Case{"-40000", "0"}}) {
     Dialog d;
     d.settings.BgmKind = 1;
-    d.settings.BgmFile = "/music/曲.mp3";
+    d.settings.BgmFile = "/music/song.mp3";
     d.Load();
     d.form.repeatText = c.text;
     d.Press(DialogButton::Set);
-    EXPECT_EQ(d.profile.writes, Writes("1", c.stored, ToAnsi("/music/曲.mp3"), "2")) << "'" << c.text << "'";
+    EXPECT_EQ(d.profile.writes, Writes("1", c.stored, "/music/song.mp3", "2")) << "'" << c.text << "'";
     EXPECT_EQ(d.settings.BgmRepeat, std::stoi(c.stored));
     EXPECT_EQ(d.form.closed, 1);
   }
@@ -141,6 +141,17 @@ TEST(SettingsDialog, SetWritesIntoTheUsersSettingsFolderWhenTheProgramsFolderCan
   EXPECT_EQ(d.files.madeFolders, std::set<std::string>{d.files.userSettingsFolder});
   EXPECT_EQ(d.profile.files[userIni][ini::kSection].size(), 4u);
   EXPECT_EQ(d.profile.files.count(d.files.ProgramFolder() + PathSeparator(kNativePathStyle) + ini::kFileName), 0u);
+}
+
+// A settings folder that another user may change is never written in; the dialog still closes.
+TEST(SettingsDialog, SetWritesNothingIntoAUsersSettingsFolderThatOthersMayChange) {
+  Dialog d;
+  d.files.unwritableFolders = {d.files.ProgramFolder()};
+  d.files.sharedFolders = {d.files.userSettingsFolder};
+  d.Load();
+  d.Press(DialogButton::Set);
+  EXPECT_TRUE(d.profile.writes.empty());
+  EXPECT_EQ(d.form.closed, 1);
 }
 
 TEST(SettingsDialog, ChoosingSoundFileWithoutAFileStoresKindTwoAndAnEmptyPath) {
@@ -220,7 +231,11 @@ TEST(SettingsDialog, ChooseFile) {
   EXPECT_EQ(d.form.fileCaption, file);
   EXPECT_EQ(d.settings.BgmFolder, folder);
   d.Press(DialogButton::Set);
-  EXPECT_EQ(d.profile.writes, Writes("2", "0", ToAnsi(file), "2"));
+  // Where the code page cannot hold the path (a Western Windows) and no file there gives a short
+  // name for it, the value stored before stays: "?" in its place would name no file.
+  std::vector<std::string> stored = Writes("2", "0", ToAnsi(file), "2");
+  if (FromAnsi(ToAnsi(file)) != file) stored.erase(stored.begin() + 2);
+  EXPECT_EQ(d.profile.writes, stored);
 
   for (std::int32_t failed : {0, -1}) {
     Dialog c;

@@ -116,6 +116,14 @@ TEST(IniPathTest, IsBesideTheProgramWhereItsFolderCanBeWrittenElseInTheUsersSett
   }
 }
 
+TEST(IniPathTest, ForWritingIsEmptyWhenTheUsersSettingsFolderMayBeChangedByOthers) {
+  testing::FakeFiles files;
+  files.unwritableFolders = {files.programFolder};
+  files.sharedFolders = {files.userSettingsFolder};
+  EXPECT_EQ(IniPathForWriting(files, PathStyle::Posix), "");
+  EXPECT_EQ(IniPath(files, PathStyle::Posix), "/home/user/.config/veloria/Veloria.ini") << "it is still read";
+}
+
 TEST(IniPathTest, IsDecidedAfreshAtEveryCall) {
   testing::FakeFiles files;
   files.programFolder = "/opt/veloria";

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
@@ -22,12 +23,17 @@ namespace fs = std::filesystem;
 class PosixFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The folders made here are the user's own, writable by nobody else, whatever the umask.
+    umask_ = umask(022);
     folder_ = fs::temp_directory_path() / ("veloria-files-" + std::to_string(getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    fs::remove_all(folder_);
+    umask(umask_);
+  }
   std::string In(const std::string& name) const { return (folder_ / name).string(); }
   static std::string Read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -35,6 +41,7 @@ class PosixFilesTest : public ::testing::Test {
   }
 
   fs::path folder_;
+  mode_t umask_ = 0;
   PosixFiles files_;
 };
 
@@ -175,6 +182,79 @@ TEST_F(PosixFilesTest, AProfileWriteGoesThroughALinkToARegularFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(In("dotfiles")), fs::directory_iterator()), 1);
 }
 
+// A folder that another user may write in, or that belongs to another user: he could have planted
+// a link there that leads the write into one of this user's files. The link is replaced by the new
+// settings file; its target is neither written nor read into the new file.
+TEST_F(PosixFilesTest, AProfileLinkInAFolderThatOthersMayWriteIsReplacedNotFollowed) {
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool otherOwner;
+  };
+  std::vector<Case> cases = {{"everyone", fs::perms::all, false}, {"group", fs::perms::owner_all | fs::perms::group_all, false}};
+  if (geteuid() == 0) cases.push_back({"another-user", fs::perms::owner_all, true});
+  const std::string secret = "export SECRET=1\n";
+  std::ofstream(In("bashrc"), std::ios::binary) << secret;
+  ProfileFile profile;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path shared = In(c.name);
+    fs::create_directory(shared);
+    fs::create_symlink(In("bashrc"), shared / "Veloria.ini");
+    fs::permissions(shared, c.mode);
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(shared.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_TRUE(profile.WriteString("Section", "k", "v", (shared / "Veloria.ini").string()));
+    EXPECT_FALSE(fs::is_symlink(shared / "Veloria.ini"));
+    EXPECT_EQ(Read((shared / "Veloria.ini").string()), "[Section]\r\nk=v\r\n");
+    EXPECT_EQ(Read(In("bashrc")), secret);
+  }
+}
+
+// The user's own link kept in his private folder, but leading through a folder that another user
+// may change (where that user could swap the file for a link of his own): nothing is written.
+TEST_F(PosixFilesTest, AProfileLinkLeadingThroughAFolderThatOthersMayWriteIsNotWritten) {
+  fs::create_directory(In("shared"));
+  std::ofstream(In("bashrc"), std::ios::binary) << "mine";
+  fs::create_symlink(In("bashrc"), In("shared/Veloria.ini"));  // planted by the other user
+  fs::permissions(In("shared"), fs::perms::all);
+  fs::create_directory(In("own"));
+  fs::create_symlink(In("shared/Veloria.ini"), In("own/Veloria.ini"));
+  ProfileFile profile;
+  EXPECT_FALSE(profile.WriteString("Section", "k", "v", In("own/Veloria.ini")));
+  EXPECT_EQ(Read(In("bashrc")), "mine");
+  EXPECT_TRUE(fs::is_symlink(In("own/Veloria.ini")));
+  EXPECT_TRUE(fs::is_symlink(In("shared/Veloria.ini")));
+}
+
+// As a read-only file on Windows: the write fails and the file stays byte for byte, also for
+// root, who may write any file; a missing file is still made.
+TEST_F(PosixFilesTest, AReadOnlyProfileIsNotReplaced) {
+  const std::string ini = In("Veloria.ini");
+  const std::string old = "[Section]\r\nk=old\r\n";
+  std::ofstream(ini, std::ios::binary) << old;
+  fs::permissions(ini, fs::perms::owner_read);
+  ProfileFile profile;
+  EXPECT_FALSE(profile.WriteString("Section", "k", "new", ini));
+  EXPECT_EQ(Read(ini), old);
+  EXPECT_EQ(fs::status(ini).permissions() & fs::perms::all, fs::perms::owner_read);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "no temporary file left";
+  EXPECT_TRUE(profile.WriteString("Section", "k", "new", In("New.ini")));
+  EXPECT_EQ(Read(In("New.ini")), "[Section]\r\nk=new\r\n");
+}
+
+// A link whose target is gone: the link is replaced by the new file, and nothing is made where it led.
+TEST_F(PosixFilesTest, AProfileLinkToAMissingFileIsReplaced) {
+  fs::create_directory(In("dotfiles"));
+  fs::create_symlink(In("dotfiles/Veloria.ini"), In("Veloria.ini"));
+  ProfileFile profile;
+  EXPECT_TRUE(profile.WriteString("Section", "k", "v", In("Veloria.ini")));
+  EXPECT_FALSE(fs::is_symlink(In("Veloria.ini")));
+  EXPECT_EQ(Read(In("Veloria.ini")), "[Section]\r\nk=v\r\n");
+  EXPECT_TRUE(fs::is_empty(In("dotfiles")));
+}
+
 TEST_F(PosixFilesTest, AProfileWriteRemovesTheTemporaryFilesOfInterruptedWrites) {
   std::ofstream(In(".Veloria.ini.a1B2c3")) << "[Section]\r\nk=half";
   std::ofstream(In(".Veloria.ini.keep")) << "not one of ours";
@@ -228,6 +308,40 @@ TEST_F(PosixFilesTest, MakeFoldersMakesTheMissingParentsPrivateToTheUser) {
   std::ofstream(In("file")) << "x";
   EXPECT_FALSE(files_.MakeFolders(In("file"))) << "a file stands where the folder should be";
   EXPECT_FALSE(files_.CanWriteInFolder(In("missing")));
+}
+
+// The settings and cache folders hold the program's files only where nobody else may change them.
+TEST_F(PosixFilesTest, MakeFoldersRefusesAFolderThatOthersMayChange) {
+  struct Case {
+    const char* name;
+    fs::perms mode;
+    bool otherOwner;
+    bool link;
+  };
+  std::vector<Case> cases = {{"everyone", fs::perms::all, false, false},
+                             {"group", fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec, false, false},
+                             {"link", fs::perms::owner_all, false, true}};
+  if (geteuid() == 0) cases.push_back({"another-user", fs::perms::owner_all, true, false});
+  fs::create_directory(In("private"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = In(c.name);
+    if (c.link) {
+      fs::create_directory_symlink(In("private"), folder);
+    } else {
+      fs::create_directory(folder);
+      fs::permissions(folder, c.mode);
+    }
+    if (c.otherOwner) {
+      ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    }
+    EXPECT_FALSE(files_.MakeFolders(folder));
+    ScopedEnvironment cache("XDG_CACHE_HOME", folder_.c_str());
+    fs::rename(folder, In("veloria"));
+    EXPECT_EQ(files_.CacheFolder(), "") << "the cache folder is held to the same rule";
+    fs::rename(In("veloria"), folder);
+  }
+  EXPECT_TRUE(files_.MakeFolders(In("private")));
 }
 
 }  // namespace
