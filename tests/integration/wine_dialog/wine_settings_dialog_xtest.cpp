@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "core/image.h"
@@ -76,7 +77,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     if (!fs::exists(locales / "ja_JP.UTF-8")) {
       fs::create_directories(locales);
       const std::string command = "localedef -i ja_JP -f UTF-8 '" + (locales / "ja_JP.UTF-8").string() + "' >/dev/null 2>&1";
-      (void)std::system(command.c_str());
+      std::ignore = std::system(command.c_str());
     }
     ASSERT_TRUE(fs::exists(locales / "ja_JP.UTF-8")) << "localedef could not make ja_JP.UTF-8";
     setenv("LOCPATH", locales.c_str(), 1);
@@ -90,7 +91,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     const std::string prefix = VELORIA_WINE_PREFIX;
     if (!fs::exists(prefix + "/.veloria-ready")) {
       const std::string boot = "DISPLAY= '" + std::string(VELORIA_WINE_RUN) + "' '" + program_ + "' /x >/dev/null 2>&1";
-      (void)std::system(boot.c_str());
+      std::ignore = std::system(boot.c_str());
     }
     const std::string command = "export WINEPREFIX='" + prefix + "' WINEDEBUG=-all DISPLAY=; wine reg add 'HKCU\\Control Panel\\Desktop' /v LogPixels /t REG_DWORD /d " +
                                 std::to_string(dpi) + " /f >/dev/null 2>&1 && wineserver -w";
@@ -106,7 +107,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
 
   static void EndWineServer() {
     const std::string command = "WINEPREFIX='" + std::string(VELORIA_WINE_PREFIX) + "' wineserver -k >/dev/null 2>&1";
-    (void)std::system(command.c_str());
+    std::ignore = std::system(command.c_str());
   }
 
   std::unique_ptr<testing::Process> StartSettingsMode() {
@@ -348,7 +349,7 @@ std::string MakeUnwritable(const fs::path& folder) {
 }
 
 void MakeWritable(const fs::path& folder) {
-  (void)std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
+  std::ignore = std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
 }
 
