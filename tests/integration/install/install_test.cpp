@@ -299,8 +299,8 @@ std::string OutputOf(const std::string& command, int& status) {
   return text;
 }
 
-// The Debian package as cpack makes it: no error or warning from lintian, and the program built
-// with Debian's hardening, as readelf shows it.
+// The Debian package as cpack makes it: no error or warning from lintian, valid AppStream
+// metadata, and the program built with Debian's hardening, as readelf shows it.
 TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
   char folder[] = "/tmp/veloria-package-XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
@@ -323,6 +323,10 @@ TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
   const fs::path tree = out / "tree";
   OutputOf("dpkg-deb -x '" + deb.string() + "' '" + tree.string() + "'", status);
   ASSERT_EQ(status, 0);
+  const std::string metainfo =
+      OutputOf("appstreamcli validate --no-net '" + (tree / "usr/share/metainfo/org.veloria.veloria.metainfo.xml").string() + "'",
+               status);
+  EXPECT_EQ(status, 0) << metainfo;
   const std::string program = (tree / "usr" / "bin" / "veloria").string();
   const std::string headers = OutputOf("readelf -W -h -l -d '" + program + "'", status);
   ASSERT_EQ(status, 0) << headers;
