@@ -5,7 +5,9 @@
 # Debian. Left out of the sanitizer and fuzz builds, whose checks overlap and whose Debug builds do
 # not optimise, and of the Windows build.
 option(VELORIA_HARDENING "Build with Debian's hardening flags (native builds without sanitizers)" ON)
+set(VELORIA_HARDENED OFF)
 if(VELORIA_HARDENING AND NOT VELORIA_WINDOWS AND NOT VELORIA_SANITIZE AND NOT VELORIA_FUZZ)
+  set(VELORIA_HARDENED ON)
   add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security
                       "$<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   add_link_options(-Wl,-z,relro -Wl,-z,now)

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -45,18 +44,6 @@ long Count(const Image& image, int left, int top, int width, int height,
   for (int y = top; y < top + height; ++y)
     for (int x = left; x < left + width; ++x) count += is(image.at(x, y));
   return count;
-}
-
-// What the shell command prints on its standard output; status is its exit status.
-std::string OutputOf(const std::string& command, int& status) {
-  std::FILE* out = popen(command.c_str(), "r");
-  if (!out) return {};
-  std::string text;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  const int result = pclose(out);
-  status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return text;
 }
 
 std::string Hex(Window window) {
@@ -237,14 +224,14 @@ TEST_F(Hack, BadOptionsAreAnErrorHelpPrintsTheUsageAndVersionTheVersion) {
   }
   for (const char* option : {"--help", "-h"}) {
     int status = -1;
-    const std::string text = OutputOf(program_ + " " + option, status);
+    const std::string text = testing::OutputOf(program_ + " " + option, status);
     EXPECT_EQ(status, 0) << option;
     for (const char* part : {"/s", "/c", "/p WINDOW", "-root", "-window-id", "-lights", "-fps", "--version",
                              "Veloria.ini", ".config/veloria"})
       EXPECT_NE(text.find(part), std::string::npos) << option << " names " << part;
   }
   int status = -1;
-  EXPECT_EQ(OutputOf(program_ + " --version", status), "veloria " VELORIA_VERSION "\n");
+  EXPECT_EQ(testing::OutputOf(program_ + " --version", status), "veloria " VELORIA_VERSION "\n");
   EXPECT_EQ(status, 0);
 }
 

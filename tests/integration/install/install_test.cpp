@@ -287,18 +287,6 @@ TEST_F(Installed, TheHackDescriptionsOptionsAreTheHacksOwn) {
     EXPECT_EQ(RunAsNobody(hack, {command, "-lights", std::to_string(outside)})->WaitForExit(5s), 1) << outside;
 }
 
-// The shell command's standard output and error; status is its exit status.
-std::string OutputOf(const std::string& command, int& status) {
-  std::FILE* out = popen((command + " 2>&1").c_str(), "r");
-  if (!out) return {};
-  std::string text;
-  char buffer[512];
-  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-  const int result = pclose(out);
-  status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-  return text;
-}
-
 // The Debian package as cpack makes it: no error or warning from lintian, valid AppStream
 // metadata, and the program built with Debian's hardening, as readelf shows it.
 TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
@@ -306,37 +294,42 @@ TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const fs::path out = folder;
   int status = -1;
-  const std::string made = OutputOf(std::string("'") + VELORIA_CPACK + "' -G DEB --config '" + VELORIA_BUILD_DIR +
-                                        "/CPackConfig.cmake' -B '" + out.string() + "'",
-                                    status);
+  const std::string made = testing::OutputOf(std::string("'") + VELORIA_CPACK + "' -G DEB --config '" +
+                                                 VELORIA_BUILD_DIR + "/CPackConfig.cmake' -B '" + out.string() + "' 2>&1",
+                                             status);
   ASSERT_EQ(status, 0) << made;
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(out))
     if (entry.path().extension() == ".deb") deb = entry.path();
   ASSERT_FALSE(deb.empty()) << made;
 
-  const std::string lintian = OutputOf("lintian --fail-on error,warning --tag-display-limit 0 '" + deb.string() + "'", status);
+  const std::string lintian = testing::OutputOf(
+      "lintian --fail-on error,warning --tag-display-limit 0 '" + deb.string() + "' 2>&1", status);
   EXPECT_EQ(status, 0) << lintian;
   EXPECT_EQ(lintian.find("\nE: "), std::string::npos) << lintian;
   EXPECT_EQ(lintian.find("\nW: "), std::string::npos) << lintian;
 
   const fs::path tree = out / "tree";
-  OutputOf("dpkg-deb -x '" + deb.string() + "' '" + tree.string() + "'", status);
+  testing::OutputOf("dpkg-deb -x '" + deb.string() + "' '" + tree.string() + "'", status);
   ASSERT_EQ(status, 0);
-  const std::string metainfo =
-      OutputOf("appstreamcli validate --no-net '" + (tree / "usr/share/metainfo/org.veloria.veloria.metainfo.xml").string() + "'",
-               status);
-  EXPECT_EQ(status, 0) << metainfo;
+  const fs::path metainfo = tree / "usr/share/metainfo/org.veloria.veloria.metainfo.xml";
+  const std::string validation =
+      testing::OutputOf("appstreamcli validate --no-net '" + metainfo.string() + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << validation;
+  if (!VELORIA_HARDENED) {
+    fs::remove_all(out);
+    GTEST_SKIP() << "this build has no hardening flags (sanitizers): lintian and AppStream checked only";
+  }
   const std::string program = (tree / "usr" / "bin" / "veloria").string();
-  const std::string headers = OutputOf("readelf -W -h -l -d '" + program + "'", status);
+  const std::string headers = testing::OutputOf("readelf -W -h -l -d '" + program + "'", status);
   ASSERT_EQ(status, 0) << headers;
   EXPECT_NE(headers.find("DYN (Position-Independent Executable file)"), std::string::npos) << "PIE";
   EXPECT_NE(headers.find("GNU_RELRO"), std::string::npos) << "RELRO";
   EXPECT_TRUE(std::regex_search(headers, std::regex(R"(\(FLAGS_1\).*\bNOW\b)"))) << "bound at load time";
-  const std::string symbols = OutputOf("readelf -W --dyn-syms '" + program + "'", status);
+  const std::string symbols = testing::OutputOf("readelf -W --dyn-syms '" + program + "'", status);
   EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << "stack protector";
   EXPECT_TRUE(std::regex_search(symbols, std::regex(R"(__\w+_chk\b)"))) << "fortified functions";
-  EXPECT_EQ(OutputOf("readelf -S '" + program + "'", status).find(".debug_info"), std::string::npos) << "stripped";
+  EXPECT_EQ(testing::OutputOf("readelf -S '" + program + "'", status).find(".debug_info"), std::string::npos) << "stripped";
   fs::remove_all(out);
 }
 
