@@ -231,8 +231,13 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
   EXPECT_TRUE(daemon->WaitForExit(10s).has_value());
 }
 
-TEST_F(Installed, TheManifestListsEveryInstalledFileAndLink) {
+TEST_F(Installed, TheProgramIsStrippedAndTheManifestListsEveryInstalledFileAndLink) {
   if (ownPrefix_.empty()) GTEST_SKIP() << "the package is removed by apt-get";
+  int status = -1;
+  const std::string sections = testing::OutputOf("readelf -S '" + (prefix_ / "bin" / "veloria").string() + "'", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(sections.find(".text"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "cmake --install strips, as the package does";
   SetWritable(prefix_, true);
   std::istringstream lines(manifest_);
   int removed = 0;
