@@ -44,6 +44,25 @@ constexpr uid_t kNobody = 65534;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
 
+// The installs of the tests (cmake --install, cpack) take turns while one is held: each writes
+// install_manifest.txt in the build folder.
+class InstallTurn {
+ public:
+  InstallTurn() : lock_(open((fs::path(VELORIA_BUILD_DIR) / "install.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    taken_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
+  }
+  ~InstallTurn() {
+    if (lock_ >= 0) close(lock_);
+  }
+  InstallTurn(const InstallTurn&) = delete;
+  InstallTurn& operator=(const InstallTurn&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  int lock_;
+  bool taken_ = false;
+};
+
 class Installed : public testing::SettingsDialogOnScreen {
  protected:
   void SetUp() override {
@@ -83,15 +102,13 @@ class Installed : public testing::SettingsDialogOnScreen {
                       writable ? fs::perm_options::add : fs::perm_options::remove, error);
   }
 
-  // cmake --install into the prefix; manifest is then the install_manifest.txt it wrote. The
-  // installs of the tests take turns, since each writes that file in the build folder.
+  // cmake --install into the prefix; manifest is then the install_manifest.txt it wrote.
   static bool Install(const fs::path& prefix, std::string& manifest) {
-    const int lock = open((fs::path(VELORIA_BUILD_DIR) / "install.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (lock < 0 || flock(lock, LOCK_EX) != 0) return false;
+    const InstallTurn turn;
+    if (!turn.taken()) return false;
     testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix.string()});
     const bool installed = install.WaitForExit(60s) == 0;
     manifest = testing::ReadAll(fs::path(VELORIA_BUILD_DIR) / "install_manifest.txt");
-    close(lock);
     return installed;
   }
 
@@ -299,9 +316,12 @@ TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
   ASSERT_NE(mkdtemp(folder), nullptr);
   const fs::path out = folder;
   int status = -1;
+  std::optional<InstallTurn> turn(std::in_place);
+  ASSERT_TRUE(turn->taken());
   const std::string made = testing::OutputOf(std::string("'") + VELORIA_CPACK + "' -G DEB --config '" +
                                                  VELORIA_BUILD_DIR + "/CPackConfig.cmake' -B '" + out.string() + "' 2>&1",
                                              status);
+  turn.reset();
   ASSERT_EQ(status, 0) << made;
   fs::path deb;
   for (const auto& entry : fs::directory_iterator(out))
