@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "app/command_line.h"
 
@@ -17,8 +18,7 @@ std::string_view OptionName(std::string_view argument) {
   return {};
 }
 
-constexpr std::array<std::string_view, 7> kIgnoredFlags = {"window", "mono", "install", "noinstall",
-                                                           "fps",    "no-fps", "pair"};
+constexpr std::array<std::string_view, 5> kIgnoredFlags = {"window", "mono", "install", "noinstall", "pair"};
 constexpr std::array<std::string_view, 2> kIgnoredWithValue = {"visual", "display"};
 
 bool Contains(const auto& names, std::string_view name) {
@@ -51,6 +51,20 @@ LinuxStart Only(LinuxStart::Kind kind) {
   return start;
 }
 
+LinuxStart Bad(std::string error) {
+  LinuxStart bad = Only(LinuxStart::Kind::BadOptions);
+  bad.error = std::move(error);
+  return bad;
+}
+
+// -lights N: 1 to 15 in decimal, else 0.
+int ReadLights(const std::string& text) {
+  int lights = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), lights);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size()) return 0;
+  return lights >= 1 && lights <= kMostHackLights ? lights : 0;
+}
+
 }  // namespace
 
 std::uint32_t ReadWindowId(const std::string& text) {
@@ -73,16 +87,18 @@ LinuxStart ReadLinuxStart(const std::vector<std::string>& arguments, const char*
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view name = OptionName(arguments[i]);
     if (name == "h" || name == "help") return Only(LinuxStart::Kind::Help);
+    if (name == "version") return Only(LinuxStart::Kind::Version);
     if (name == "root") {
       explicitHack = start.root = true;
     } else if (name == "window-id") {
       explicitHack = true;
       start.window = i + 1 < arguments.size() ? ReadWindowId(arguments[++i]) : 0;
-      if (start.window == 0) {
-        LinuxStart bad = Only(LinuxStart::Kind::BadOptions);
-        bad.error = "-window-id needs an X window id, in decimal or in hexadecimal with 0x";
-        return bad;
-      }
+      if (start.window == 0) return Bad("-window-id needs an X window id, in decimal or in hexadecimal with 0x");
+    } else if (name == "lights") {
+      start.lights = i + 1 < arguments.size() ? ReadLights(arguments[++i]) : 0;
+      if (start.lights == 0) return Bad("-lights needs a number from 1 to 15");
+    } else if (name == "fps" || name == "no-fps") {
+      start.showFrameRate = name == "fps";
     } else if (Contains(kIgnoredWithValue, name) && i + 1 < arguments.size()) {
       if (name == "display") start.display = arguments[i + 1];
       ++i;

@@ -11,7 +11,7 @@
 //   skin-normal.bmp, skin-highlight.bmp, skin-highlight-select.bmp, skin-selected.bmp,
 //   skin-pressed.bmp, skin-disable.bmp
 //                                the six 64 x 25 button skins (only their outer 4-pixel ring shows)
-//   veloria.ico                  the window icon: 16, 32 and 48 px images (Windows)
+//   veloria.ico                  the window icon: 16, 32 and 48 px images, and 256 px as PNG (Windows)
 //   veloria-16.png, veloria-32.png, veloria-48.png
 //                                the same icon as PNG files with alpha (X11 _NET_WM_ICON, GTK)
 //   link.cur                     32 x 32 two-colour link pointer, hot spot (12, 10) (Windows)

@@ -26,6 +26,7 @@ packages=(
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
   xscreensaver  # the hack-mode test runs the real daemon
   dpkg-dev      # cpack -G DEB: dpkg-shlibdeps names the package's library dependencies
+  lintian appstream  # the package test: no error or warning in the Debian package, valid metainfo
   e2fsprogs     # chattr +i: a folder that not even root can write, for the Wine read-only tests
   sox libsox-fmt-mp3 lame pulseaudio pulseaudio-utils
   # Windows program under Wine

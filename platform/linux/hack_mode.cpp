@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <utility>
 
 #include "core/random.h"
 #include "host/host_music.h"
@@ -16,6 +17,7 @@
 #include "platform/x11/foreign_window_forms.h"
 #include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x_connection.h"
+#include "scene/frame_rate_overlay.h"
 #include "scene/scene_window.h"
 #include "settings/settings.h"
 
@@ -41,6 +43,7 @@ int RunHackMode(const LinuxStart& start) {
   ProfileFile profile;
   Settings settings;
   LoadSettings(settings, profile, files);
+  if (start.lights > 0) settings.LightCount = static_cast<std::int16_t>(start.lights - 1);  // the last trail drawn
 
   X11EventLoop loop(x);
   LinuxProgram program(x);
@@ -54,7 +57,10 @@ int RunHackMode(const LinuxStart& start) {
   SceneServices services{forms,   loop,
                          files,   clock,
                          random,  program,
-                         [display](Form& form) { return SceneDirectX(display, nullptr, form); },
+                         [&](Form& form) {
+                           auto root = SceneDirectX(display, nullptr, form);
+                           return start.showFrameRate ? WithFrameRate(std::move(root), clock) : root;
+                         },
                          [&music] { music.Stop(); }};
   scene = std::make_unique<Veloria_S>(settings, GlowSprite(), services);
   // The X server went away: the sprite file and the music go with it, then the process ends.

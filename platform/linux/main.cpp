@@ -39,6 +39,9 @@ int main(int argc, char** argv) {
     case LinuxStart::Kind::Help:
       std::fputs(kUsage, stdout);
       return 0;
+    case LinuxStart::Kind::Version:
+      std::puts("veloria " VELORIA_VERSION);
+      return 0;
     case LinuxStart::Kind::BadOptions:
       std::fprintf(stderr, "veloria: %s\nTry 'veloria --help'.\n", start.error.c_str());
       return 1;

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 
 namespace veloria::testing {
@@ -59,6 +60,18 @@ std::string CopyIntoNewFolder(const std::string& file, const std::string& folder
   const fs::path copy = folder / fs::path(file).filename();
   fs::copy_file(file, copy);
   return copy.string();
+}
+
+std::string OutputOf(const std::string& command, int& status) {
+  status = -1;
+  std::FILE* out = popen(command.c_str(), "r");
+  if (!out) return {};
+  std::string text;
+  char buffer[512];
+  while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
+  const int result = pclose(out);
+  if (result != -1 && WIFEXITED(result)) status = WEXITSTATUS(result);
+  return text;
 }
 
 }  // namespace veloria::testing

@@ -32,6 +32,10 @@ class Process {
   std::optional<int> status_;
 };
 
+// What the shell command prints on its standard output; status is its exit status (-1 when it did
+// not exit).
+std::string OutputOf(const std::string& command, int& status);
+
 // The path of a copy of the file in a new folder of its own (the folder is removed by the caller).
 std::string CopyIntoNewFolder(const std::string& file, const std::string& folderName);
 

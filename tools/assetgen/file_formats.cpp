@@ -138,6 +138,10 @@ std::string EncodeJpeg(const Image& image, int quality) {
 std::string EncodeIco(const std::vector<RgbaImage>& images) {
   std::vector<std::string> entries;
   for (const RgbaImage& image : images) {
+    if (image.width >= 256) {  // as Windows Vista and later take the large sizes: a PNG file
+      entries.push_back(EncodePng(image));
+      continue;
+    }
     const std::string mask = BitRows(image.width, image.height, [&](int x, int y) { return PixelOf(image, x, y)[3] < 128; });
     std::string entry;
     const std::uint32_t colourBytes = static_cast<std::uint32_t>(image.width) * image.height * 4;

@@ -21,7 +21,8 @@ std::string EncodePng(const RgbaImage& image);
 // Baseline JPEG at the given quality (1 to 100).
 std::string EncodeJpeg(const Image& image, int quality);
 
-// A Windows icon file holding each image as a 32-bit DIB with its 1-bit mask.
+// A Windows icon file holding each image as a 32-bit DIB with its 1-bit mask, or, from 256 pixels
+// on, as a PNG file.
 std::string EncodeIco(const std::vector<RgbaImage>& images);
 
 // A Windows cursor file with one two-colour image: a pixel is black or white where its alpha is at

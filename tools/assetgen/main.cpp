@@ -55,6 +55,13 @@ int Run(const std::filesystem::path& folder, const std::filesystem::path& sheetP
     files.push_back({"veloria-" + std::to_string(size) + ".png", EncodePng(icons.back())});
     sheet[0].push_back(icons.back());
   }
+  // The larger sizes are for the desktop's icon theme and Windows' large views only: they live in
+  // icons/, which is not compiled into the programs.
+  for (int size : {64, 128, 256}) {
+    const RgbaImage icon = WindowIcon(size);
+    files.push_back({"icons/veloria-" + std::to_string(size) + ".png", EncodePng(icon)});
+    if (size == 256) icons.push_back(icon);
+  }
   files.push_back({"veloria.ico", EncodeIco(icons)});
 
   const RgbaImage cursor = LinkCursor();
@@ -73,7 +80,7 @@ int Run(const std::filesystem::path& folder, const std::filesystem::path& sheetP
     sheet[i < 7 ? 2 : 3].push_back(WithAlpha(frames[i]));
   }
 
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(folder / "icons");
   for (const OutputFile& file : files) Write(folder / file.name, file.bytes);
   if (sheetPath.has_parent_path()) std::filesystem::create_directories(sheetPath.parent_path());
   Write(sheetPath, EncodePng(ContactSheet(sheet)));

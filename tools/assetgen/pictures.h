@@ -29,7 +29,7 @@ struct NamedImage {
 };
 std::vector<NamedImage> ButtonSkins();
 
-// The window icon at the given size (16, 32 or 48), on a transparent ground.
+// The window icon at the given size (16 to 256), on a transparent ground.
 RgbaImage WindowIcon(int size);
 
 // The link label's 32 x 32 pointer, black and white on transparent; its hot spot is at (12, 10).

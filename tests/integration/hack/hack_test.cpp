@@ -17,6 +17,7 @@
 
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
+#include "scene/frame_rate_overlay.h"
 #include "tests/support/process.h"
 #include "tests/support/screen_capture.h"
 #include "tests/support/xvfb_server.h"
@@ -95,6 +96,44 @@ class Hack : public ::testing::Test {
     return static_cast<int>(count);
   }
 
+  // The window at the frame's own size, 640 x 480, so that its pixels are the frame's.
+  void FrameSized() {
+    XResizeWindow(x_.display(), target_, kFrameWidth, kFrameHeight);
+    XSync(x_.display(), False);
+  }
+  // Back to the window's own background, so that only a new program's frames light it.
+  void ClearTarget() {
+    XClearWindow(x_.display(), target_);
+    XSync(x_.display(), False);
+  }
+  double MeanBrightness(const Image& shot) {
+    double sum = 0;
+    for (int y = kTop; y < kTop + kFrameHeight; ++y)
+      for (int x = kLeft; x < kLeft + kFrameWidth; ++x) sum += shot.at(x, y)[0] + shot.at(x, y)[1] + shot.at(x, y)[2];
+    return sum / (3.0 * kFrameWidth * kFrameHeight);
+  }
+  // Whether the character cell (0 = the first) of the bottom-left corner shows that character,
+  // white on black: the frame-rate text.
+  bool CornerCellShows(const Image& shot, int cell, char c) {
+    const int boxTop = kTop + kFrameHeight - kFrameRateCellHeight;
+    for (int y = 0; y < kFrameRateCellHeight; ++y) {
+      for (int x = 0; x < kFrameRateCellWidth; ++x) {
+        const std::uint8_t* p = shot.at(kLeft + cell * kFrameRateCellWidth + x, boxTop + y);
+        const bool on = FrameRateGlyphPixel(c, x / kFrameRateScale - 1, y / kFrameRateScale - 1);
+        if (on ? std::min({p[0], p[1], p[2]}) < 200 : std::max({p[0], p[1], p[2]}) > 40) return false;
+      }
+    }
+    return true;
+  }
+  bool CornerShowsTheFrameRate(const Image& shot) {
+    const std::string label = "FPS: ";
+    for (int cell = 0; cell < static_cast<int>(label.size()); ++cell)
+      if (!CornerCellShows(shot, cell, label[static_cast<size_t>(cell)])) return false;
+    const std::string digits = "0123456789";
+    return std::any_of(digits.begin(), digits.end(), [&](char d) { return CornerCellShows(shot, 5, d); });
+  }
+
+  static constexpr int kFrameWidth = 640, kFrameHeight = 480;
   testing::XvfbServer x_{kScreenWidth, kScreenHeight};
   Window desktop_ = 0, target_ = 0;
   std::string program_;
@@ -135,22 +174,65 @@ TEST_F(Hack, TheDaemonsWindowFromTheEnvironmentAndTheWindowGoingEndIt) {
   EXPECT_FALSE(fs::exists(sprite_));
 }
 
-TEST_F(Hack, ABadWindowIdIsAnErrorAndHelpPrintsTheUsage) {
+TEST_F(Hack, MoreLightsGiveMoreLight) {
+  FrameSized();
+  // The lights wander: their brightness, averaged over many frames, each shot of a new frame.
+  auto brightness = [&](const std::string& lights) {
+    ClearTarget();
+    testing::Process hack(program_, {"-window-id", Hex(target_), "-lights", lights});
+    EXPECT_TRUE(testing::Eventually([&] { return WindowLit(kFrameWidth, kFrameHeight); }, 10s)) << lights;
+    double sum = 0;
+    Image last = Screenshot();
+    constexpr int kShots = 30;
+    for (int shot = 0; shot < kShots; ++shot) {
+      Image next;
+      EXPECT_TRUE(testing::Eventually([&] { return (next = Screenshot()).rgb != last.rgb; }, 5s)) << "a new frame";
+      sum += MeanBrightness(next);
+      last = std::move(next);
+    }
+    hack.Signal(SIGTERM);
+    EXPECT_EQ(hack.WaitForExit(5s), 0);
+    return sum / kShots;
+  };
+  const double one = brightness("1"), fifteen = brightness("15");
+  RecordProperty("mean_brightness_1_light", static_cast<int>(one));
+  RecordProperty("mean_brightness_15_lights", static_cast<int>(fifteen));
+  EXPECT_GT(fifteen, 2 * one) << "one light " << one << ", fifteen " << fifteen;
+}
+
+TEST_F(Hack, FpsDrawsTheFrameRateInTheBottomLeftCorner) {
+  FrameSized();
+  {
+    testing::Process hack(program_, {"-window-id", Hex(target_), "-lights", "15", "-fps"});
+    EXPECT_TRUE(testing::Eventually([&] { return CornerShowsTheFrameRate(Screenshot()); }, 10s))
+        << "\"FPS: \" and a digit, white on black, in the corner";
+    hack.Signal(SIGTERM);
+    EXPECT_EQ(hack.WaitForExit(5s), 0);
+  }
+  ClearTarget();
+  testing::Process hack(program_, {"-window-id", Hex(target_), "-lights", "15"});
+  ASSERT_TRUE(testing::Eventually([&] { return WindowLit(kFrameWidth, kFrameHeight); }, 10s));
+  for (int shot = 0; shot < 3; ++shot) EXPECT_FALSE(CornerShowsTheFrameRate(Screenshot())) << "no text without -fps";
+}
+
+TEST_F(Hack, BadOptionsAreAnErrorHelpPrintsTheUsageAndVersionTheVersion) {
   for (const std::vector<std::string>& arguments :
-       std::vector<std::vector<std::string>>{{"-window-id"}, {"-window-id", "zz"}, {"-window-id", "0x7ffffff0"}}) {
+       std::vector<std::vector<std::string>>{{"-window-id"}, {"-window-id", "zz"}, {"-window-id", "0x7ffffff0"},
+                                             {"-root", "-lights", "16"}, {"-root", "-lights", "0"}}) {
     testing::Process hack(program_, arguments);
     EXPECT_EQ(hack.WaitForExit(5s), 1) << arguments.back();
   }
   for (const char* option : {"--help", "-h"}) {
-    std::FILE* out = popen((program_ + " " + option).c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    std::string text;
-    char buffer[512];
-    while (std::fgets(buffer, sizeof buffer, out)) text += buffer;
-    EXPECT_EQ(pclose(out), 0) << option;
-    for (const char* part : {"/s", "/c", "/p WINDOW", "-root", "-window-id", "Veloria.ini", ".config/veloria"})
+    int status = -1;
+    const std::string text = testing::OutputOf(program_ + " " + option, status);
+    EXPECT_EQ(status, 0) << option;
+    for (const char* part : {"/s", "/c", "/p WINDOW", "-root", "-window-id", "-lights", "-fps", "--version",
+                             "Veloria.ini", ".config/veloria"})
       EXPECT_NE(text.find(part), std::string::npos) << option << " names " << part;
   }
+  int status = -1;
+  EXPECT_EQ(testing::OutputOf(program_ + " --version", status), "veloria " VELORIA_VERSION "\n");
+  EXPECT_EQ(status, 0);
 }
 
 }  // namespace

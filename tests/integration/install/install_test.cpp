@@ -4,23 +4,30 @@
 // XScreenSaver daemon runs the installed hack.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "core/image.h"
 #include "platform/x11/window_lookup.h"
+#include "settings/settings.h"
 #include "tests/support/as_nobody.h"
 #include "tests/support/process.h"
 #include "tests/support/light_measures.h"
@@ -38,6 +45,25 @@ using testing::kNobody;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
 
+// The installs of the tests (cmake --install, cpack) take turns while one is held: each writes
+// install_manifest.txt in the build folder.
+class InstallTurn {
+ public:
+  InstallTurn() : lock_(open((fs::path(VELORIA_BUILD_DIR) / "install.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    taken_ = lock_ >= 0 && flock(lock_, LOCK_EX) == 0;
+  }
+  ~InstallTurn() {
+    if (lock_ >= 0) close(lock_);
+  }
+  InstallTurn(const InstallTurn&) = delete;
+  InstallTurn& operator=(const InstallTurn&) = delete;
+  bool taken() const { return taken_; }
+
+ private:
+  int lock_;
+  bool taken_ = false;
+};
+
 class Installed : public testing::SettingsDialogOnScreen {
  protected:
   void SetUp() override {
@@ -52,8 +78,7 @@ class Installed : public testing::SettingsDialogOnScreen {
       ownPrefix_ = base + "-prefix";
       prefix_ = ownPrefix_;
       fs::remove_all(prefix_);
-      testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix_.string()});
-      ASSERT_EQ(install.WaitForExit(60s), 0) << "cmake --install";
+      ASSERT_TRUE(Install(prefix_, manifest_)) << "cmake --install";
       SetWritable(prefix_, false);
     }
     fs::create_directories(home_);
@@ -76,6 +101,16 @@ class Installed : public testing::SettingsDialogOnScreen {
     for (const fs::path& path : all)
       fs::permissions(path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                       writable ? fs::perm_options::add : fs::perm_options::remove, error);
+  }
+
+  // cmake --install into the prefix; manifest is then the install_manifest.txt it wrote.
+  static bool Install(const fs::path& prefix, std::string& manifest) {
+    const InstallTurn turn;
+    if (!turn.taken()) return false;
+    testing::Process install(VELORIA_CMAKE, {"--install", VELORIA_BUILD_DIR, "--prefix", prefix.string()});
+    const bool installed = install.WaitForExit(60s) == 0;
+    manifest = testing::ReadAll(fs::path(VELORIA_BUILD_DIR) / "install_manifest.txt");
+    return installed;
   }
 
   // The installed program run by the user "nobody", whose home is home_.
@@ -124,6 +159,7 @@ class Installed : public testing::SettingsDialogOnScreen {
 
   fs::path prefix_, home_;
   fs::path ownPrefix_;  // the test's own install, empty for the package's
+  std::string manifest_;  // its install_manifest.txt
 };
 
 TEST_F(Installed, AReadOnlyInstallShowsTheSameSoftGlowAsAWritableFolder) {
@@ -207,6 +243,116 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
   EXPECT_FALSE(fs::exists(bin / "Veloria.bmp")) << "the sprite file is removed";
   XScreenSaverCommand("-exit");
   EXPECT_TRUE(daemon->WaitForExit(10s).has_value());
+}
+
+TEST_F(Installed, TheProgramIsStrippedAndTheManifestListsEveryInstalledFileAndLink) {
+  if (ownPrefix_.empty()) GTEST_SKIP() << "the package is removed by apt-get";
+  int status = -1;
+  const std::string sections = testing::OutputOf("readelf -S '" + (prefix_ / "bin" / "veloria").string() + "'", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(sections.find(".text"), std::string::npos) << sections;
+  EXPECT_EQ(sections.find(".debug_info"), std::string::npos) << "cmake --install strips, as the package does";
+  SetWritable(prefix_, true);
+  std::istringstream lines(manifest_);
+  int removed = 0;
+  for (std::string line; std::getline(lines, line);) removed += fs::remove(line);
+  EXPECT_GT(removed, 10);
+  std::vector<std::string> left;
+  for (const auto& entry : fs::recursive_directory_iterator(prefix_))
+    if (!entry.is_directory() || entry.is_symlink()) left.push_back(entry.path().string());
+  EXPECT_TRUE(left.empty()) << "left after removing what install_manifest.txt lists: " << left.front();
+  EXPECT_FALSE(fs::exists(fs::symlink_status(prefix_ / "libexec" / "xscreensaver" / "veloria")));
+}
+
+// What XScreenSaver's settings offer for the hack, as its description file says, and what the
+// installed hack makes of it: the command with each option added, as the settings program adds it.
+TEST_F(Installed, TheHackDescriptionsOptionsAreTheHacksOwn) {
+  const std::string xml = testing::ReadAll(prefix_ / "share" / "xscreensaver" / "config" / "veloria.xml");
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(xml, m, std::regex(R"re(<command arg="([^"]*)")re"))) << xml;
+  const std::string command = m[1];
+  EXPECT_EQ(command, "-root");
+  ASSERT_TRUE(std::regex_search(
+      xml, m,
+      std::regex(R"re(<number id="lights" type="slider" arg="([^"%]*)%"[^>]*low="(\d+)" high="(\d+)" default="(\d+)")re")))
+      << xml;
+  const std::string lightsArg = m[1];
+  const int low = std::stoi(m[2]), high = std::stoi(m[3]), byDefault = std::stoi(m[4]);
+  EXPECT_EQ(lightsArg, "-lights ");
+  EXPECT_EQ(low, 1);
+  EXPECT_EQ(high, 15);
+  // At its default the settings program passes no option and the settings file's number (by
+  // default 3 lights) is drawn: the same number either way.
+  EXPECT_EQ(byDefault, ini::kDefaultLightCount + 1);
+  ASSERT_TRUE(std::regex_search(xml, m, std::regex(R"re(<boolean id="showfps" _label="Show frame rate" arg-set="([^"]*)"/>)re")))
+      << xml;
+  const std::string fpsArg = m[1];
+  EXPECT_EQ(fpsArg, "-fps");
+  EXPECT_TRUE(std::regex_search(xml, std::regex(R"(Written by [^;\n]+; \d{4}\.\s*</_description>)"))) << xml;
+
+  const fs::path hack = prefix_ / "libexec" / "xscreensaver" / "veloria";
+  for (const std::vector<std::string>& arguments :
+       std::vector<std::vector<std::string>>{{command, "-lights", std::to_string(low)},
+                                             {command, "-lights", std::to_string(high), fpsArg}}) {
+    XClearWindow(x_.display(), DefaultRootWindow(x_.display()));  // no lights left from the run before
+    XSync(x_.display(), False);
+    ASSERT_FALSE(testing::LightsShown(ScreenShot()));
+    auto running = RunAsNobody(hack, arguments);
+    EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 10s)) << arguments[2];
+    running->Signal(SIGTERM);
+    EXPECT_EQ(running->WaitForExit(5s), 0) << arguments[2];
+  }
+  for (const int outside : {low - 1, high + 1})
+    EXPECT_EQ(RunAsNobody(hack, {command, "-lights", std::to_string(outside)})->WaitForExit(5s), 1) << outside;
+}
+
+// The Debian package as cpack makes it: no error or warning from lintian, valid AppStream
+// metadata, and the program built with Debian's hardening, as readelf shows it.
+TEST(Package, LintianFindsNothingAndTheProgramIsHardened) {
+  char folder[] = "/tmp/veloria-package-XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const fs::path out = folder;
+  int status = -1;
+  std::optional<InstallTurn> turn(std::in_place);
+  ASSERT_TRUE(turn->taken());
+  const std::string made = testing::OutputOf(std::string("'") + VELORIA_CPACK + "' -G DEB --config '" +
+                                                 VELORIA_BUILD_DIR + "/CPackConfig.cmake' -B '" + out.string() + "' 2>&1",
+                                             status);
+  turn.reset();
+  ASSERT_EQ(status, 0) << made;
+  fs::path deb;
+  for (const auto& entry : fs::directory_iterator(out))
+    if (entry.path().extension() == ".deb") deb = entry.path();
+  ASSERT_FALSE(deb.empty()) << made;
+
+  const std::string lintian = testing::OutputOf(
+      "lintian --fail-on error,warning --tag-display-limit 0 '" + deb.string() + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << lintian;
+  EXPECT_EQ(lintian.find("\nE: "), std::string::npos) << lintian;
+  EXPECT_EQ(lintian.find("\nW: "), std::string::npos) << lintian;
+
+  const fs::path tree = out / "tree";
+  testing::OutputOf("dpkg-deb -x '" + deb.string() + "' '" + tree.string() + "'", status);
+  ASSERT_EQ(status, 0);
+  const fs::path metainfo = tree / "usr/share/metainfo/org.veloria.veloria.metainfo.xml";
+  const std::string validation =
+      testing::OutputOf("appstreamcli validate --no-net '" + metainfo.string() + "' 2>&1", status);
+  EXPECT_EQ(status, 0) << validation;
+  if (!VELORIA_HARDENED) {
+    fs::remove_all(out);
+    GTEST_SKIP() << "this build has no hardening flags (sanitizers): lintian and AppStream checked only";
+  }
+  const std::string program = (tree / "usr" / "bin" / "veloria").string();
+  const std::string headers = testing::OutputOf("readelf -W -h -l -d '" + program + "'", status);
+  ASSERT_EQ(status, 0) << headers;
+  EXPECT_NE(headers.find("DYN (Position-Independent Executable file)"), std::string::npos) << "PIE";
+  EXPECT_NE(headers.find("GNU_RELRO"), std::string::npos) << "RELRO";
+  EXPECT_TRUE(std::regex_search(headers, std::regex(R"(\(FLAGS_1\).*\bNOW\b)"))) << "bound at load time";
+  const std::string symbols = testing::OutputOf("readelf -W --dyn-syms '" + program + "'", status);
+  EXPECT_NE(symbols.find("__stack_chk_fail"), std::string::npos) << "stack protector";
+  EXPECT_TRUE(std::regex_search(symbols, std::regex(R"(__\w+_chk\b)"))) << "fortified functions";
+  EXPECT_EQ(testing::OutputOf("readelf -S '" + program + "'", status).find(".debug_info"), std::string::npos) << "stripped";
+  fs::remove_all(out);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     if (!fs::exists(locales / "ja_JP.UTF-8")) {
       fs::create_directories(locales);
       const std::string command = "localedef -i ja_JP -f UTF-8 '" + (locales / "ja_JP.UTF-8").string() + "' >/dev/null 2>&1";
-      (void)std::system(command.c_str());
+      std::ignore = std::system(command.c_str());
     }
     ASSERT_TRUE(fs::exists(locales / "ja_JP.UTF-8")) << "localedef could not make ja_JP.UTF-8";
     setenv("LOCPATH", locales.c_str(), 1);
@@ -111,7 +111,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
     const std::string fonts = prefix_ + ".fonts.conf";
     if (!fs::exists(prefix_ + "/.veloria-ready") || !fs::exists(fonts)) {
       const std::string boot = "DISPLAY= '" + std::string(VELORIA_WINE_RUN) + "' '" + program_ + "' /x >/dev/null 2>&1";
-      (void)std::system(boot.c_str());
+      std::ignore = std::system(boot.c_str());
     }
     ASSERT_TRUE(fs::exists(fonts)) << "tools/wine-run.sh made no fontconfig file for the fonts " << Machine().fonts
                                    << ": are the font packages of tools/setup-debian.sh installed?";
@@ -130,7 +130,7 @@ class WineSettingsDialog : public testing::SettingsDialogOnScreen {
 
   void EndWineServer() const {
     const std::string command = "WINEPREFIX='" + prefix_ + "' wineserver -k >/dev/null 2>&1";
-    (void)std::system(command.c_str());
+    std::ignore = std::system(command.c_str());
   }
 
   std::unique_ptr<testing::Process> StartSettingsMode() {
@@ -422,7 +422,7 @@ std::string MakeUnwritable(const fs::path& folder) {
 }
 
 void MakeWritable(const fs::path& folder) {
-  (void)std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
+  std::ignore = std::system(("chattr -i '" + folder.string() + "' 2>/dev/null").c_str());
   fs::permissions(folder, fs::perms::owner_write, fs::perm_options::add);
 }
 

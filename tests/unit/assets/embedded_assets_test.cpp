@@ -90,11 +90,11 @@ TEST(EmbeddedAssetTest, IconPngFilesHaveTheirSizes) {
   }
 }
 
-TEST(EmbeddedAssetTest, WindowIconHolds16And32And48PixelImages) {
+TEST(EmbeddedAssetTest, WindowIconHolds16To48PixelImagesAndA256PixelPng) {
   const std::string_view ico = EmbeddedAsset("veloria.ico");
-  ASSERT_GE(ico.size(), 6u + 3 * 16);
+  ASSERT_GE(ico.size(), 6u + 4 * 16);
   EXPECT_EQ(Le16(ico, 2), 1u);  // icon
-  ASSERT_EQ(Le16(ico, 4), 3u);
+  ASSERT_EQ(Le16(ico, 4), 4u);
   const int sizes[] = {16, 32, 48};
   for (int i = 0; i < 3; ++i) {
     const size_t entry = 6 + 16 * static_cast<size_t>(i);
@@ -109,6 +109,14 @@ TEST(EmbeddedAssetTest, WindowIconHolds16And32And48PixelImages) {
     EXPECT_EQ(Le32(ico, offset + 8), static_cast<std::uint32_t>(2 * sizes[i]));
     EXPECT_EQ(Le16(ico, offset + 14), 32u);
   }
+  // 256 pixels are written as 0 in the directory; the image is the same PNG file as the icon theme's.
+  const size_t entry = 6 + 16 * 3;
+  EXPECT_EQ(ico[entry], 0);
+  EXPECT_EQ(ico[entry + 1], 0);
+  EXPECT_EQ(Le16(ico, entry + 6), 32u);
+  const size_t bytes = Le32(ico, entry + 8), offset = Le32(ico, entry + 12);
+  ASSERT_EQ(offset + bytes, ico.size());
+  EXPECT_EQ(ico.substr(offset, bytes), testing::ReadSourceFile("assets/icons/veloria-256.png"));
 }
 
 TEST(EmbeddedAssetTest, LinkPointerIsTwoColour32By32WithItsHotSpotOnTheHand) {

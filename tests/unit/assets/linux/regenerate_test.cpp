@@ -20,8 +20,9 @@ bool IsPictureFile(const fs::path& path) {
 
 std::set<std::string> PictureFiles(const fs::path& folder) {
   std::set<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-    if (entry.is_regular_file() && IsPictureFile(entry.path())) names.insert(entry.path().filename().string());
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file() && IsPictureFile(entry.path()))
+      names.insert(entry.path().lexically_relative(folder).string());
   }
   return names;
 }

@@ -10,7 +10,7 @@ namespace veloria {
 namespace {
 
 TEST(IconCursorResourcesTest, IconLoadsAtEachOfItsSizes) {
-  for (int size : {16, 32, 48}) {
+  for (int size : {16, 32, 48, 256}) {
     HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDI_VELORIA), IMAGE_ICON, size, size, 0);
     ASSERT_NE(icon, nullptr) << size;
     ICONINFO info{};

@@ -57,6 +57,38 @@ TEST(LinuxStartTest, ChoosesHackModeTheWindowsCommandLineOrHelp) {
   }
 }
 
+TEST(LinuxStartTest, TheHacksLightsAndFrameRateOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* xscreensaverWindow;
+    Kind kind;
+    int lights;
+    bool showFrameRate;
+  } cases[] = {
+      {{"-root"}, nullptr, Kind::Hack, 0, false},  // the settings file's number
+      {{"-root", "-lights", "1"}, nullptr, Kind::Hack, 1, false},
+      {{"-lights", "15", "--window-id", "0x20002c"}, nullptr, Kind::Hack, 15, false},
+      {{"--lights", "7", "-fps"}, "0x400007", Kind::Hack, 7, true},  // the daemon's own options
+      {{"-root", "-fps"}, nullptr, Kind::Hack, 0, true},
+      {{"-root", "-fps", "-no-fps"}, nullptr, Kind::Hack, 0, false},
+      {{"-root", "-lights", "0"}, nullptr, Kind::BadOptions, 0, false},
+      {{"-root", "-lights", "16"}, nullptr, Kind::BadOptions, 0, false},
+      {{"-root", "-lights", "3x"}, nullptr, Kind::BadOptions, 0, false},
+      {{"-root", "-lights", "-1"}, nullptr, Kind::BadOptions, 0, false},
+      {{"-root", "-lights"}, nullptr, Kind::BadOptions, 0, false},
+      {{"--version"}, nullptr, Kind::Version, 0, false},
+      {{"-root", "-version"}, nullptr, Kind::Version, 0, false},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const std::string& a : c.arguments) shown += a + " ";
+    const LinuxStart start = ReadLinuxStart(c.arguments, c.xscreensaverWindow);
+    EXPECT_EQ(start.kind, c.kind) << shown;
+    EXPECT_EQ(start.lights, c.lights) << shown;
+    EXPECT_EQ(start.showFrameRate, c.showFrameRate) << shown;
+  }
+}
+
 TEST(LinuxStartTest, DisplayOptionNamesTheDisplay) {
   EXPECT_EQ(ReadLinuxStart({"-root", "-display", ":7"}, nullptr).display, ":7");
   EXPECT_EQ(ReadLinuxStart({"-root"}, nullptr).display, "");
