@@ -2,13 +2,12 @@
 
 #include <cdio/cdio.h>
 
-#include <cmath>
 #include <cstring>
 #include <mutex>
-#include <numbers>
 
 #include "platform/gst/mci_errors.h"
 #include "platform/gst/mci_words.h"
+#include "platform/gst/pcm_fade.h"
 #include "platform/gst/pcm_source.h"
 
 namespace veloria::gst {
@@ -25,18 +24,6 @@ bool Is(const std::vector<std::string>& words, std::initializer_list<const char*
   return true;
 }
 
-// A raised-cosine fade from full to silence over the frames, in place.
-void FadeOut(std::span<std::uint8_t> frames) {
-  const std::size_t count = frames.size() / 4;
-  for (std::size_t i = 0; i < count * 2; ++i) {
-    const double gain = 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i / 2 + 1) / static_cast<double>(count));
-    std::int16_t sample;
-    std::memcpy(&sample, frames.data() + 2 * i, 2);
-    sample = static_cast<std::int16_t>(std::lround(sample * gain));
-    std::memcpy(frames.data() + 2 * i, &sample, 2);
-  }
-}
-
 }  // namespace
 
 // The audio tracks as one stream that never ends: silence while stopped or past the end of the
@@ -48,19 +35,31 @@ class CdFeed final : public PcmFeed {
 
   std::optional<std::size_t> Fill(std::uint64_t frame, std::span<std::uint8_t> out) override {
     std::lock_guard lock(mutex_);
-    if (jump_) {
+    if (jump_ || ending_) {
       const bool audible = anchors_.back().audioFrame.has_value() && !ended_;
-      const std::optional<std::size_t> faded = audible ? FillLocked(frame, out) : std::size_t{0};
-      if (!faded) return faded;
-      FadeOut(out.first(*faded * 4));
-      const std::optional<long> to = *jump_;
-      anchors_.push_back({frame + *faded, to ? std::optional<std::uint64_t>(*to * kFramesPerSector) : std::nullopt});
+      std::size_t faded = 0;
+      if (audible) {
+        if (!fade_.Running()) fade_.Begin();
+        const std::optional<std::size_t> written = FillLocked(frame, out);
+        if (!written) return written;
+        faded = fade_.Apply(out.first(*written * 4));
+        if (fade_.Running()) return written;
+      }
+      const std::optional<long> to = jump_.value_or(std::nullopt);
+      const std::uint64_t leadIn = static_cast<std::uint64_t>(kCdFormat.rate) / kLeadInPerSecond;
+      anchors_.push_back({std::max(frame + faded, leadIn), to ? std::optional<std::uint64_t>(*to * kFramesPerSector) : std::nullopt});
       jump_.reset();
       ended_ = false;
-      if (*faded > 0) return faded;
+      if (faded > 0) return faded;
       // Nothing was left to fade: the new place starts in this piece.
     }
+    if (ending_) return 0;
     return FillLocked(frame, out);
+  }
+
+  void End() override {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
   }
 
   // Plays from the audio sector on, or with nothing, silence (a stop).
@@ -131,12 +130,14 @@ class CdFeed final : public PcmFeed {
   std::mutex mutex_;
   std::vector<Anchor> anchors_{{0, std::nullopt}};
   std::optional<std::optional<long>> jump_;
+  bool ending_ = false;
+  FadeOut fade_{kCdFormat};
   bool ended_ = false;
   long cachedSector_ = -1;
   std::uint8_t cached_[CDIO_CD_FRAMESIZE_RAW] = {};
 };
 
-std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bool image, AudioSinkFactory sink,
+std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bool image, const AudioOutputs& outputs,
                                                    std::uint32_t& code) {
   code = kMciCannotLoadDriver;
   if (source.empty()) return nullptr;
@@ -145,7 +146,7 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
   CdIo_t* cd = cdio_open(source.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
   if (!cd) return nullptr;
   auto feed = std::make_shared<CdFeed>(*toc, cd);
-  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, sink);
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, outputs);
   code = kMciOk;
   return std::unique_ptr<CdAudioDevice>(new CdAudioDevice(std::move(*toc), std::move(feed), std::move(pipeline)));
 }
@@ -153,7 +154,11 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
 CdAudioDevice::CdAudioDevice(CdToc toc, std::shared_ptr<CdFeed> feed, std::unique_ptr<Pipeline> pipeline)
     : toc_(std::move(toc)), feed_(std::move(feed)), pipeline_(std::move(pipeline)) {}
 
-CdAudioDevice::~CdAudioDevice() = default;
+CdAudioDevice::~CdAudioDevice() {
+  if (!started_) return;
+  feed_->End();
+  pipeline_->AwaitEnd(kLongestEnd);
+}
 
 bool CdAudioDevice::Playing() {
   Readable();

@@ -19,13 +19,15 @@ using testing::TempFolder;
 
 constexpr std::size_t kSecond = 44100;
 
-// The values that reached the sink, one entry per run of equal buffers' first values; silence
-// (the stream while nothing plays) left out.
+// The values that reached the sink, one entry per run of equal buffers' values; silence (the
+// stream while nothing plays) and the pieces of a fade left out.
 std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers, std::size_t from = 0) {
   std::vector<std::int16_t> runs;
-  for (std::size_t i = from; i < buffers.size(); ++i)
-    if (!buffers[i].left.empty() && buffers[i].left.front() != 0 && (runs.empty() || runs.back() != buffers[i].left.front()))
-      runs.push_back(buffers[i].left.front());
+  for (std::size_t i = from; i < buffers.size(); ++i) {
+    const std::vector<std::int16_t>& left = buffers[i].left;
+    if (left.empty() || left.front() == 0 || std::count(left.begin(), left.end(), left.front()) != std::ssize(left)) continue;
+    if (runs.empty() || runs.back() != left.front()) runs.push_back(left.front());
+  }
   return runs;
 }
 
@@ -181,12 +183,38 @@ std::vector<std::size_t> Passes(const std::vector<std::int16_t>& samples) {
   return passes;
 }
 
-TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
-  std::vector<std::int16_t> tone(kSecond / 2);
+// A tone of whole periods, loud from its first sample, so that a gap before or inside a pass shows.
+std::vector<std::int16_t> SquareTone(std::size_t frames) {
+  std::vector<std::int16_t> tone(frames);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
+  return tone;
+}
+
+// The check of the host (RepeatMp3) restarts an ended MP3 from 0: it goes on from the sound that
+// ran on from the start, so the passes follow each other without a gap.
+TEST_F(SoundFileTest, AnEndedMp3RestartedFromZeroGoesOnWithoutAGap) {
+  const std::vector<std::int16_t> tone = SquareTone(kSecond / 2);
   ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   settings.BgmFile = folder.Path("tone 1.mp3");
+  bgm.PlayMp3();
+  for (int restart = 0; restart < 2; ++restart) {
+    ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+    bgm.RepeatMp3();
+    EXPECT_TRUE(bgm.IsMp3Playing());
+  }
+  ASSERT_TRUE(Eventually([&] { return recorder.Heard().size() > 3 * tone.size(); }));
+  const std::vector<std::size_t> passes = Passes(recorder.Heard());
+  EXPECT_EQ(passes.size(), 1u) << ::testing::PrintToString(passes);
+  bgm.StopMp3();
+  EXPECT_TRUE(recorder.SinksGone());
+}
 
+// Nobody restarts the ended MP3: what ran on from its start fades out after about one and a half
+// seconds, and a restart after that plays it again.
+TEST_F(SoundFileTest, AnEndedMp3NobodyRestartsFallsSilent) {
+  const std::vector<std::int16_t> tone = SquareTone(kSecond / 2);
+  ASSERT_TRUE(testing::WriteMp3(folder, "tone.mp3", tone));
+  settings.BgmFile = folder.Path("tone.mp3");
   // The sink has heard the end of a pass: silence after it.
   const auto heardTheEnd = [&] {
     const std::vector<std::int16_t> heard = recorder.Heard();
@@ -199,10 +227,12 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   bgm.RepeatMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
   bgm.RepeatMp3();  // still playing: not restarted
-  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing() && heardTheEnd(); }));
-  // Each pass whole: as long as the tone, to the coding's few milliseconds.
-  ASSERT_EQ(Passes(recorder.Heard()).size(), 2u) << ::testing::PrintToString(Passes(recorder.Heard()));
-  for (std::size_t pass : Passes(recorder.Heard())) EXPECT_NEAR(double(pass), double(tone.size()), kSecond / 100.0);
+  ASSERT_TRUE(Eventually([&] { return Passes(recorder.Heard()).size() == 2 && recorder.Heard().size() > 3 * kSecond; }));
+  const std::vector<std::size_t> passes = Passes(recorder.Heard());
+  ASSERT_EQ(passes.size(), 2u) << ::testing::PrintToString(passes);
+  const std::size_t runOn = kSecond * 3 / 2 + kSecond / 33;
+  EXPECT_NEAR(double(passes[0]), double(tone.size() + runOn), kSecond / 100.0);
+  EXPECT_GE(double(passes[1]), double(tone.size()) - kSecond / 100.0) << "the restart plays the whole sound";
 
   bgm.StopMp3();
   EXPECT_TRUE(recorder.SinksGone());
