@@ -497,7 +497,7 @@ TEST_P(RouteTest, AStopFadesOut) {
   const std::size_t began = static_cast<std::size_t>(
       std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > 100; }) - samples.begin());
   const int own = std::max(LargestStep(tone), LargestStep(samples, began + kTenMs, stoppedAt));
-  const int atTheStop = LargestStep(samples, stoppedAt, SIZE_MAX);
+  const int atTheStop = LargestStep(samples, stoppedAt - kTenMs, SIZE_MAX);
   std::printf("%s: largest step after the stop %d, the tone's own %d\n", ::testing::PrintToString(GetParam()).c_str(),
               atTheStop, own);
   EXPECT_LE(atTheStop, own);
