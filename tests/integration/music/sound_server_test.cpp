@@ -311,19 +311,21 @@ struct DiscCase {
   const char* name;
   std::int16_t repeat;  // BgmRepeat
   std::size_t heard;    // the track whose start is looked for (from 1)
+  std::size_t other;    // a track never heard (0: none)
 };
 
 std::ostream& operator<<(std::ostream& out, const DiscCase& c) { return out << c.name; }
 
 class CdRestartTest : public SoundServerTest, public ::testing::WithParamInterface<DiscCase> {};
 
-// A two-track disc (whole sectors, two rising tones) polled every 200 ms as the host
-// does: the repeated track begins at its first sample each time, and the end of the disc or of its
-// last track costs no more than a poll's silence.
+// A two-track disc polled every 200 ms as the host
+// does: the repeated track begins at its first sample each time, right after its end, without a
+// gap and without any of the other track; the disc starts again right after its end.
 TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
   const DiscCase& c = GetParam();
-  const std::size_t frames = 588 * 40;
-  const std::vector<std::vector<std::int16_t>> tracks = {Sweep(200, 800, 0.5, frames), Sweep(300, 600, 0.3, frames)};
+  // One second each (whole sectors), up and down in whole periods: a track played in a loop joins
+  // its end to its start without a step, as the disc's end joins the first track.
+  const std::vector<std::vector<std::int16_t>> tracks = {UpAndDown(200, 800, 0.5, kRate), UpAndDown(300, 600, 0.3, kRate)};
   const std::string image = testing::WriteBinCue(folder, tracks);
   GstMultimediaOptions options;
   options.cdImage = image;
@@ -346,12 +348,15 @@ TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
   std::printf("%s: %zu starts; largest step at a restart %d, the disc's own %d; longest silence %.1f ms\n", c.name,
               restarts.starts.size(), restarts.largestJump, own, silence * 1000.0 / kRate);
   EXPECT_LE(restarts.largestJump, own);
-  EXPECT_LT(silence, kRate * 3 / 10);
+  EXPECT_LT(silence, kRate / 50) << "no gap of 20 ms";
+  if (c.other) {
+    EXPECT_TRUE(StartsOf(samples, tracks[c.other - 1], 0.02).empty()) << "track " << c.other << " heard";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, CdRestartTest,
-                         ::testing::Values(DiscCase{"first_track_repeated", 1, 1}, DiscCase{"last_track_repeated", 2, 2},
-                                           DiscCase{"whole_disc", 0, 1}),
+                         ::testing::Values(DiscCase{"first_track_repeated", 1, 1, 2}, DiscCase{"last_track_repeated", 2, 2, 1},
+                                           DiscCase{"whole_disc", 0, 1, 0}),
                          [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
 
 bool Sounds(const SinkRecording& recording) {

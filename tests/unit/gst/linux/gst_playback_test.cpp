@@ -65,8 +65,11 @@ TEST_F(CdTest, StatusFollowsTheDisc) {
   const std::size_t before = recorder.Count();
   ASSERT_EQ(mci->SendMciString("play cdaudio from " + Query("status cdaudio position track 3"), 0).code, 0u);
   EXPECT_EQ(Query("status cdaudio current track"), "3");
-  ASSERT_TRUE(Eventually([&] { return !Runs(recorder.Buffers(), before).empty(); }));
-  EXPECT_EQ(Runs(recorder.Buffers(), before).front(), 3000);
+  // What ran on from the disc's start after its end fades out first: then track 3.
+  ASSERT_TRUE(Eventually([&] { return Contains(Runs(recorder.Buffers(), before), {3000}); }));
+  const std::vector<std::int16_t> after = Runs(recorder.Buffers(), before);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t v) { return v == 1000 || v == 3000; }))
+      << ::testing::PrintToString(after);
   EXPECT_EQ(mci->SendMciString("play cdaudio from 04:00:00:00", 0).code, 282u);
 }
 
@@ -77,15 +80,16 @@ struct DiscCase {
   std::int16_t repeat;               // BgmRepeat
   std::vector<std::int16_t> heard;   // values heard in this order (empty: silence)
   bool keepsPolling;                 // after the poll has seen the whole course
-  std::int16_t again = 0;            // a value heard for more than one track's length (repeated)
+  std::int16_t again = 0;            // a value heard for more than two and a half tracks' length (repeated)
   std::size_t cutAfter = 0;          // once it plays, the image is cut after this many sectors
+  std::int16_t never = 0;            // a value never heard (the track after the repeated one)
 
   bool HeardIn(const std::vector<SoundRecorder::Buffer>& buffers) const {
     if (heard.empty() || !Contains(Runs(buffers), heard)) return false;
     std::size_t frames = 0;
     for (const SoundRecorder::Buffer& buffer : buffers)
       if (!buffer.left.empty() && buffer.left.front() == again) frames += buffer.left.size();
-    return again == 0 || frames > kSecond * 3 / 2;
+    return again == 0 || frames > kSecond * 5 / 2;
   }
 };
 
@@ -128,6 +132,9 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
     EXPECT_TRUE(c.HeardIn(recorder.Buffers())) << ::testing::PrintToString(runs);
   }
   EXPECT_EQ(std::count(runs.begin(), runs.end(), 30000), 0) << "a data track was played";
+  if (c.never) {
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), c.never), 0) << ::testing::PrintToString(runs);
+  }
   for (std::int16_t value : runs) EXPECT_TRUE(value == 0 || std::count(c.tracks.begin(), c.tracks.end(), value)) << value;
   EXPECT_EQ(polling, c.keepsPolling) << c.name;
   if (polling) bgm.StopCd();
@@ -137,10 +144,10 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Discs, DiscTest,
-    ::testing::Values(DiscCase{"audio_repeat_2", {1000, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+    ::testing::Values(DiscCase{"audio_repeat_2", {1000, 2000, 3000}, 2, {2000}, true, 2000, 0, 3000},
                       DiscCase{"audio_whole_disc", {1000, 2000}, 0, {1000, 2000, 1000}, true},
                       DiscCase{"data_first_repeat_3", {0, 2000, 3000}, 3, {3000}, true, 3000},
-                      DiscCase{"data_first_repeat_2", {0, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+                      DiscCase{"data_first_repeat_2", {0, 2000, 3000}, 2, {2000}, true, 2000, 0, 3000},
                       DiscCase{"data_first_repeat_the_data", {0, 2000, 3000}, 1, {}, true},
                       DiscCase{"audio_then_data_whole_disc", {1000, 2000, 0}, 0, {1000, 2000, 1000}, true},
                       DiscCase{"audio_then_data_repeat_2", {1000, 2000, 0}, 2, {2000}, true, 2000},
