@@ -2,13 +2,12 @@
 
 #include <cdio/cdio.h>
 
-#include <cmath>
 #include <cstring>
 #include <mutex>
-#include <numbers>
 
 #include "platform/gst/mci_errors.h"
 #include "platform/gst/mci_words.h"
+#include "platform/gst/pcm_fade.h"
 #include "platform/gst/pcm_source.h"
 
 namespace veloria::gst {
@@ -25,61 +24,99 @@ bool Is(const std::vector<std::string>& words, std::initializer_list<const char*
   return true;
 }
 
-// A raised-cosine fade from full to silence over the frames, in place.
-void FadeOut(std::span<std::uint8_t> frames) {
-  const std::size_t count = frames.size() / 4;
-  for (std::size_t i = 0; i < count * 2; ++i) {
-    const double gain = 0.5 + 0.5 * std::cos(std::numbers::pi * static_cast<double>(i / 2 + 1) / static_cast<double>(count));
-    std::int16_t sample;
-    std::memcpy(&sample, frames.data() + 2 * i, 2);
-    sample = static_cast<std::int16_t>(std::lround(sample * gain));
-    std::memcpy(frames.data() + 2 * i, &sample, 2);
-  }
-}
-
 }  // namespace
 
 // The audio tracks as one stream that never ends: silence while stopped or past the end of the
 // disc. Stream frames map to frames of the audio tracks through anchors; a new place (or a stop)
-// is taken up at the frame where the piece being played when it was asked for has faded out.
+// is taken up at the frame where the sound played when it was asked for has faded out.
+//
+// Where a play's first track ends (a play from a position), or the disc (a play of the disc), the
+// stream runs on from where that play began, while the device reports what it would play without
+// that: the next track, or the end of the disc. A play from the same place within one and a half
+// seconds goes on with it, so a caller that jumps back to the track it repeats, or starts the
+// disc again at its end, leaves no gap and plays nothing of the next track; else the stream
+// fades over to where the device would be.
 class CdFeed final : public PcmFeed {
  public:
   CdFeed(CdToc toc, CdIo_t* cd) : toc_(std::move(toc)), cd_(cd, cdio_destroy) {}
 
   std::optional<std::size_t> Fill(std::uint64_t frame, std::span<std::uint8_t> out) override {
     std::lock_guard lock(mutex_);
-    if (jump_) {
+    if (runOn_ && frame >= runOn_->until && !jump_) {
+      // Nobody went on with it: where the device would be without it.
+      const long skipped = static_cast<long>((runOn_->skipped + (frame - runOn_->since)) / kFramesPerSector);
+      jump_ = toc_.DiscSector(skipped) ? std::optional<long>(skipped) : std::nullopt;
+      runOn_.reset();
+      span_.reset();
+    }
+    if (jump_ || ending_) {
       const bool audible = anchors_.back().audioFrame.has_value() && !ended_;
-      const std::optional<std::size_t> faded = audible ? FillLocked(frame, out) : std::size_t{0};
-      if (!faded) return faded;
-      FadeOut(out.first(*faded * 4));
-      const std::optional<long> to = *jump_;
-      anchors_.push_back({frame + *faded, to ? std::optional<std::uint64_t>(*to * kFramesPerSector) : std::nullopt});
+      std::size_t faded = 0;
+      if (audible) {
+        if (!fade_.Running()) fade_.Begin();
+        const std::optional<std::size_t> written = FillLocked(frame, out);
+        if (!written) return written;
+        faded = fade_.Apply(out.first(*written * 4));
+        if (fade_.Running()) return written;
+      }
+      const std::optional<long> to = jump_.value_or(std::nullopt);
+      const std::uint64_t leadIn = static_cast<std::uint64_t>(kCdFormat.rate) / kLeadInPerSecond;
+      anchors_.push_back({std::max(frame + faded, leadIn), to ? std::optional<std::uint64_t>(*to * kFramesPerSector) : std::nullopt});
       jump_.reset();
+      span_ = nextSpan_;
+      nextSpan_.reset();
       ended_ = false;
-      if (*faded > 0) return faded;
+      if (faded > 0) return faded;
       // Nothing was left to fade: the new place starts in this piece.
     }
+    if (ending_) return 0;
     return FillLocked(frame, out);
   }
 
-  // Plays from the audio sector on, or with nothing, silence (a stop).
-  void JumpTo(std::optional<long> audioIndex) {
+  void End() override {
+    std::lock_guard lock(mutex_);
+    ending_ = true;
+    span_.reset();
+    runOn_.reset();
+  }
+
+  // Plays from the audio sector on, running on from there at the span's end (an audio sector
+  // index); with nothing, silence (a stop).
+  void JumpTo(std::optional<long> audioIndex, long spanEnd = 0) {
     std::lock_guard lock(mutex_);
     jump_ = audioIndex;
+    const auto frameOf = [](long index) { return static_cast<std::uint64_t>(index) * kFramesPerSector; };
+    nextSpan_ = audioIndex ? std::optional<Span>({frameOf(*audioIndex), frameOf(spanEnd)}) : std::nullopt;
+    span_.reset();
+    runOn_.reset();
+  }
+
+  // True when the stream runs on from the audio sector, which it then plays as if asked to.
+  bool GoOnWith(long audioIndex) {
+    std::lock_guard lock(mutex_);
+    if (!runOn_ || !span_ || jump_ || ending_ || fade_.Running() ||
+        static_cast<std::uint64_t>(audioIndex) * kFramesPerSector != span_->from)
+      return false;
+    runOn_.reset();
+    ended_ = false;
+    return true;
   }
 
   // The end of the disc was reached, and no new place asked for since.
   bool Ended() {
     std::lock_guard lock(mutex_);
+    if (runOn_) return runOn_->skipped >= static_cast<std::uint64_t>(toc_.AudioSectorCount()) * kFramesPerSector;
     return ended_ && !jump_;
   }
 
   // The audio sector heard at the stream frame, or the latest place asked for when that is not
-  // heard yet.
+  // heard yet; in a run-on, the sector that would be heard without it.
   long AudioIndexAt(std::uint64_t frame) {
     std::lock_guard lock(mutex_);
     if (jump_) return jump_->value_or(0);
+    if (runOn_ && frame >= runOn_->since)
+      return static_cast<long>((runOn_->skipped + (frame - runOn_->since)) / kFramesPerSector);
+    if (runOn_) return static_cast<long>(AudioFrame(frame).value_or(0) / kFramesPerSector);
     const Anchor& last = anchors_.back();
     const std::optional<std::uint64_t> audioFrame = AudioFrame(std::max(frame, last.frame));
     return static_cast<long>(audioFrame.value_or(0) / kFramesPerSector);
@@ -89,6 +126,16 @@ class CdFeed final : public PcmFeed {
   struct Anchor {
     std::uint64_t frame;                      // stream frame
     std::optional<std::uint64_t> audioFrame;  // frame of the audio tracks played there; none: silence
+  };
+  // The latest play, in frames of the audio tracks: where it began, where its first track or the
+  // disc ends.
+  struct Span {
+    std::uint64_t from, end;
+  };
+  struct RunOn {
+    std::uint64_t since;    // the stream frame it began at
+    std::uint64_t skipped;  // the frame of the audio tracks that the stream would have played there
+    std::uint64_t until;    // the stream frame where it gives way
   };
 
   std::optional<std::uint64_t> AudioFrame(std::uint64_t frame) const {
@@ -103,7 +150,13 @@ class CdFeed final : public PcmFeed {
     const std::size_t wanted = out.size() / 4;
     std::size_t written = 0;
     while (written < wanted) {
-      const std::optional<std::uint64_t> audioFrame = AudioFrame(frame + written);
+      std::optional<std::uint64_t> audioFrame = AudioFrame(frame + written);
+      if (audioFrame && span_ && *audioFrame == span_->end) {
+        const std::uint64_t at = frame + written;
+        if (!runOn_) runOn_ = RunOn{at, span_->end, at + static_cast<std::uint64_t>(kCdFormat.rate) * 3 / 2};
+        anchors_.push_back({at, span_->from});
+        audioFrame = span_->from;
+      }
       const std::optional<long> sector =
           audioFrame ? toc_.DiscSector(static_cast<long>(*audioFrame / kFramesPerSector)) : std::nullopt;
       if (!sector) {  // silence, or the end of the audio
@@ -131,12 +184,16 @@ class CdFeed final : public PcmFeed {
   std::mutex mutex_;
   std::vector<Anchor> anchors_{{0, std::nullopt}};
   std::optional<std::optional<long>> jump_;
+  std::optional<Span> span_, nextSpan_;  // of the play that plays, of the one asked for
+  std::optional<RunOn> runOn_;
+  bool ending_ = false;
+  FadeOut fade_{kCdFormat};
   bool ended_ = false;
   long cachedSector_ = -1;
   std::uint8_t cached_[CDIO_CD_FRAMESIZE_RAW] = {};
 };
 
-std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bool image, AudioSinkFactory sink,
+std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bool image, const AudioOutputs& outputs,
                                                    std::uint32_t& code) {
   code = kMciCannotLoadDriver;
   if (source.empty()) return nullptr;
@@ -145,7 +202,7 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
   CdIo_t* cd = cdio_open(source.c_str(), image ? DRIVER_BINCUE : DRIVER_DEVICE);
   if (!cd) return nullptr;
   auto feed = std::make_shared<CdFeed>(*toc, cd);
-  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, sink);
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(kCdFormat, feed, outputs);
   code = kMciOk;
   return std::unique_ptr<CdAudioDevice>(new CdAudioDevice(std::move(*toc), std::move(feed), std::move(pipeline)));
 }
@@ -153,7 +210,11 @@ std::unique_ptr<CdAudioDevice> CdAudioDevice::Open(const std::string& source, bo
 CdAudioDevice::CdAudioDevice(CdToc toc, std::shared_ptr<CdFeed> feed, std::unique_ptr<Pipeline> pipeline)
     : toc_(std::move(toc)), feed_(std::move(feed)), pipeline_(std::move(pipeline)) {}
 
-CdAudioDevice::~CdAudioDevice() = default;
+CdAudioDevice::~CdAudioDevice() {
+  if (!started_) return;
+  feed_->End();
+  pipeline_->AwaitEnd(kLongestEnd);
+}
 
 bool CdAudioDevice::Playing() {
   Readable();
@@ -187,9 +248,19 @@ std::uint32_t CdAudioDevice::Play(const std::optional<std::string>& from) {
   } else if (Playing()) {
     return kMciOk;
   }
+  if (started_ && feed_->GoOnWith(audioIndex)) {
+    playing_ = true;
+    return kMciOk;
+  }
+  // A play from a position runs on at the end of its track, a play of the disc at the disc's end.
+  long spanEnd = toc_.AudioSectorCount();
+  if (from) {
+    const CdTrack& track = toc_.tracks[static_cast<std::size_t>(toc_.TrackAt(*toc_.DiscSector(audioIndex)) - 1)];
+    spanEnd = *toc_.AudioIndex(track.end - 1) + 1;
+  }
   if (!started_) pipeline_->Play(std::nullopt);
   started_ = true;
-  feed_->JumpTo(audioIndex);
+  feed_->JumpTo(audioIndex, spanEnd);
   playing_ = true;
   return kMciOk;
 }

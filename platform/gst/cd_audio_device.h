@@ -19,9 +19,9 @@ class CdFeed;
 class CdAudioDevice final : public MciDevice {
  public:
   // The drive (or with image, a BIN/CUE image); nothing with code set when it cannot be opened.
-  static std::unique_ptr<CdAudioDevice> Open(const std::string& source, bool image, AudioSinkFactory sink,
+  static std::unique_ptr<CdAudioDevice> Open(const std::string& source, bool image, const AudioOutputs& outputs,
                                              std::uint32_t& code);
-  ~CdAudioDevice() override;
+  ~CdAudioDevice() override;  // what plays fades out first
 
   std::uint32_t Play(const std::optional<std::string>& from) override;
   std::uint32_t Stop() override;

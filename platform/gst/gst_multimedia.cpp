@@ -57,18 +57,17 @@ class GstMultimedia final : public Multimedia {
  public:
   explicit GstMultimedia(GstMultimediaOptions options)
       : ownSink_(static_cast<bool>(options.audioSink)),
-        sink_(ownSink_ ? AudioSinkFactory(options.audioSink)
-                       : AudioSinkFactory([] { return gst_element_factory_make("autoaudiosink", nullptr); })),
+        outputs_{std::move(options.audioSink), std::move(options.outputTried)},
         cdImage_(std::move(options.cdImage)),
         interpreter_(MciDeviceMakers{
             [this](std::uint32_t& code) -> std::unique_ptr<MciDevice> {
               const bool image = !cdImage_.empty();
-              return CdAudioDevice::Open(image ? cdImage_ : DefaultCdDrive(), image, sink_, code);
+              return CdAudioDevice::Open(image ? cdImage_ : DefaultCdDrive(), image, outputs_, code);
             },
             [this](const std::string& path, std::uint32_t& code) -> std::unique_ptr<MciDevice> {
-              return MpegVideoDevice::Open(path, sink_, code);
+              return MpegVideoDevice::Open(path, outputs_, code);
             }}),
-        wave_(sink_) {}
+        wave_(outputs_) {}
 
   MciOutcome SendMciString(const std::string& command, std::size_t replyCapacity) override {
     std::string reply;
@@ -98,7 +97,7 @@ class GstMultimedia final : public Multimedia {
 
  private:
   bool ownSink_;
-  AudioSinkFactory sink_;
+  AudioOutputs outputs_;
   std::string cdImage_;
   MciInterpreter interpreter_;
   WavePlayer wave_;

@@ -25,20 +25,26 @@ bool ReadableFile(const std::string& path) {
   return regular;
 }
 
-std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, AudioSinkFactory sink,
+std::unique_ptr<MpegVideoDevice> MpegVideoDevice::Open(const std::string& path, const AudioOutputs& outputs,
                                                        std::uint32_t& code) {
   code = kMciFileNotFound;
   if (!ReadableFile(path)) return nullptr;
   code = kMciInvalidFile;
-  auto feed = std::make_shared<SoundFeed>(false);
+  auto feed = std::make_shared<SoundFeed>(AtEnd::RunOn);
   feed->Decode(path);
   if (feed->AwaitVerdict(kOpenVerdict) == false) return nullptr;
-  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, sink);
+  std::unique_ptr<Pipeline> pipeline = MakePcmPipeline(feed->Format(), feed, outputs);
   code = kMciOk;
   return std::unique_ptr<MpegVideoDevice>(new MpegVideoDevice(feed, std::move(pipeline)));
 }
 
-MpegVideoDevice::~MpegVideoDevice() { feed_->Cancel(); }
+MpegVideoDevice::~MpegVideoDevice() {
+  if (started_) {
+    feed_->End();
+    pipeline_->AwaitEnd(kLongestEnd);
+  }
+  feed_->Cancel();
+}
 
 bool MpegVideoDevice::Playing() {
   if (playing_ && (feed_->Ended() || pipeline_->Failed())) {
@@ -60,6 +66,12 @@ std::uint32_t MpegVideoDevice::Play(const std::optional<std::string>& from) {
   if (from) {
     const std::optional<long> milliseconds = WholeNumber(*from);
     if (!milliseconds || *milliseconds > kLongestMilliseconds) return kMciOutOfRange;
+    // The sound ended and runs on from its start: a restart there goes on with it, without a gap.
+    if (*milliseconds == 0 && !Playing() && atEnd_ && feed_->GoOnFromTheStart()) {
+      playing_ = true;
+      atEnd_ = false;
+      return kMciOk;
+    }
     PlayFrom(static_cast<std::uint64_t>(*milliseconds) * static_cast<std::uint64_t>(feed_->Format().rate) / 1000);
   } else if (!Playing() && !atEnd_) {  // at the end there is nothing left to play
     PlayFrom(resumeAt_);

@@ -16,8 +16,9 @@ class MpegVideoDevice final : public MciDevice {
  public:
   // Opens the file and makes it ready to play; nothing with code set when it cannot be played.
   // Nothing here waits for the sound system: requests go to the pipeline's own thread.
-  static std::unique_ptr<MpegVideoDevice> Open(const std::string& path, AudioSinkFactory sink, std::uint32_t& code);
-  ~MpegVideoDevice() override;
+  static std::unique_ptr<MpegVideoDevice> Open(const std::string& path, const AudioOutputs& outputs,
+                                               std::uint32_t& code);
+  ~MpegVideoDevice() override;  // what plays fades out first
 
   std::uint32_t Play(const std::optional<std::string>& from) override;
   std::uint32_t Stop() override;

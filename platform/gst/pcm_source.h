@@ -27,7 +27,13 @@ class PcmFeed {
   // (room for a whole number of frames): the number of frames written, 0 at the end of the
   // stream, nothing when the medium cannot be read.
   virtual std::optional<std::size_t> Fill(std::uint64_t frame, std::span<std::uint8_t> out) = 0;
+  // What plays fades out, and the stream ends after it (the pipeline is being taken down).
+  virtual void End() = 0;
 };
+
+// The stream's first tenth of a second is silent whatever plays: an audio sink may drop the first
+// samples it gets while it starts.
+constexpr std::uint64_t kLeadInPerSecond = 10;
 
 // An appsrc that plays the feed in pieces of 10 ms, keeping only a few of them queued; nothing
 // when GStreamer does not take the format.

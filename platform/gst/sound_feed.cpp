@@ -12,35 +12,60 @@ namespace {
 // How long one Fill waits for the decoder before it tries again.
 constexpr auto kDecodeWait = std::chrono::milliseconds(50);
 const PcmFormat kDecodedFormat{"S16LE", 44100, 2, 4};
-// The stream's first tenth of a second is silent whatever plays: an audio sink may drop the first
-// samples it gets while it starts.
-constexpr std::uint64_t kLeadInPerSecond = 10;
 
 }  // namespace
 
-SoundFeed::SoundFeed(PcmSound sound, bool loop)
-    : format_(sound.format), loop_(loop), frames_(std::move(sound.frames)), done_(true) {}
+SoundFeed::SoundFeed(PcmSound sound, AtEnd atEnd)
+    : format_(sound.format), atEnd_(atEnd), frames_(std::move(sound.frames)), done_(true) {}
 
-SoundFeed::SoundFeed(bool loop) : format_(kDecodedFormat), loop_(loop) {}
+SoundFeed::SoundFeed(AtEnd atEnd) : format_(kDecodedFormat), atEnd_(atEnd) {}
+
+bool SoundFeed::ChangeWaits(std::uint64_t frame) const {
+  return next_ || ending_ || (runOnUntil_ && frame >= *runOnUntil_);
+}
+
+void SoundFeed::TakeUpChange(std::uint64_t frame) {
+  runOnUntil_.reset();
+  if (next_) {
+    origin_ = *next_;
+    start_ = std::max(frame, static_cast<std::uint64_t>(format_.rate) / kLeadInPerSecond);
+    next_.reset();
+    ended_ = false;
+  } else {
+    origin_.reset();  // the run-on is over, or the stream ends
+  }
+}
 
 std::optional<std::size_t> SoundFeed::Fill(std::uint64_t frame, std::span<std::uint8_t> out) {
   const auto frameBytes = static_cast<std::size_t>(format_.frameBytes);
-  const std::uint64_t leadIn = static_cast<std::uint64_t>(format_.rate) / kLeadInPerSecond;
-  const std::size_t wanted = out.size() / frameBytes;
   std::unique_lock lock(mutex_);
-  if (next_) {
-    origin_ = *next_;
-    start_ = std::max(frame, leadIn);
-    next_.reset();
-    ended_ = false;
-  }
   filled_ = frame;
+  if (ChangeWaits(frame) && origin_) {
+    if (!fade_.Running()) fade_.Begin();
+    const std::optional<std::size_t> written = FillSound(lock, frame, out);
+    if (!written) return written;
+    const std::size_t faded = fade_.Apply(out.first(*written * frameBytes));
+    if (fade_.Running()) return written;
+    TakeUpChange(frame + faded);
+    filled_ = frame + faded;
+    if (faded > 0) return faded;
+  } else if (ChangeWaits(frame)) {
+    TakeUpChange(frame);
+  }
+  if (ending_) return 0;
+  return FillSound(lock, frame, out);
+}
+
+std::optional<std::size_t> SoundFeed::FillSound(std::unique_lock<std::mutex>& lock, std::uint64_t frame,
+                                                std::span<std::uint8_t> out) {
+  const auto frameBytes = static_cast<std::size_t>(format_.frameBytes);
+  const std::size_t wanted = out.size() / frameBytes;
   const auto silence = [&](std::size_t from, std::size_t count) {
     std::memset(out.data() + from * frameBytes, format_.format == "U8" ? 0x80 : 0, count * frameBytes);
     filled_ = frame + from + count;
     return from + count;
   };
-  if (!origin_ || ended_) return silence(0, wanted);
+  if (!origin_) return silence(0, wanted);
   if (frame < start_) return silence(0, static_cast<std::size_t>(std::min<std::uint64_t>(wanted, start_ - frame)));
   std::uint64_t at = *origin_ + (frame - start_);
   const auto have = [&] { return frames_.size() / frameBytes; };
@@ -49,11 +74,18 @@ std::optional<std::size_t> SoundFeed::Fill(std::uint64_t frame, std::span<std::u
   std::size_t written = 0;
   while (written < wanted) {
     const std::size_t total = have();
-    if (done_ && loop_ && total > 0) at %= total;
+    if (done_ && atEnd_ == AtEnd::Loop && total > 0) at %= total;
     if (at >= total) {
       if (!done_) break;  // the decoder is behind: the rest in the next piece
       ended_ = true;
-      return silence(written, wanted - written);
+      if (atEnd_ != AtEnd::RunOn || total == 0) {
+        origin_.reset();
+        return silence(written, wanted - written);
+      }
+      if (!runOnUntil_) runOnUntil_ = frame + written + static_cast<std::uint64_t>(format_.rate) * 3 / 2;
+      origin_ = 0;
+      start_ = frame + written;
+      at = 0;
     }
     const std::size_t count = std::min<std::size_t>(wanted - written, total - static_cast<std::size_t>(at));
     std::memcpy(out.data() + written * frameBytes, frames_.data() + at * frameBytes, count * frameBytes);
@@ -64,9 +96,22 @@ std::optional<std::size_t> SoundFeed::Fill(std::uint64_t frame, std::span<std::u
   return written;
 }
 
+void SoundFeed::End() {
+  std::lock_guard lock(mutex_);
+  ending_ = true;
+}
+
 void SoundFeed::PlayFrom(std::optional<std::uint64_t> soundFrame) {
   std::lock_guard lock(mutex_);
   next_ = soundFrame;
+}
+
+bool SoundFeed::GoOnFromTheStart() {
+  std::lock_guard lock(mutex_);
+  if (!runOnUntil_ || !origin_ || next_ || ending_ || fade_.Running()) return false;
+  runOnUntil_.reset();
+  ended_ = false;
+  return true;
 }
 
 std::optional<std::uint64_t> SoundFeed::Position() {

@@ -36,21 +36,25 @@ bool WavePlayer::Start(const std::string& path, bool loop) {
   std::shared_ptr<SoundFeed> feed;
   if (wav.kind == WavKind::Pcm) {
     if (wav.pcm.FrameCount() == 0) return false;
-    feed = std::make_shared<SoundFeed>(std::move(wav.pcm), loop);
+    feed = std::make_shared<SoundFeed>(std::move(wav.pcm), loop ? AtEnd::Loop : AtEnd::Silence);
   } else {
-    feed = std::make_shared<SoundFeed>(loop);
+    feed = std::make_shared<SoundFeed>(loop ? AtEnd::Loop : AtEnd::Silence);
     feed->Decode(path);
     if (feed->AwaitVerdict(kDecodeVerdict) == false) return false;
   }
   feed->PlayFrom(0);
-  pipeline_ = MakePcmPipeline(feed->Format(), feed, sink_);
+  pipeline_ = MakePcmPipeline(feed->Format(), feed, outputs_);
   feed_ = std::move(feed);
   pipeline_->Play(std::nullopt);
   return true;
 }
 
 void WavePlayer::Stop() {
-  if (feed_) feed_->Cancel();
+  if (feed_) {
+    feed_->End();
+    pipeline_->AwaitEnd(kLongestEnd);
+    feed_->Cancel();
+  }
   feed_.reset();
   pipeline_.reset();
 }

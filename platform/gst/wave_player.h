@@ -15,15 +15,15 @@ class SoundFeed;
 
 class WavePlayer {
  public:
-  explicit WavePlayer(AudioSinkFactory sink) : sink_(std::move(sink)) {}
+  explicit WavePlayer(AudioOutputs outputs) : outputs_(std::move(outputs)) {}
   ~WavePlayer() { Stop(); }
 
   // Stops what plays, then starts the file; false when it cannot be played.
   bool Start(const std::string& path, bool loop);
-  void Stop();
+  void Stop();  // what plays fades out first
 
  private:
-  AudioSinkFactory sink_;
+  AudioOutputs outputs_;
   std::shared_ptr<SoundFeed> feed_;
   std::unique_ptr<Pipeline> pipeline_;
 };

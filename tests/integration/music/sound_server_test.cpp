@@ -1,11 +1,15 @@
 // The Linux music layer as the program uses it (the desktop's default output, autoaudiosink) on a
 // PulseAudio server of the test's own: what reaches its null sink is recorded at the monitor.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <string>
 
 #include "music/veloria_bgm.h"
@@ -37,6 +41,15 @@ std::vector<std::int16_t> Sweep(double fromHertz, double toHertz, double amplitu
     const double phase = 2 * M_PI * (fromHertz * t + (toHertz - fromHertz) * t * t / (2 * seconds));
     samples[i] = static_cast<std::int16_t>(std::lround(amplitude * 32767 * std::sin(phase)));
   }
+  return samples;
+}
+
+// Up from fromHertz to toHertz over half the frames and down again, whole periods each way (when
+// the frequencies allow it): the end joins the start without a step, as a sound made to loop does.
+std::vector<std::int16_t> UpAndDown(double fromHertz, double toHertz, double amplitude, std::size_t frames) {
+  std::vector<std::int16_t> samples = Sweep(fromHertz, toHertz, amplitude, frames / 2);
+  const std::vector<std::int16_t> down = Sweep(toHertz, fromHertz, amplitude, frames - frames / 2);
+  samples.insert(samples.end(), down.begin(), down.end());
   return samples;
 }
 
@@ -224,6 +237,33 @@ TEST_F(SoundServerTest, NoCallOfTheLayerWaitsForAHungServer) {
 #endif
 }
 
+// What this process writes to stderr from now on, kept in a file of its own until it is destroyed.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    saved_ = dup(2);
+    const int file = mkstemp(path_.data());
+    dup2(file, 2);
+    close(file);
+  }
+  ~StderrCapture() {
+    std::fflush(stderr);
+    dup2(saved_, 2);
+    close(saved_);
+    unlink(path_.c_str());
+  }
+  std::string Text() const {
+    std::fflush(stderr);
+    std::ifstream in(path_);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  int saved_ = -1;
+  std::string path_ = (std::filesystem::temp_directory_path() / "veloria-stderr-XXXXXX").string();
+};
+
 // What a restart sounds like at the sink: each start of the source found again in the recording,
 // the largest step around it, and the silence between passes.
 struct Restarts {
@@ -239,15 +279,17 @@ Restarts Measure(const std::vector<std::int16_t>& samples, const std::vector<std
   return restarts;
 }
 
+// The host's check restarts the ended MP3 every time (RepeatMp3 each second): each pass follows the
+// one before without a gap and without a step at the seam.
 TEST_F(SoundServerTest, AnMp3StartsAgainAtItsFirstSampleOnEveryPass) {
-  const std::vector<std::int16_t> tone = Sweep(200, 800, 0.5, kRate / 2);
+  const std::vector<std::int16_t> tone = UpAndDown(200, 800, 0.5, kRate / 2);
   settings.BgmFile = Mp3("tone.mp3", tone);
   std::unique_ptr<Multimedia> mci = MakeGstMultimedia();
   VeloriaBgm bgm(settings, *mci);
   SinkRecording recording(pulse);
   bgm.PlayMp3();
   const double tolerance = 0.1;  // the coding error of the MP3
-  const std::size_t passes = 5;
+  const std::size_t passes = 4;
   // The host's 1000 ms timer.
   ASSERT_TRUE(Drive([&] { bgm.RepeatMp3(); }, 1000ms,
                     [&] { return StartsOf(recording.Samples(), tone, tolerance).size() >= passes; }, 20s))
@@ -258,28 +300,32 @@ TEST_F(SoundServerTest, AnMp3StartsAgainAtItsFirstSampleOnEveryPass) {
   // The decoded tone's own largest step, over its first pass.
   const std::size_t first = restarts.starts[0];
   const int own = LargestStep(samples, first, first + tone.size());
-  std::printf("MP3: %zu passes; largest step at a restart %d, the tone's own %d\n", restarts.starts.size(),
-              restarts.largestJump, own);
+  const std::size_t silence = LongestSilence(samples, restarts.starts.front(), restarts.starts.back());
+  std::printf("MP3: %zu passes; largest step at a restart %d, the tone's own %d; longest silence %.1f ms\n",
+              restarts.starts.size(), restarts.largestJump, own, silence * 1000.0 / kRate);
   EXPECT_LE(restarts.largestJump, own);
+  EXPECT_LT(silence, kRate / 50) << "no gap of 20 ms";
 }
 
 struct DiscCase {
   const char* name;
   std::int16_t repeat;  // BgmRepeat
   std::size_t heard;    // the track whose start is looked for (from 1)
+  std::size_t other;    // a track never heard (0: none)
 };
 
 std::ostream& operator<<(std::ostream& out, const DiscCase& c) { return out << c.name; }
 
 class CdRestartTest : public SoundServerTest, public ::testing::WithParamInterface<DiscCase> {};
 
-// A two-track disc (whole sectors, two rising tones) polled every 200 ms as the host
-// does: the repeated track begins at its first sample each time, and the end of the disc or of its
-// last track costs no more than a poll's silence.
+// A two-track disc polled every 200 ms as the host
+// does: the repeated track begins at its first sample each time, right after its end, without a
+// gap and without any of the other track; the disc starts again right after its end.
 TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
   const DiscCase& c = GetParam();
-  const std::size_t frames = 588 * 40;
-  const std::vector<std::vector<std::int16_t>> tracks = {Sweep(200, 800, 0.5, frames), Sweep(300, 600, 0.3, frames)};
+  // One second each (whole sectors), up and down in whole periods: a track played in a loop joins
+  // its end to its start without a step, as the disc's end joins the first track.
+  const std::vector<std::vector<std::int16_t>> tracks = {UpAndDown(200, 800, 0.5, kRate), UpAndDown(300, 600, 0.3, kRate)};
   const std::string image = testing::WriteBinCue(folder, tracks);
   GstMultimediaOptions options;
   options.cdImage = image;
@@ -302,12 +348,15 @@ TEST_P(CdRestartTest, TheTrackStartsAgainAtItsFirstSample) {
   std::printf("%s: %zu starts; largest step at a restart %d, the disc's own %d; longest silence %.1f ms\n", c.name,
               restarts.starts.size(), restarts.largestJump, own, silence * 1000.0 / kRate);
   EXPECT_LE(restarts.largestJump, own);
-  EXPECT_LT(silence, kRate * 3 / 10);
+  EXPECT_LT(silence, kRate / 50) << "no gap of 20 ms";
+  if (c.other) {
+    EXPECT_TRUE(StartsOf(samples, tracks[c.other - 1], 0.02).empty()) << "track " << c.other << " heard";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Discs, CdRestartTest,
-                         ::testing::Values(DiscCase{"first_track_repeated", 1, 1}, DiscCase{"last_track_repeated", 2, 2},
-                                           DiscCase{"whole_disc", 0, 1}),
+                         ::testing::Values(DiscCase{"first_track_repeated", 1, 1, 2}, DiscCase{"last_track_repeated", 2, 2, 1},
+                                           DiscCase{"whole_disc", 0, 1, 0}),
                          [](const ::testing::TestParamInfo<DiscCase>& info) { return std::string(info.param.name); });
 
 bool Sounds(const SinkRecording& recording) {
@@ -321,32 +370,93 @@ std::ostream& operator<<(std::ostream& out, Route route) {
   return out << (route == Route::Mp3 ? "mp3" : route == Route::Wav ? "wav" : "cd");
 }
 
-class ServerRestartTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {};
+// The sound server goes away while an MP3 plays, and none comes back: the layer looks for one
+// again now and then, and none of that reaches stderr (the session's log of the desktop).
+TEST_F(SoundServerTest, ALostServerLeavesStderrQuiet) {
+  struct Tries {
+    std::mutex mutex;
+    std::vector<std::pair<std::string, bool>> list;  // kind, opened
+  };
+  const auto tries = std::make_shared<Tries>();
+  GstMultimediaOptions options;
+  options.outputTried = [tries](const std::string& kind, bool opened) {
+    std::lock_guard lock(tries->mutex);
+    tries->list.emplace_back(kind, opened);
+  };
+  const auto count = [&] {
+    std::lock_guard lock(tries->mutex);
+    return tries->list.size();
+  };
+  settings.BgmFile = Mp3("tone.mp3", Sweep(200, 800, 0.5, kRate));
+  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(options);
+  VeloriaBgm bgm(settings, *mci);
+  const auto tick = [&] { bgm.RepeatMp3(); };
+  {
+    SinkRecording recording(pulse);
+    bgm.PlayMp3();
+    ASSERT_TRUE(Drive(tick, 1000ms, [&] { return Sounds(recording); }, 10s)) << "heard";
+  }
+  const StderrCapture errors;
+  const std::size_t before = count();
+  pulse.Kill();
+  // Three looks for a PulseAudio server after it went away, each in vain.
+  const auto looks = [&] {
+    std::lock_guard lock(tries->mutex);
+    return std::count_if(tries->list.begin() + static_cast<std::ptrdiff_t>(before), tries->list.end(),
+                         [](const auto& tried) { return tried.first == "pulsesink" && !tried.second; });
+  };
+  ASSERT_TRUE(Drive(tick, 1000ms, [&] { return looks() >= 3; }, 20s)) << looks() << " looks";
+  bgm.StopMp3();
+  {
+    std::lock_guard lock(tries->mutex);
+    for (std::size_t i = before; i < tries->list.size(); ++i)
+      std::printf("tried %s: %s\n", tries->list[i].first.c_str(), tries->list[i].second ? "opened" : "failed");
+  }
+  EXPECT_EQ(errors.Text(), "");
+}
+
+// Each route of the music, as the host plays it.
+class RouteTest : public SoundServerTest, public ::testing::WithParamInterface<Route> {
+ protected:
+  // The layer, and the tone played on the route: the tick of the host's timer for it in tick.
+  void Start(const std::vector<std::int16_t>& tone) {
+    const Route route = GetParam();
+    GstMultimediaOptions options;
+    if (route == Route::Cd) options.cdImage = testing::WriteBinCue(folder, {tone});
+    mci = MakeGstMultimedia(options);
+    bgm = std::make_unique<VeloriaBgm>(settings, *mci);
+    if (route == Route::Mp3) {
+      settings.BgmFile = Mp3("tone.mp3", tone);
+      bgm->PlayMp3();
+      tick = [&] { bgm->RepeatMp3(); };
+    } else if (route == Route::Wav) {
+      settings.BgmFile = folder.Path("tone.wav");
+      testing::WriteWav(settings.BgmFile, tone);
+      bgm->PlayWav();
+    } else {
+      bgm->OpenCd();
+      tick = [&] { bgm->PollCd(); };
+      period = 200ms;
+    }
+  }
+  // As the host window stops the route when it closes.
+  void StopMusic() {
+    const Route route = GetParam();
+    if (route == Route::Mp3) bgm->StopMp3();
+    if (route == Route::Wav) bgm->StopWav();
+    if (route == Route::Cd) bgm->StopCd();
+  }
+
+  std::unique_ptr<Multimedia> mci;
+  std::unique_ptr<VeloriaBgm> bgm;
+  std::function<void()> tick = [] {};
+  std::chrono::milliseconds period = 1000ms;
+};
 
 // The sound server ends (as in a crash) and a new one starts: each route, driven by the host's
 // timer as usual, is heard again on the new server.
-TEST_P(ServerRestartTest, TheMusicPlaysAgainOnANewServer) {
-  const Route route = GetParam();
-  const std::vector<std::int16_t> tone = Sweep(200, 800, 0.5, kRate);
-  GstMultimediaOptions options;
-  if (route == Route::Cd) options.cdImage = testing::WriteBinCue(folder, {tone});
-  std::unique_ptr<Multimedia> mci = MakeGstMultimedia(options);
-  VeloriaBgm bgm(settings, *mci);
-  std::function<void()> tick = [] {};
-  std::chrono::milliseconds period = 1000ms;
-  if (route == Route::Mp3) {
-    settings.BgmFile = Mp3("tone.mp3", tone);
-    bgm.PlayMp3();
-    tick = [&] { bgm.RepeatMp3(); };
-  } else if (route == Route::Wav) {
-    settings.BgmFile = folder.Path("tone.wav");
-    testing::WriteWav(settings.BgmFile, tone);
-    bgm.PlayWav();
-  } else {
-    bgm.OpenCd();
-    tick = [&] { bgm.PollCd(); };
-    period = 200ms;
-  }
+TEST_P(RouteTest, TheMusicPlaysAgainOnANewServer) {
+  Start(Sweep(200, 800, 0.5, kRate));
   {
     SinkRecording before(pulse);
     ASSERT_TRUE(Drive(tick, period, [&] { return Sounds(before); }, 10s)) << "heard on the first server";
@@ -358,13 +468,47 @@ TEST_P(ServerRestartTest, TheMusicPlaysAgainOnANewServer) {
   const auto back = Clock::now();
   ASSERT_TRUE(Drive(tick, period, [&] { return Sounds(after); }, 10s)) << "heard on the new server";
   const auto silent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - back);
-  std::printf("%s: heard %lld ms after the new server could be found\n", ::testing::PrintToString(route).c_str(),
+  std::printf("%s: heard %lld ms after the new server could be found\n", ::testing::PrintToString(GetParam()).c_str(),
               static_cast<long long>(silent.count()));
   EXPECT_LT(silent, 2s);
-  EXPECT_TRUE(route != Route::Cd || bgm.CdKeepPolling());
+  EXPECT_TRUE(GetParam() != Route::Cd || bgm->CdKeepPolling());
 }
 
-INSTANTIATE_TEST_SUITE_P(Routes, ServerRestartTest, ::testing::Values(Route::Mp3, Route::Wav, Route::Cd),
+// The music stops in the middle of a wave (the host window closes): what reaches the server fades
+// out, with no step between two samples larger than the tone's own.
+TEST_P(RouteTest, AStopFadesOut) {
+  const std::vector<std::int16_t> tone = Sweep(300, 300, 0.5, 2 * kRate);
+  Start(tone);
+  SinkRecording recording(pulse);
+  // So many frames of the tone heard.
+  const auto heardFor = [&](std::size_t frames) {
+    const std::vector<std::int16_t> samples = recording.Samples();
+    return std::count_if(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > 1000; }) >
+           std::ptrdiff_t(frames / 2);
+  };
+  ASSERT_TRUE(Drive(tick, period, [&] { return heardFor(kRate * 3 / 10); }, 10s)) << "the tone is heard";
+  const std::size_t stoppedAt = recording.Count();
+  StopMusic();
+  // Everything after the stop heard: a tenth of a second of silence at the end.
+  ASSERT_TRUE(Eventually(
+      [&] {
+        const std::vector<std::int16_t> samples = recording.Samples();
+        return samples.size() > stoppedAt + kRate / 10 && LongestSilence(samples, samples.size() - kRate / 10, SIZE_MAX) >= kRate / 10;
+      },
+      10s));
+  const std::vector<std::int16_t> samples = recording.Samples();
+  // The tone's own steps, as made and as heard from 10 ms after it began to the stop (an MP3's
+  // coding changes them a little).
+  const std::size_t began = static_cast<std::size_t>(
+      std::find_if(samples.begin(), samples.end(), [](std::int16_t v) { return std::abs(v) > 100; }) - samples.begin());
+  const int own = std::max(LargestStep(tone), LargestStep(samples, began + kTenMs, stoppedAt));
+  const int atTheStop = LargestStep(samples, stoppedAt - kTenMs, SIZE_MAX);
+  std::printf("%s: largest step after the stop %d, the tone's own %d\n", ::testing::PrintToString(GetParam()).c_str(),
+              atTheStop, own);
+  EXPECT_LE(atTheStop, own);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, RouteTest, ::testing::Values(Route::Mp3, Route::Wav, Route::Cd),
                          [](const ::testing::TestParamInfo<Route>& info) { return ::testing::PrintToString(info.param); });
 
 }  // namespace

@@ -19,13 +19,15 @@ using testing::TempFolder;
 
 constexpr std::size_t kSecond = 44100;
 
-// The values that reached the sink, one entry per run of equal buffers' first values; silence
-// (the stream while nothing plays) left out.
+// The values that reached the sink, one entry per run of equal buffers' values; silence (the
+// stream while nothing plays) and the pieces of a fade left out.
 std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers, std::size_t from = 0) {
   std::vector<std::int16_t> runs;
-  for (std::size_t i = from; i < buffers.size(); ++i)
-    if (!buffers[i].left.empty() && buffers[i].left.front() != 0 && (runs.empty() || runs.back() != buffers[i].left.front()))
-      runs.push_back(buffers[i].left.front());
+  for (std::size_t i = from; i < buffers.size(); ++i) {
+    const std::vector<std::int16_t>& left = buffers[i].left;
+    if (left.empty() || left.front() == 0 || std::count(left.begin(), left.end(), left.front()) != std::ssize(left)) continue;
+    if (runs.empty() || runs.back() != left.front()) runs.push_back(left.front());
+  }
   return runs;
 }
 
@@ -63,8 +65,11 @@ TEST_F(CdTest, StatusFollowsTheDisc) {
   const std::size_t before = recorder.Count();
   ASSERT_EQ(mci->SendMciString("play cdaudio from " + Query("status cdaudio position track 3"), 0).code, 0u);
   EXPECT_EQ(Query("status cdaudio current track"), "3");
-  ASSERT_TRUE(Eventually([&] { return !Runs(recorder.Buffers(), before).empty(); }));
-  EXPECT_EQ(Runs(recorder.Buffers(), before).front(), 3000);
+  // What ran on from the disc's start after its end fades out first: then track 3.
+  ASSERT_TRUE(Eventually([&] { return Contains(Runs(recorder.Buffers(), before), {3000}); }));
+  const std::vector<std::int16_t> after = Runs(recorder.Buffers(), before);
+  EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](std::int16_t v) { return v == 1000 || v == 3000; }))
+      << ::testing::PrintToString(after);
   EXPECT_EQ(mci->SendMciString("play cdaudio from 04:00:00:00", 0).code, 282u);
 }
 
@@ -75,15 +80,16 @@ struct DiscCase {
   std::int16_t repeat;               // BgmRepeat
   std::vector<std::int16_t> heard;   // values heard in this order (empty: silence)
   bool keepsPolling;                 // after the poll has seen the whole course
-  std::int16_t again = 0;            // a value heard for more than one track's length (repeated)
+  std::int16_t again = 0;            // a value heard for more than two and a half tracks' length (repeated)
   std::size_t cutAfter = 0;          // once it plays, the image is cut after this many sectors
+  std::int16_t never = 0;            // a value never heard (the track after the repeated one)
 
   bool HeardIn(const std::vector<SoundRecorder::Buffer>& buffers) const {
     if (heard.empty() || !Contains(Runs(buffers), heard)) return false;
     std::size_t frames = 0;
     for (const SoundRecorder::Buffer& buffer : buffers)
       if (!buffer.left.empty() && buffer.left.front() == again) frames += buffer.left.size();
-    return again == 0 || frames > kSecond * 3 / 2;
+    return again == 0 || frames > kSecond * 5 / 2;
   }
 };
 
@@ -126,6 +132,9 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
     EXPECT_TRUE(c.HeardIn(recorder.Buffers())) << ::testing::PrintToString(runs);
   }
   EXPECT_EQ(std::count(runs.begin(), runs.end(), 30000), 0) << "a data track was played";
+  if (c.never) {
+    EXPECT_EQ(std::count(runs.begin(), runs.end(), c.never), 0) << ::testing::PrintToString(runs);
+  }
   for (std::int16_t value : runs) EXPECT_TRUE(value == 0 || std::count(c.tracks.begin(), c.tracks.end(), value)) << value;
   EXPECT_EQ(polling, c.keepsPolling) << c.name;
   if (polling) bgm.StopCd();
@@ -135,10 +144,10 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
 
 INSTANTIATE_TEST_SUITE_P(
     Discs, DiscTest,
-    ::testing::Values(DiscCase{"audio_repeat_2", {1000, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+    ::testing::Values(DiscCase{"audio_repeat_2", {1000, 2000, 3000}, 2, {2000}, true, 2000, 0, 3000},
                       DiscCase{"audio_whole_disc", {1000, 2000}, 0, {1000, 2000, 1000}, true},
                       DiscCase{"data_first_repeat_3", {0, 2000, 3000}, 3, {3000}, true, 3000},
-                      DiscCase{"data_first_repeat_2", {0, 2000, 3000}, 2, {2000, 3000, 2000}, true},
+                      DiscCase{"data_first_repeat_2", {0, 2000, 3000}, 2, {2000}, true, 2000, 0, 3000},
                       DiscCase{"data_first_repeat_the_data", {0, 2000, 3000}, 1, {}, true},
                       DiscCase{"audio_then_data_whole_disc", {1000, 2000, 0}, 0, {1000, 2000, 1000}, true},
                       DiscCase{"audio_then_data_repeat_2", {1000, 2000, 0}, 2, {2000}, true, 2000},
@@ -181,12 +190,38 @@ std::vector<std::size_t> Passes(const std::vector<std::int16_t>& samples) {
   return passes;
 }
 
-TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
-  std::vector<std::int16_t> tone(kSecond / 2);
+// A tone of whole periods, loud from its first sample, so that a gap before or inside a pass shows.
+std::vector<std::int16_t> SquareTone(std::size_t frames) {
+  std::vector<std::int16_t> tone(frames);
   for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<std::int16_t>(i % 100 < 50 ? 8000 : -8000);
+  return tone;
+}
+
+// The check of the host (RepeatMp3) restarts an ended MP3 from 0: it goes on from the sound that
+// ran on from the start, so the passes follow each other without a gap.
+TEST_F(SoundFileTest, AnEndedMp3RestartedFromZeroGoesOnWithoutAGap) {
+  const std::vector<std::int16_t> tone = SquareTone(kSecond / 2);
   ASSERT_TRUE(testing::WriteMp3(folder, "tone 1.mp3", tone));
   settings.BgmFile = folder.Path("tone 1.mp3");
+  bgm.PlayMp3();
+  for (int restart = 0; restart < 2; ++restart) {
+    ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing(); }));
+    bgm.RepeatMp3();
+    EXPECT_TRUE(bgm.IsMp3Playing());
+  }
+  ASSERT_TRUE(Eventually([&] { return recorder.Heard().size() > 3 * tone.size(); }));
+  const std::vector<std::size_t> passes = Passes(recorder.Heard());
+  EXPECT_EQ(passes.size(), 1u) << ::testing::PrintToString(passes);
+  bgm.StopMp3();
+  EXPECT_TRUE(recorder.SinksGone());
+}
 
+// Nobody restarts the ended MP3: what ran on from its start fades out after about one and a half
+// seconds, and a restart after that plays it again.
+TEST_F(SoundFileTest, AnEndedMp3NobodyRestartsFallsSilent) {
+  const std::vector<std::int16_t> tone = SquareTone(kSecond / 2);
+  ASSERT_TRUE(testing::WriteMp3(folder, "tone.mp3", tone));
+  settings.BgmFile = folder.Path("tone.mp3");
   // The sink has heard the end of a pass: silence after it.
   const auto heardTheEnd = [&] {
     const std::vector<std::int16_t> heard = recorder.Heard();
@@ -199,10 +234,12 @@ TEST_F(SoundFileTest, EndedMp3IsRestartedFromTheBeginning) {
   bgm.RepeatMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
   bgm.RepeatMp3();  // still playing: not restarted
-  ASSERT_TRUE(Eventually([&] { return !bgm.IsMp3Playing() && heardTheEnd(); }));
-  // Each pass whole: as long as the tone, to the coding's few milliseconds.
-  ASSERT_EQ(Passes(recorder.Heard()).size(), 2u) << ::testing::PrintToString(Passes(recorder.Heard()));
-  for (std::size_t pass : Passes(recorder.Heard())) EXPECT_NEAR(double(pass), double(tone.size()), kSecond / 100.0);
+  ASSERT_TRUE(Eventually([&] { return Passes(recorder.Heard()).size() == 2 && recorder.Heard().size() > 3 * kSecond; }));
+  const std::vector<std::size_t> passes = Passes(recorder.Heard());
+  ASSERT_EQ(passes.size(), 2u) << ::testing::PrintToString(passes);
+  const std::size_t runOn = kSecond * 3 / 2 + kSecond / 33;
+  EXPECT_NEAR(double(passes[0]), double(tone.size() + runOn), kSecond / 100.0);
+  EXPECT_GE(double(passes[1]), double(tone.size()) - kSecond / 100.0) << "the restart plays the whole sound";
 
   bgm.StopMp3();
   EXPECT_TRUE(recorder.SinksGone());

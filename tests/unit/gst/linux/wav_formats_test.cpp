@@ -72,10 +72,10 @@ TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
 
   const std::size_t passes = 3;
   ASSERT_TRUE(Eventually([&] { return recorder.Frames() > passes * 44100 * kSeconds; }));
+  const std::vector<std::int16_t> samples = recorder.Heard();  // the stop's fade left out
   bgm.StopWav();
 
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
-  const std::vector<std::int16_t> samples = recorder.Heard();
   for (std::size_t i = 0; i < buffers.size(); ++i) {
     if (i > 0) {
       EXPECT_EQ(buffers[i].running, buffers[i - 1].running + buffers[i - 1].duration) << "buffer " << i;
