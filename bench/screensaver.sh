@@ -22,7 +22,8 @@ rounds=3
 threads="1 default"
 lights=
 serverOptions=
-flurryOptions=unset
+flurryOptions=
+flurryGiven=
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -32,14 +33,12 @@ while [ $# -gt 0 ]; do
     --lights) lights=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
     --device) export VELORIA_DEVICE=$2; shift 2 ;;
-    --flurry) flurryOptions=$2; shift 2 ;;
+    --flurry) flurryOptions=$2; flurryGiven=1; shift 2 ;;
     *) break ;;
   esac
 done
 programs=("$@")
-if [ "$flurryOptions" = unset ]; then
-  flurryOptions=; [ "${lights:-3}" = 15 ] && flurryOptions="-preset insane"
-fi
+[ -z "$flurryGiven" ] && [ "${lights:-3}" = 15 ] && flurryOptions="-preset insane"
 
 flurry=/usr/libexec/xscreensaver/flurry
 need=()
