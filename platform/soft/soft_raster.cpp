@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -185,6 +186,73 @@ struct LevelChoice {
   }
 };
 
+// The four pixels of a 2 x 2 block (upper left, upper right, lower left, lower right) side by side
+// in GCC's vector types, so that the same code compiles to SSE2 and, in the functions made for it,
+// to AVX2. Every lane does the scalar code's own operations: the results are the same to the bit.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Texels4 = std::uint64_t __attribute__((vector_size(32)));
+using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
+
+// A weight in each of a texel's four lanes.
+[[gnu::always_inline]] inline Texels4 SpreadWeights(Ints4 w) {
+  constexpr std::uint64_t kEachLane = 0x0001000100010001ull;
+  return Texels4{static_cast<std::uint64_t>(w[0]) * kEachLane, static_cast<std::uint64_t>(w[1]) * kEachLane,
+                 static_cast<std::uint64_t>(w[2]) * kEachLane, static_cast<std::uint64_t>(w[3]) * kEachLane};
+}
+
+// Lerp lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
+[[gnu::always_inline]] inline Texels4 Lerp4(Texels4 a, Texels4 b, Texels4 w) {
+  const Lanes4x4 weight = reinterpret_cast<Lanes4x4>(w);
+  const Lanes4x4 sum = reinterpret_cast<Lanes4x4>(a) * (256 - weight) + reinterpret_cast<Lanes4x4>(b) * weight + 128;
+  return reinterpret_cast<Texels4>(sum >> 8);
+}
+
+// LevelView::Sample (linear) at four points; false where a coordinate lies outside the range that
+// Split converts at once (the caller then samples point by point).
+[[gnu::always_inline]] inline bool SampleLinear4(const LevelView& level, Floats4 u, Floats4 v, bool colourOnly, Texels4& result) {
+  if (!level.lanes) return false;
+  const Floats4 s = u * static_cast<float>(level.width) - 0.5f, t = v * static_cast<float>(level.height) - 0.5f;
+  const Ints4 inRange = (s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f);
+  if ((inRange[0] & inRange[1] & inRange[2] & inRange[3]) == 0) return false;
+  const Ints4 fixedS = __builtin_convertvector(s * 256.0f, Ints4), fixedT = __builtin_convertvector(t * 256.0f, Ints4);
+  const Ints4 x = fixedS >> 8, y = fixedT >> 8;
+  const Ints4 columns = Ints4{} + (level.width - 1), lines = Ints4{} + (level.height - 1);
+  const Ints4 left = x & columns, right = (x + 1) & columns;
+  const Ints4 upper = (y & lines) * level.width, lower = ((y + 1) & lines) * level.width;
+  const Ints4 ul = upper + left;
+  Texels4 keep = {~0ull, ~0ull, ~0ull, ~0ull};
+  if (colourOnly && level.blackBlocks) {
+    for (int k = 0; k < 4; ++k) keep[k] = level.blackBlocks[ul[k]] ? 0 : ~0ull;
+    if ((keep[0] | keep[1] | keep[2] | keep[3]) == 0) {
+      result = keep;
+      return true;
+    }
+  }
+  const Ints4 ur = upper + right, ll = lower + left, lr = lower + right;
+  const Texel* lanes = level.lanes;
+  auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
+  const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
+  const Texels4 top = Lerp4(taps(ul), taps(ur), wx), bottom = Lerp4(taps(ll), taps(lr), wx);
+  result = Lerp4(top, bottom, wy) & keep;
+  return true;
+}
+
+// LevelChoice::Sample at the block's four points.
+[[gnu::always_inline]] inline void SampleBlock(const LevelChoice& choice, const float (&u)[4], const float (&v)[4], bool colourOnly,
+                                               Texel (&texels)[4]) {
+  const Floats4 us = {u[0], u[1], u[2], u[3]}, vs = {v[0], v[1], v[2], v[3]};
+  Texels4 first, second;
+  if (choice.linear && SampleLinear4(*choice.levels[0], us, vs, colourOnly, first) &&
+      (choice.count == 1 || SampleLinear4(*choice.levels[1], us, vs, colourOnly, second))) {
+    if (choice.count == 2) first = Lerp4(first, second, SpreadWeights(Ints4{} + static_cast<std::int32_t>(choice.weight)));
+    for (int k = 0; k < 4; ++k) texels[k] = first[k];
+    return;
+  }
+  for (int k = 0; k < 4; ++k) texels[k] = choice.Sample(u[k], v[k], colourOnly);
+}
+
 // The bound texture's levels, read once a triangle.
 class Sampler {
  public:
@@ -337,7 +405,7 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
 // as for LevelView::Sample.
 template <typename Write>
-void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
+[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
                bool colourOnly, Write write) {
   const Edge (&edges)[3] = t.edges;
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
@@ -360,26 +428,25 @@ void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional
       vqRow[r] = vq.b * y;
     }
     const int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
+                   vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
     for (int bx = blockFirst; bx <= blockLast; bx += 2) {
-      float u[4], v[4];
-      for (int k = 0; k < 4; ++k) {
-        const double x = bx + (k & 1);
-        const int r = k >> 1;
-        const double w = 1.0 / (q.a * x + qRow[r] + q.c);
-        u[k] = static_cast<float>((uq.a * x + uqRow[r] + uq.c) * w);
-        v[k] = static_cast<float>((vq.a * x + vqRow[r] + vq.c) * w);
-      }
-      LevelChoice choice{};
+      const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
+      const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
+      const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
+      const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
+      const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
+      Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
       if (sampler) {
         const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
         const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
         const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-        choice = sampler->Choose(LevelOfDetail(rho2));
+        SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
       }
       for (int k = 0; k < 4; ++k) {
-        const int x = bx + (k & 1), r = k >> 1;
-        if (x < first[r] || x > last[r]) continue;
-        write(x, by + r, sampler ? choice.Sample(u[k], v[k], colourOnly) : kWhite);
+        const int px = bx + (k & 1), r = k >> 1;
+        if (px < first[r] || px > last[r]) continue;
+        write(px, by + r, texels[k]);
       }
     }
   }
@@ -445,7 +512,39 @@ struct KeptTexels {
   }
 };
 
+// The texels that one fan triangle's pixels in these rows read, kept.
+[[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                              const Rows& rows, KeptTexels& kept) {
+  Rasterise(t, state, sampler, rows, true, [&](int x, int y, Texel texel) {
+    const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
+    std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
+  });
+}
+
+[[gnu::flatten]] void KeepTexelsSse2(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                     const Rows& rows, KeptTexels& kept) {
+  KeepTexels(t, state, sampler, rows, kept);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void KeepTexelsAvx2(const FanTriangle& t, const DrawState& state,
+                                                         const std::optional<Sampler>& sampler, const Rows& rows,
+                                                         KeptTexels& kept) {
+  KeepTexels(t, state, sampler, rows, kept);
+}
+
+std::atomic<SamplingLanes> lanes_{WidestSamplingLanes()};
+
 }  // namespace
+
+SamplingLanes WidestSamplingLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? SamplingLanes::Avx2 : SamplingLanes::Sse2;
+}
+
+void SetSamplingLanes(SamplingLanes lanes) {
+  lanes_ = std::min(lanes, WidestSamplingLanes());
+}
 
 Modulation::Modulation(const float (&colour)[3]) {
   for (int c = 0; c < 3; ++c) {
@@ -546,11 +645,11 @@ void PreparedTriangle::SampleKept(const Rows& rows) {
     const FanTriangle& t = parts_->fan[i];
     KeptTexels& kept = parts_->kept[i];
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
-    Rasterise(t, parts_->state, parts_->sampler, rows, true, [&](int x, int y, Texel texel) {
-      const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
-      std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
-      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
-    });
+    if (lanes_.load(std::memory_order_relaxed) == SamplingLanes::Avx2) {
+      KeepTexelsAvx2(t, parts_->state, parts_->sampler, rows, kept);
+    } else {
+      KeepTexelsSse2(t, parts_->state, parts_->sampler, rows, kept);
+    }
     kept.Trim(rows.first, rows.end);
   }
 }
