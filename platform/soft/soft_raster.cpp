@@ -10,7 +10,7 @@
 #include <optional>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace veloria::soft {
@@ -533,17 +533,44 @@ struct KeptTexels {
   KeepTexels(t, state, sampler, rows, kept);
 }
 
-std::atomic<SamplingLanes> lanes_{WidestSamplingLanes()};
+std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
+
+#if defined(__SSE2__)
+// Modulation::AddOnto's sixteen pixels at a time with eight floats a step; count a multiple of 16.
+[[gnu::target("avx2")]] void AddOntoAvx2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const float r = colour[0], g = colour[1], b = colour[2];
+  // Eight bytes that start at channel 0, 1 or 2.
+  const __m256 colours[3] = {_mm256_setr_ps(r, g, b, r, g, b, r, g), _mm256_setr_ps(g, b, r, g, b, r, g, b),
+                             _mm256_setr_ps(b, r, g, b, r, g, b, r)};
+  const __m256 half = _mm256_set1_ps(0.5f);
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      __m256i sources[2];
+      for (int k = 0; k < 2; ++k) {
+        const __m256i words = _mm256_cvtepu8_epi32(k == 0 ? bytes : _mm_srli_si128(bytes, 8));
+        const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(words), colours[(part + 2 * k) % 3]);
+        sources[k] = _mm256_cvttps_epi32(_mm256_add_ps(product, half));
+      }
+      // packs works within 128-bit halves: the permutation puts the eight words of each source together.
+      const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sources[0], sources[1]), 0xD8);
+      const __m128i source = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    }
+  }
+}
+#endif
 
 }  // namespace
 
-SamplingLanes WidestSamplingLanes() {
+VectorLanes WidestVectorLanes() {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? SamplingLanes::Avx2 : SamplingLanes::Sse2;
+  return __builtin_cpu_supports("avx2") ? VectorLanes::Avx2 : VectorLanes::Sse2;
 }
 
-void SetSamplingLanes(SamplingLanes lanes) {
-  lanes_ = std::min(lanes, WidestSamplingLanes());
+void SetVectorLanes(VectorLanes lanes) {
+  lanes_ = std::min(lanes, WidestVectorLanes());
 }
 
 Modulation::Modulation(const float (&colour)[3]) {
@@ -555,6 +582,13 @@ Modulation::Modulation(const float (&colour)[3]) {
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
 #if defined(__SSE2__)
+  if (lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2) {
+    const int wide = count / 16 * 16;
+    AddOntoAvx2(colour_, pixels, texels, wide);
+    pixels += wide * 3;
+    texels += wide * 3;
+    count -= wide;
+  }
   // Sixteen pixels at a time: the same products and roundings as the table's, four floats a step.
   // A step's four bytes start at channel 0, 1 or 2 in turn.
   const float r = colour_[0], g = colour_[1], b = colour_[2];
@@ -645,7 +679,7 @@ void PreparedTriangle::SampleKept(const Rows& rows) {
     const FanTriangle& t = parts_->fan[i];
     KeptTexels& kept = parts_->kept[i];
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
-    if (lanes_.load(std::memory_order_relaxed) == SamplingLanes::Avx2) {
+    if (lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2) {
       KeepTexelsAvx2(t, parts_->state, parts_->sampler, rows, kept);
     } else {
       KeepTexelsSse2(t, parts_->state, parts_->sampler, rows, kept);

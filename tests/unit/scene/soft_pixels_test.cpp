@@ -28,13 +28,13 @@ std::uint64_t HashFrames(double seed, double clock, int lastLight, int frames, i
   return hash;
 }
 
-class SoftPixels : public ::testing::TestWithParam<soft::SamplingLanes> {
+class SoftPixels : public ::testing::TestWithParam<soft::VectorLanes> {
  protected:
-  void TearDown() override { soft::SetSamplingLanes(soft::WidestSamplingLanes()); }
+  void TearDown() override { soft::SetVectorLanes(soft::WidestVectorLanes()); }
 };
 
 TEST_P(SoftPixels, RunsOfFramesHashAsTheyAlwaysHave) {
-  soft::SetSamplingLanes(GetParam());
+  soft::SetVectorLanes(GetParam());
   struct Pinned {
     double seed, clock;
     int lastLight, frames;
@@ -54,7 +54,7 @@ TEST_P(SoftPixels, RunsOfFramesHashAsTheyAlwaysHave) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherLanes, SoftPixels, ::testing::Values(soft::SamplingLanes::Sse2, soft::SamplingLanes::Avx2));
+INSTANTIATE_TEST_SUITE_P(EitherLanes, SoftPixels, ::testing::Values(soft::VectorLanes::Sse2, soft::VectorLanes::Avx2));
 
 }  // namespace
 }  // namespace veloria
