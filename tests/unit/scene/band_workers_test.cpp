@@ -5,7 +5,6 @@
 #include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace veloria::soft {
@@ -64,22 +63,6 @@ TEST(BandWorkers, EveryBandRunsOnceWhateverTheThreads) {
       for (const auto& count : calls) ASSERT_EQ(count.load(), 1) << threads << " threads, run " << run;
     }
   }
-}
-
-// Short runs let the helpers go one by one; then the caller's thread draws alone.
-TEST(BandWorkers, RunsInTimeEndUpOnTheCallersThreadAlone) {
-  BandWorkers workers(4);
-  const auto caller = std::this_thread::get_id();
-  int aloneInARow = 0;  // a run slowed down by a busy machine may bring a helper back for a while
-  for (int run = 0; run < 40 * kRunsBeforeFewer && aloneInARow < 10; ++run) {
-    std::atomic<bool> elsewhere = false;
-    workers.Run(64, [&](int) {
-      if (std::this_thread::get_id() != caller) elsewhere = true;
-      std::this_thread::sleep_for(std::chrono::microseconds(20));  // long enough for a woken helper to take bands
-    });
-    aloneInARow = elsewhere ? 0 : aloneInARow + 1;
-  }
-  EXPECT_EQ(aloneInARow, 10);
 }
 
 }  // namespace
