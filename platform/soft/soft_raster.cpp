@@ -253,6 +253,31 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   for (int k = 0; k < 4; ++k) texels[k] = choice.Sample(u[k], v[k], colourOnly);
 }
 
+// Texture coordinates (0 to 1 over the texture) outside which a linear sample of some levels reads
+// black, with a margin far wider than float rounding; empty when u1 < u0.
+struct LitBox {
+  double u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+};
+
+// Of two levels, or none where a lit block touches a level's edge (its taps would wrap). A tap pair
+// starts at the texel below s = u w - 1/2: lit needs litLeft <= s < litRight + 1.
+std::optional<LitBox> LitBoxOf(const TextureLevel& a, const TextureLevel& b) {
+  constexpr double kMargin = 1.0 / 1024;
+  LitBox box;
+  for (const TextureLevel* level : {&a, &b}) {
+    if (level->litRight < level->litLeft || level->litBottom < level->litTop) continue;  // all black
+    if (level->litLeft < 1 || level->litRight > level->width - 2 || level->litTop < 1 || level->litBottom > level->height - 2)
+      return std::nullopt;
+    const double w = level->width, h = level->height;
+    const LitBox own{(level->litLeft + 0.5) / w - kMargin, (level->litRight + 1.5) / w + kMargin,
+                     (level->litTop + 0.5) / h - kMargin, (level->litBottom + 1.5) / h + kMargin};
+    const bool empty = box.u1 < box.u0;
+    box = {empty ? own.u0 : std::min(box.u0, own.u0), empty ? own.u1 : std::max(box.u1, own.u1),
+           empty ? own.v0 : std::min(box.v0, own.v0), empty ? own.v1 : std::max(box.v1, own.v1)};
+  }
+  return box;
+}
+
 // The bound texture's levels, read once a triangle.
 class Sampler {
  public:
@@ -264,7 +289,14 @@ class Sampler {
       levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
                     level.lanes.size() == level.blackBlocks.size() && known ? level.lanes.data() : nullptr, level.width, level.height};
     }
+    if (count_ >= 2 && state.magLinear && state.minLinear && state.mip == MipMode::Linear && levels_[0].blackBlocks &&
+        levels_[1].blackBlocks)
+      lit_ = LitBoxOf(levels[0], levels[1]);
   }
+
+  // Where the texture coordinates of a lit sample can lie while the level of detail stays below 1
+  // (levels 0 and 1 alone are read): null when that is not known, or when filtering reads others.
+  const LitBox* Lit() const { return lit_ ? &*lit_ : nullptr; }
 
   LevelChoice Choose(float lod) const {
     if (lod <= 0.0f || state_.mip == MipMode::None) return {{&levels_[0], nullptr}, 1, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
@@ -282,6 +314,7 @@ class Sampler {
  private:
   std::array<LevelView, 16> levels_{};  // 4096 x 4096 has 13
   size_t count_;
+  std::optional<LitBox> lit_;
   const DrawState& state_;
 };
 
@@ -385,6 +418,7 @@ struct FanTriangle {
   Edge edges[3];
   Plane q, uq, vq;
   int minY, maxY, minX, maxX;  // minY even: rows go in pairs
+  double uMin, uMax, vMin, vMax;  // of the vertices: every pixel inside reads between them
 };
 
 FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2) {
@@ -392,7 +426,9 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
                 MakePlane(v0, v1, v2, &FrameVertex::q),
                 MakePlane(v0, v1, v2, &FrameVertex::uq),
                 MakePlane(v0, v1, v2, &FrameVertex::vq),
-                0, 0, 0, 0};
+                0, 0, 0, 0,
+                std::min({v0.uq / v0.q, v1.uq / v1.q, v2.uq / v2.q}), std::max({v0.uq / v0.q, v1.uq / v1.q, v2.uq / v2.q}),
+                std::min({v0.vq / v0.q, v1.vq / v1.q, v2.vq / v2.q}), std::max({v0.vq / v0.q, v1.vq / v1.q, v2.vq / v2.q})};
   auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
   // Rows in pairs: the level of detail comes from differences inside a 2 x 2 block.
   t.minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
@@ -400,6 +436,54 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
   t.minX = std::max(0, toPixelFloor(std::min({v0.x, v1.x, v2.x})));
   t.maxX = std::min(frame.width - 1, toPixelFloor(std::max({v0.x, v1.x, v2.x})) + 1);
   return t;
+}
+
+// The pixels [first, last] of rows y and y + 1 (last < first: none) outside which every block of
+// firstX to lastX reads black: false where that is not certain, and every block is to be sampled.
+// It is certain where the level of detail stays below 1 (only levels 0 and 1 are read, and the lit
+// box holds for them): the footprint is bounded by the derivatives of u = uq / q, whose numerators
+// do not change along their own axis and whose q^2 is least at a corner of the blocks.
+bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texelsY, int y, int firstX, int lastX, int& first,
+             int& last) {
+  const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
+  const double x0 = firstX, x1 = lastX + 1.0, y0 = y, y1 = y + 1.0;
+  const double qLeast = std::min({q.At(x0, y0), q.At(x1, y0), q.At(x0, y1), q.At(x1, y1)});
+  if (!(qLeast > 0)) return false;
+  auto alongX = [&q](const Plane& p, double py) { return std::abs(p.a * (q.b * py + q.c) - q.a * (p.b * py + p.c)); };
+  auto alongY = [&q](const Plane& p, double px) { return std::abs(p.b * (q.a * px + q.c) - q.b * (p.a * px + p.c)); };
+  const double scale = 1.0 / (qLeast * qLeast);
+  constexpr double kRounding = 1.0 / 4096;  // texels: far above the float rounding of the differences
+  const double dudx = std::max(alongX(uq, y0), alongX(uq, y1)) * scale * texelsX + kRounding;
+  const double dvdx = std::max(alongX(vq, y0), alongX(vq, y1)) * scale * texelsY + kRounding;
+  const double dudy = std::max(alongY(uq, x0), alongY(uq, x1)) * scale * texelsX + kRounding;
+  const double dvdy = std::max(alongY(vq, x0), alongY(vq, x1)) * scale * texelsY + kRounding;
+  // A level of detail of 1 is a squared footprint of 4; 3.9 leaves room for the logarithm's rounding.
+  if (!(std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy) < 3.9)) return false;
+  first = lastX + 1;
+  last = firstX - 1;
+  for (const double py : {y0, y1}) {
+    // Where (u, v) lies in the box: u >= u0 is uq - u0 q >= 0 (q > 0 here), linear in x; and so on.
+    double from = x0 - 2, to = x1 + 2;
+    auto keep = [&](const Plane& p, double bound, double sign) {
+      const double slope = sign * (p.a - bound * q.a), at0 = sign * (p.b * py + p.c - bound * (q.b * py + q.c));
+      if (slope > 0) {
+        from = std::max(from, -at0 / slope);
+      } else if (slope < 0) {
+        to = std::min(to, -at0 / slope);
+      } else if (!(at0 >= 0)) {
+        to = from - 1;
+      }
+    };
+    keep(uq, lit.u0, 1);
+    keep(uq, lit.u1, -1);
+    keep(vq, lit.v0, 1);
+    keep(vq, lit.v1, -1);
+    if (!(from <= to)) continue;
+    // A pixel more on either side.
+    first = std::min(first, static_cast<int>(std::floor(std::max(from, x0 - 2))) - 1);
+    last = std::max(last, static_cast<int>(std::ceil(std::min(to, x1 + 2))) + 1);
+  }
+  return true;
 }
 
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
@@ -414,6 +498,10 @@ template <typename Write>
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
+  // A black texel is read as 0 only for colourOnly; the lit box says where black lies only while
+  // every pixel's coordinates lie within one repeat of the texture around it.
+  const LitBox* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
+  if (lit && !(t.uMin > lit->u1 - 1 && t.uMax < lit->u0 + 1 && t.vMin > lit->v1 - 1 && t.vMax < lit->v0 + 1)) lit = nullptr;
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
@@ -427,7 +515,12 @@ template <typename Write>
       uqRow[r] = uq.b * y;
       vqRow[r] = vq.b * y;
     }
-    const int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    if (int litFirst, litLast; lit && blockFirst <= blockLast &&
+                               LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
+      blockFirst = std::max(blockFirst, litFirst & ~1);
+      blockLast = std::min(blockLast, litLast);
+    }
     const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
                    vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
     for (int bx = blockFirst; bx <= blockLast; bx += 2) {
