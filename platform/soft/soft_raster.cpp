@@ -629,7 +629,34 @@ struct KeptTexels {
 std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
 
 #if defined(__SSE2__)
-// Modulation::AddOnto's sixteen pixels at a time with eight floats a step; count a multiple of 16.
+constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one
+
+// Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
+// as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
+void AddOntoSse2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const float r = colour[0], g = colour[1], b = colour[2];
+  const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
+  const __m128 half = _mm_set1_ps(0.5f);
+  const __m128i zero = _mm_setzero_si128();
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+      const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+      __m128i sources[4];
+      for (int k = 0; k < 4; ++k) {
+        const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
+        sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
+      }
+      const __m128i source = _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3]));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    }
+  }
+}
+
+// The same with eight floats a step.
 [[gnu::target("avx2")]] void AddOntoAvx2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
   const float r = colour[0], g = colour[1], b = colour[2];
   // Eight bytes that start at channel 0, 1 or 2.
@@ -675,34 +702,23 @@ Modulation::Modulation(const float (&colour)[3]) {
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
 #if defined(__SSE2__)
-  if (lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2) {
-    const int wide = count / 16 * 16;
-    AddOntoAvx2(colour_, pixels, texels, wide);
-    pixels += wide * 3;
-    texels += wide * 3;
-    count -= wide;
-  }
-  // Sixteen pixels at a time: the same products and roundings as the table's, four floats a step.
-  // A step's four bytes start at channel 0, 1 or 2 in turn.
-  const float r = colour_[0], g = colour_[1], b = colour_[2];
-  const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
-  const __m128 half = _mm_set1_ps(0.5f);
-  const __m128i zero = _mm_setzero_si128();
-  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
-    for (int part = 0; part < 3; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
-      const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-      const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-      __m128i sources[4];
-      for (int k = 0; k < 4; ++k) {
-        const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
-        sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
-      }
-      const __m128i source = _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3]));
-      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
-      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
-    }
+  const auto add = lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2 ? AddOntoAvx2 : AddOntoSse2;
+  const int whole = count / 16 * 16;
+  add(colour_, pixels, texels, whole);
+  pixels += whole * 3;
+  texels += whole * 3;
+  count -= whole;
+  // Lit spans are short: the rest goes through one step too, in copies of sixteen pixels.
+  if (count >= kFewestForAStep) {
+    std::uint8_t frame[48], rgb[48];
+    const size_t bytes = static_cast<size_t>(count) * 3;
+    std::memcpy(frame, pixels, bytes);
+    std::memcpy(rgb, texels, bytes);
+    std::memset(rgb + bytes, 0, sizeof rgb - bytes);
+    std::memset(frame + bytes, 0, sizeof frame - bytes);
+    add(colour_, frame, rgb, 16);
+    std::memcpy(pixels, frame, bytes);
+    return;
   }
 #endif
   for (; count > 0; --count, pixels += 3, texels += 3)
