@@ -265,9 +265,10 @@ std::optional<LitBox> LitBoxOf(const TextureLevel& a, const TextureLevel& b) {
   constexpr double kMargin = 1.0 / 1024;
   LitBox box;
   for (const TextureLevel* level : {&a, &b}) {
-    if (level->litRight < level->litLeft || level->litBottom < level->litTop) continue;  // all black
+    // First, so that a level whose box was never worked out (0, -1) tells nothing.
     if (level->litLeft < 1 || level->litRight > level->width - 2 || level->litTop < 1 || level->litBottom > level->height - 2)
       return std::nullopt;
+    if (level->litRight < level->litLeft || level->litBottom < level->litTop) continue;  // all black
     const double w = level->width, h = level->height;
     const LitBox own{(level->litLeft + 0.5) / w - kMargin, (level->litRight + 1.5) / w + kMargin,
                      (level->litTop + 0.5) / h - kMargin, (level->litBottom + 1.5) / h + kMargin};
