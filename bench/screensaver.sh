@@ -8,11 +8,12 @@
 # GLX, so veloria draws with its software device (flurry cannot run then). Installs what it needs
 # (Xvfb, flurry, the probe's X libraries) when run as root; builds preset linux unless a program
 # is given; several programs (a build before and after a change) run in turn in each round, named
-# veloria1, veloria2, ... in the order given. --lights N draws N trails (1 to 15; default 3).
+# veloria1, veloria2, ... in the order given. --lights N draws N trails (1 to 15; default 3); with 15
+# flurry runs its busiest preset (-preset insane), else its default; --flurry "ARGS" sets its options.
 # --device gl or software sets VELORIA_DEVICE for veloria (by default it draws with its software
 # device where the GL is llvmpipe, as on Xvfb).
 #   bench/screensaver.sh [--size WxH] [--seconds N] [--rounds N] [--threads "1 default"] [--lights N] [--no-gl]
-#                        [--device gl|software] [veloria...]
+#                        [--device gl|software] [--flurry "ARGS"] [veloria...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 size=1280x720
@@ -21,6 +22,8 @@ rounds=3
 threads="1 default"
 lights=
 serverOptions=
+flurryOptions=
+flurryGiven=
 while [ $# -gt 0 ]; do
   case "$1" in
     --size) size=$2; shift 2 ;;
@@ -30,10 +33,12 @@ while [ $# -gt 0 ]; do
     --lights) lights=$2; shift 2 ;;
     --no-gl) serverOptions="-extension GLX"; shift ;;
     --device) export VELORIA_DEVICE=$2; shift 2 ;;
+    --flurry) flurryOptions=$2; flurryGiven=1; shift 2 ;;
     *) break ;;
   esac
 done
 programs=("$@")
+[ -z "$flurryGiven" ] && [ "${lights:-3}" = 15 ] && flurryOptions="-preset insane"
 
 flurry=/usr/libexec/xscreensaver/flurry
 need=()
@@ -77,7 +82,7 @@ xvfb=$!
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$work/display")"
 
-echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${lights:-3} lights, ${rounds} rounds of ${seconds} s each"
+echo "Xvfb ${size}, $(nproc) CPUs, ${serverOptions:+without GLX, }${lights:-3} lights, ${rounds} rounds of ${seconds} s each${flurry:+, flurry -root $flurryOptions}"
 for setting in $threads; do
   for round in $(seq "$rounds"); do
     if [ "$setting" = default ]; then unset LP_NUM_THREADS; else export LP_NUM_THREADS=$setting; fi
@@ -85,7 +90,8 @@ for setting in $threads; do
       echo "threads $setting round $round $name $("$work/probe" veloria "$seconds" "$xvfb" "$work/$name/veloria")"
     done
     if [ -n "$flurry" ] && [ -x "$flurry" ]; then
-      echo "threads $setting round $round flurry $("$work/probe" hack "$seconds" "$xvfb" "$flurry" -root)"
+      # shellcheck disable=SC2086  # the options are words
+      echo "threads $setting round $round flurry $("$work/probe" hack "$seconds" "$xvfb" "$flurry" -root $flurryOptions)"
     fi
   done
 done | tee "$work/runs"

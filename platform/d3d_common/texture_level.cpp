@@ -1,5 +1,6 @@
 #include "platform/d3d_common/texture_level.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace veloria::d3d_common {
@@ -8,6 +9,7 @@ void PrepareForFiltering(TextureLevel& level) {
   const int w = level.width, h = level.height;
   level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
   level.lanes.assign(level.blackBlocks.size(), 0);
+  level.litLeft = 0, level.litRight = w - 1, level.litTop = 0, level.litBottom = h - 1;  // until known
   if (level.bgra.size() != level.blackBlocks.size() * 4) return;
   for (size_t i = 0; i < level.lanes.size(); ++i) level.lanes[i] = TexelLanes(&level.bgra[i * 4]);
   // The sizes are powers of two, so the neighbours wrap with a mask.
@@ -15,9 +17,16 @@ void PrepareForFiltering(TextureLevel& level) {
     const std::uint8_t* texel = &level.bgra[(static_cast<size_t>(y & (h - 1)) * w + (x & (w - 1))) * 4];
     return (texel[0] | texel[1] | texel[2]) == 0;
   };
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x)
-      level.blackBlocks[static_cast<size_t>(y) * w + x] = black(x, y) && black(x + 1, y) && black(x, y + 1) && black(x + 1, y + 1);
+  level.litLeft = w, level.litRight = -1, level.litTop = h, level.litBottom = -1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const bool blackBlock = black(x, y) && black(x + 1, y) && black(x, y + 1) && black(x + 1, y + 1);
+      level.blackBlocks[static_cast<size_t>(y) * w + x] = blackBlock;
+      if (blackBlock) continue;
+      level.litLeft = std::min(level.litLeft, x), level.litRight = std::max(level.litRight, x);
+      level.litTop = std::min(level.litTop, y), level.litBottom = std::max(level.litBottom, y);
+    }
+  }
 }
 
 }  // namespace veloria::d3d_common

@@ -17,6 +17,10 @@ struct TextureLevel {
   // and the texel with its channels in 16-bit lanes, blue in bits 0 to 7, red in 16 to 23, green
   // in 32 to 39, alpha in 48 to 55, so that one multiply weights all four:
   std::vector<std::uint64_t> lanes;
+  // The blocks that are not all black lie in columns litLeft to litRight and lines litTop to
+  // litBottom, so that a filter tap pair starting outside them reads black. PrepareForFiltering
+  // leaves litLeft = width and litRight = -1 when all are black, the whole level when not known.
+  int litLeft = 0, litRight = -1, litTop = 0, litBottom = -1;
 };
 
 // A stored texel (4 bytes, A8R8G8B8) in the lanes' layout.

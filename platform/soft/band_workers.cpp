@@ -4,9 +4,15 @@
 
 namespace veloria::soft {
 
+ThreadPlan NextPlan(ThreadPlan plan, std::chrono::steady_clock::duration elapsed, int most) {
+  if (elapsed > kRunBudget) return {std::min(plan.helpers + 1, most), 0};
+  if (plan.helpers > 0 && ++plan.runsInTime >= kRunsBeforeFewer) return {plan.helpers - 1, 0};
+  return plan;
+}
+
 BandWorkers::BandWorkers(int threads) {
-  for (int i = 1; i < threads; ++i) threads_.emplace_back([this, i] { Work(i - 1); });
-  helpers_ = static_cast<int>(threads_.size());  // the first run, not yet measured, uses them all
+  for (int i = 1; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+  plan_.helpers = static_cast<int>(threads_.size());  // the first run, not yet measured, uses them all
 }
 
 BandWorkers::~BandWorkers() {
@@ -21,30 +27,22 @@ BandWorkers::~BandWorkers() {
 void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
   if (bands <= 0) return;
   const auto start = std::chrono::steady_clock::now();
+  const int helpers = std::min(plan_.helpers, bands - 1);
   {
     std::lock_guard lock(mutex_);
     job_ = &job;
     bands_ = bands;
     nextBand_ = 0;
     unfinished_ = bands;
-    ++generation_;
+    wakes_ = helpers;
   }
-  if (helpers_ > 0) wake_.notify_all();
+  for (int i = 0; i < helpers; ++i) wake_.notify_one();
   TakeBands();
   std::unique_lock lock(mutex_);
   done_.wait(lock, [this] { return unfinished_ == 0; });
   job_ = nullptr;
-  PlanNextRun(std::chrono::steady_clock::now() - start);
-}
-
-void BandWorkers::PlanNextRun(std::chrono::steady_clock::duration elapsed) {
-  if (elapsed > kRunBudget) {
-    helpers_ = std::min(helpers_ + 1, static_cast<int>(threads_.size()));
-    runsInTime_ = 0;
-  } else if (helpers_ > 0 && ++runsInTime_ >= kRunsBeforeFewer) {
-    --helpers_;
-    runsInTime_ = 0;
-  }
+  wakes_ = 0;  // a helper that was late finds nothing to do
+  plan_ = NextPlan(plan_, std::chrono::steady_clock::now() - start, static_cast<int>(threads_.size()));
 }
 
 void BandWorkers::TakeBands() {
@@ -59,15 +57,13 @@ void BandWorkers::TakeBands() {
   }
 }
 
-void BandWorkers::Work(int index) {
-  std::uint64_t seen = 0;
+void BandWorkers::Work() {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      wake_.wait(lock, [this] { return stop_ || wakes_ > 0; });
       if (stop_) return;
-      seen = generation_;
-      if (index >= helpers_) continue;  // not needed in this run
+      --wakes_;
     }
     TakeBands();
   }

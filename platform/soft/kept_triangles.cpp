@@ -4,9 +4,18 @@
 
 namespace veloria::soft {
 
+// FNV-1a over eight bytes at a time (every triangle of a frame goes through it), each step's high
+// bits folded down, since a multiply carries only upwards and the table takes the low bits.
 size_t KeptTriangles::KeyHash::operator()(const Key& key) const {
-  std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (std::uint8_t byte : key) hash = (hash ^ byte) * 1099511628211ull;
+  std::uint64_t hash = 14695981039346656037ull;
+  size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, sizeof word);
+    hash = (hash ^ word) * 1099511628211ull;
+    hash ^= hash >> 32;
+  }
+  for (; i < key.size(); ++i) hash = (hash ^ key[i]) * 1099511628211ull;
   return static_cast<size_t>(hash);
 }
 

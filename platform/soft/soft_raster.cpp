@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -9,7 +10,7 @@
 #include <optional>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace veloria::soft {
@@ -185,6 +186,99 @@ struct LevelChoice {
   }
 };
 
+// The four pixels of a 2 x 2 block (upper left, upper right, lower left, lower right) side by side
+// in GCC's vector types, so that the same code compiles to SSE2 and, in the functions made for it,
+// to AVX2. Every lane does the scalar code's own operations: the results are the same to the bit.
+using Doubles4 = double __attribute__((vector_size(32)));
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = std::int32_t __attribute__((vector_size(16)));
+using Texels4 = std::uint64_t __attribute__((vector_size(32)));
+using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
+
+// A weight in each of a texel's four lanes.
+[[gnu::always_inline]] inline Texels4 SpreadWeights(Ints4 w) {
+  constexpr std::uint64_t kEachLane = 0x0001000100010001ull;
+  return Texels4{static_cast<std::uint64_t>(w[0]) * kEachLane, static_cast<std::uint64_t>(w[1]) * kEachLane,
+                 static_cast<std::uint64_t>(w[2]) * kEachLane, static_cast<std::uint64_t>(w[3]) * kEachLane};
+}
+
+// Lerp lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
+[[gnu::always_inline]] inline Texels4 Lerp4(Texels4 a, Texels4 b, Texels4 w) {
+  const Lanes4x4 weight = reinterpret_cast<Lanes4x4>(w);
+  const Lanes4x4 sum = reinterpret_cast<Lanes4x4>(a) * (256 - weight) + reinterpret_cast<Lanes4x4>(b) * weight + 128;
+  return reinterpret_cast<Texels4>(sum >> 8);
+}
+
+// LevelView::Sample (linear) at four points; false where a coordinate lies outside the range that
+// Split converts at once (the caller then samples point by point).
+[[gnu::always_inline]] inline bool SampleLinear4(const LevelView& level, Floats4 u, Floats4 v, bool colourOnly, Texels4& result) {
+  if (!level.lanes) return false;
+  const Floats4 s = u * static_cast<float>(level.width) - 0.5f, t = v * static_cast<float>(level.height) - 0.5f;
+  const Ints4 inRange = (s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f);
+  if ((inRange[0] & inRange[1] & inRange[2] & inRange[3]) == 0) return false;
+  const Ints4 fixedS = __builtin_convertvector(s * 256.0f, Ints4), fixedT = __builtin_convertvector(t * 256.0f, Ints4);
+  const Ints4 x = fixedS >> 8, y = fixedT >> 8;
+  const Ints4 columns = Ints4{} + (level.width - 1), lines = Ints4{} + (level.height - 1);
+  const Ints4 left = x & columns, right = (x + 1) & columns;
+  const Ints4 upper = (y & lines) * level.width, lower = ((y + 1) & lines) * level.width;
+  const Ints4 ul = upper + left;
+  Texels4 keep = {~0ull, ~0ull, ~0ull, ~0ull};
+  if (colourOnly && level.blackBlocks) {
+    for (int k = 0; k < 4; ++k) keep[k] = level.blackBlocks[ul[k]] ? 0 : ~0ull;
+    if ((keep[0] | keep[1] | keep[2] | keep[3]) == 0) {
+      result = keep;
+      return true;
+    }
+  }
+  const Ints4 ur = upper + right, ll = lower + left, lr = lower + right;
+  const Texel* lanes = level.lanes;
+  auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
+  const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
+  const Texels4 top = Lerp4(taps(ul), taps(ur), wx), bottom = Lerp4(taps(ll), taps(lr), wx);
+  result = Lerp4(top, bottom, wy) & keep;
+  return true;
+}
+
+// LevelChoice::Sample at the block's four points.
+[[gnu::always_inline]] inline void SampleBlock(const LevelChoice& choice, const float (&u)[4], const float (&v)[4], bool colourOnly,
+                                               Texel (&texels)[4]) {
+  const Floats4 us = {u[0], u[1], u[2], u[3]}, vs = {v[0], v[1], v[2], v[3]};
+  Texels4 first, second;
+  if (choice.linear && SampleLinear4(*choice.levels[0], us, vs, colourOnly, first) &&
+      (choice.count == 1 || SampleLinear4(*choice.levels[1], us, vs, colourOnly, second))) {
+    if (choice.count == 2) first = Lerp4(first, second, SpreadWeights(Ints4{} + static_cast<std::int32_t>(choice.weight)));
+    for (int k = 0; k < 4; ++k) texels[k] = first[k];
+    return;
+  }
+  for (int k = 0; k < 4; ++k) texels[k] = choice.Sample(u[k], v[k], colourOnly);
+}
+
+// Texture coordinates (0 to 1 over the texture) outside which a linear sample of some levels reads
+// black, with a margin far wider than float rounding; empty when u1 < u0.
+struct LitBox {
+  double u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+};
+
+// Of two levels, or none where a lit block touches a level's edge (its taps would wrap). A tap pair
+// starts at the texel below s = u w - 1/2: lit needs litLeft <= s < litRight + 1.
+std::optional<LitBox> LitBoxOf(const TextureLevel& a, const TextureLevel& b) {
+  constexpr double kMargin = 1.0 / 1024;
+  LitBox box;
+  for (const TextureLevel* level : {&a, &b}) {
+    // First, so that a level whose box was never worked out (0, -1) tells nothing.
+    if (level->litLeft < 1 || level->litRight > level->width - 2 || level->litTop < 1 || level->litBottom > level->height - 2)
+      return std::nullopt;
+    if (level->litRight < level->litLeft || level->litBottom < level->litTop) continue;  // all black
+    const double w = level->width, h = level->height;
+    const LitBox own{(level->litLeft + 0.5) / w - kMargin, (level->litRight + 1.5) / w + kMargin,
+                     (level->litTop + 0.5) / h - kMargin, (level->litBottom + 1.5) / h + kMargin};
+    const bool empty = box.u1 < box.u0;
+    box = {empty ? own.u0 : std::min(box.u0, own.u0), empty ? own.u1 : std::max(box.u1, own.u1),
+           empty ? own.v0 : std::min(box.v0, own.v0), empty ? own.v1 : std::max(box.v1, own.v1)};
+  }
+  return box;
+}
+
 // The bound texture's levels, read once a triangle.
 class Sampler {
  public:
@@ -196,7 +290,14 @@ class Sampler {
       levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
                     level.lanes.size() == level.blackBlocks.size() && known ? level.lanes.data() : nullptr, level.width, level.height};
     }
+    if (count_ >= 2 && state.magLinear && state.minLinear && state.mip == MipMode::Linear && levels_[0].blackBlocks &&
+        levels_[1].blackBlocks)
+      lit_ = LitBoxOf(levels[0], levels[1]);
   }
+
+  // Where the texture coordinates of a lit sample can lie while the level of detail stays below 1
+  // (levels 0 and 1 alone are read): null when that is not known, or when filtering reads others.
+  const LitBox* Lit() const { return lit_ ? &*lit_ : nullptr; }
 
   LevelChoice Choose(float lod) const {
     if (lod <= 0.0f || state_.mip == MipMode::None) return {{&levels_[0], nullptr}, 1, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
@@ -214,6 +315,7 @@ class Sampler {
  private:
   std::array<LevelView, 16> levels_{};  // 4096 x 4096 has 13
   size_t count_;
+  std::optional<LitBox> lit_;
   const DrawState& state_;
 };
 
@@ -317,6 +419,7 @@ struct FanTriangle {
   Edge edges[3];
   Plane q, uq, vq;
   int minY, maxY, minX, maxX;  // minY even: rows go in pairs
+  double uMin, uMax, vMin, vMax;  // of the vertices: every pixel inside reads between them
 };
 
 FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2) {
@@ -324,7 +427,9 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
                 MakePlane(v0, v1, v2, &FrameVertex::q),
                 MakePlane(v0, v1, v2, &FrameVertex::uq),
                 MakePlane(v0, v1, v2, &FrameVertex::vq),
-                0, 0, 0, 0};
+                0, 0, 0, 0,
+                std::min({v0.uq / v0.q, v1.uq / v1.q, v2.uq / v2.q}), std::max({v0.uq / v0.q, v1.uq / v1.q, v2.uq / v2.q}),
+                std::min({v0.vq / v0.q, v1.vq / v1.q, v2.vq / v2.q}), std::max({v0.vq / v0.q, v1.vq / v1.q, v2.vq / v2.q})};
   auto toPixelFloor = [](std::int64_t v) { return static_cast<int>((v >= 0 ? v : v - kSubpixels + 1) / kSubpixels); };
   // Rows in pairs: the level of detail comes from differences inside a 2 x 2 block.
   t.minY = std::max(0, toPixelFloor(std::min({v0.y, v1.y, v2.y}))) & ~1;
@@ -334,10 +439,58 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
   return t;
 }
 
+// The pixels [first, last] of rows y and y + 1 (last < first: none) outside which every block of
+// firstX to lastX reads black: false where that is not certain, and every block is to be sampled.
+// It is certain where the level of detail stays below 1 (only levels 0 and 1 are read, and the lit
+// box holds for them): the footprint is bounded by the derivatives of u = uq / q, whose numerators
+// do not change along their own axis and whose q^2 is least at a corner of the blocks.
+bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texelsY, int y, int firstX, int lastX, int& first,
+             int& last) {
+  const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
+  const double x0 = firstX, x1 = lastX + 1.0, y0 = y, y1 = y + 1.0;
+  const double qLeast = std::min({q.At(x0, y0), q.At(x1, y0), q.At(x0, y1), q.At(x1, y1)});
+  if (!(qLeast > 0)) return false;
+  auto alongX = [&q](const Plane& p, double py) { return std::abs(p.a * (q.b * py + q.c) - q.a * (p.b * py + p.c)); };
+  auto alongY = [&q](const Plane& p, double px) { return std::abs(p.b * (q.a * px + q.c) - q.b * (p.a * px + p.c)); };
+  const double scale = 1.0 / (qLeast * qLeast);
+  constexpr double kRounding = 1.0 / 4096;  // texels: far above the float rounding of the differences
+  const double dudx = std::max(alongX(uq, y0), alongX(uq, y1)) * scale * texelsX + kRounding;
+  const double dvdx = std::max(alongX(vq, y0), alongX(vq, y1)) * scale * texelsY + kRounding;
+  const double dudy = std::max(alongY(uq, x0), alongY(uq, x1)) * scale * texelsX + kRounding;
+  const double dvdy = std::max(alongY(vq, x0), alongY(vq, x1)) * scale * texelsY + kRounding;
+  // A level of detail of 1 is a squared footprint of 4; 3.9 leaves room for the logarithm's rounding.
+  if (!(std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy) < 3.9)) return false;
+  first = lastX + 1;
+  last = firstX - 1;
+  for (const double py : {y0, y1}) {
+    // Where (u, v) lies in the box: u >= u0 is uq - u0 q >= 0 (q > 0 here), linear in x; and so on.
+    double from = x0 - 2, to = x1 + 2;
+    auto keep = [&](const Plane& p, double bound, double sign) {
+      const double slope = sign * (p.a - bound * q.a), at0 = sign * (p.b * py + p.c - bound * (q.b * py + q.c));
+      if (slope > 0) {
+        from = std::max(from, -at0 / slope);
+      } else if (slope < 0) {
+        to = std::min(to, -at0 / slope);
+      } else if (!(at0 >= 0)) {
+        to = from - 1;
+      }
+    };
+    keep(uq, lit.u0, 1);
+    keep(uq, lit.u1, -1);
+    keep(vq, lit.v0, 1);
+    keep(vq, lit.v1, -1);
+    if (!(from <= to)) continue;
+    // A pixel more on either side.
+    first = std::min(first, static_cast<int>(std::floor(std::max(from, x0 - 2))) - 1);
+    last = std::max(last, static_cast<int>(std::ceil(std::min(to, x1 + 2))) + 1);
+  }
+  return true;
+}
+
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
 // as for LevelView::Sample.
 template <typename Write>
-void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
+[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
                bool colourOnly, Write write) {
   const Edge (&edges)[3] = t.edges;
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
@@ -346,6 +499,10 @@ void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional
   const std::vector<TextureLevel>* texture = state.texture;
   const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
+  // A black texel is read as 0 only for colourOnly; the lit box says where black lies only while
+  // every pixel's coordinates lie within one repeat of the texture around it.
+  const LitBox* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
+  if (lit && !(t.uMin > lit->u1 - 1 && t.uMax < lit->u0 + 1 && t.vMin > lit->v1 - 1 && t.vMax < lit->v0 + 1)) lit = nullptr;
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
@@ -359,27 +516,31 @@ void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional
       uqRow[r] = uq.b * y;
       vqRow[r] = vq.b * y;
     }
-    const int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
+    if (int litFirst, litLast; lit && blockFirst <= blockLast &&
+                               LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
+      blockFirst = std::max(blockFirst, litFirst & ~1);
+      blockLast = std::min(blockLast, litLast);
+    }
+    const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
+                   vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
     for (int bx = blockFirst; bx <= blockLast; bx += 2) {
-      float u[4], v[4];
-      for (int k = 0; k < 4; ++k) {
-        const double x = bx + (k & 1);
-        const int r = k >> 1;
-        const double w = 1.0 / (q.a * x + qRow[r] + q.c);
-        u[k] = static_cast<float>((uq.a * x + uqRow[r] + uq.c) * w);
-        v[k] = static_cast<float>((vq.a * x + vqRow[r] + vq.c) * w);
-      }
-      LevelChoice choice{};
+      const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
+      const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
+      const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
+      const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
+      const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
+      Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
       if (sampler) {
         const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
         const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
         const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-        choice = sampler->Choose(LevelOfDetail(rho2));
+        SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
       }
       for (int k = 0; k < 4; ++k) {
-        const int x = bx + (k & 1), r = k >> 1;
-        if (x < first[r] || x > last[r]) continue;
-        write(x, by + r, sampler ? choice.Sample(u[k], v[k], colourOnly) : kWhite);
+        const int px = bx + (k & 1), r = k >> 1;
+        if (px < first[r] || px > last[r]) continue;
+        write(px, by + r, texels[k]);
       }
     }
   }
@@ -445,20 +606,36 @@ struct KeptTexels {
   }
 };
 
-}  // namespace
-
-Modulation::Modulation(const float (&colour)[3]) {
-  for (int c = 0; c < 3; ++c) {
-    colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
-    for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);
-  }
+// The texels that one fan triangle's pixels in these rows read, kept.
+[[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                              const Rows& rows, KeptTexels& kept) {
+  Rasterise(t, state, sampler, rows, true, [&](int x, int y, Texel texel) {
+    const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
+    std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
+    for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
+  });
 }
 
-void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+[[gnu::flatten]] void KeepTexelsSse2(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                     const Rows& rows, KeptTexels& kept) {
+  KeepTexels(t, state, sampler, rows, kept);
+}
+
+[[gnu::target("avx2"), gnu::flatten]] void KeepTexelsAvx2(const FanTriangle& t, const DrawState& state,
+                                                         const std::optional<Sampler>& sampler, const Rows& rows,
+                                                         KeptTexels& kept) {
+  KeepTexels(t, state, sampler, rows, kept);
+}
+
+std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
+
 #if defined(__SSE2__)
-  // Sixteen pixels at a time: the same products and roundings as the table's, four floats a step.
-  // A step's four bytes start at channel 0, 1 or 2 in turn.
-  const float r = colour_[0], g = colour_[1], b = colour_[2];
+constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one
+
+// Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
+// as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
+void AddOntoSse2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const float r = colour[0], g = colour[1], b = colour[2];
   const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128i zero = _mm_setzero_si128();
@@ -477,6 +654,72 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
       auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
       _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
     }
+  }
+}
+
+// The same with eight floats a step.
+[[gnu::target("avx2")]] void AddOntoAvx2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const float r = colour[0], g = colour[1], b = colour[2];
+  // Eight bytes that start at channel 0, 1 or 2.
+  const __m256 colours[3] = {_mm256_setr_ps(r, g, b, r, g, b, r, g), _mm256_setr_ps(g, b, r, g, b, r, g, b),
+                             _mm256_setr_ps(b, r, g, b, r, g, b, r)};
+  const __m256 half = _mm256_set1_ps(0.5f);
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      __m256i sources[2];
+      for (int k = 0; k < 2; ++k) {
+        const __m256i words = _mm256_cvtepu8_epi32(k == 0 ? bytes : _mm_srli_si128(bytes, 8));
+        const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(words), colours[(part + 2 * k) % 3]);
+        sources[k] = _mm256_cvttps_epi32(_mm256_add_ps(product, half));
+      }
+      // packs works within 128-bit halves: the permutation puts the eight words of each source together.
+      const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sources[0], sources[1]), 0xD8);
+      const __m128i source = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    }
+  }
+}
+#endif
+
+}  // namespace
+
+VectorLanes WidestVectorLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? VectorLanes::Avx2 : VectorLanes::Sse2;
+}
+
+void SetVectorLanes(VectorLanes lanes) {
+  lanes_ = std::min(lanes, WidestVectorLanes());
+}
+
+Modulation::Modulation(const float (&colour)[3]) {
+  for (int c = 0; c < 3; ++c) {
+    colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
+    for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);
+  }
+}
+
+void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+#if defined(__SSE2__)
+  const auto add = lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2 ? AddOntoAvx2 : AddOntoSse2;
+  const int whole = count / 16 * 16;
+  add(colour_, pixels, texels, whole);
+  pixels += whole * 3;
+  texels += whole * 3;
+  count -= whole;
+  // Lit spans are short: the rest goes through one step too, in copies of sixteen pixels.
+  if (count >= kFewestForAStep) {
+    std::uint8_t frame[48], rgb[48];
+    const size_t bytes = static_cast<size_t>(count) * 3;
+    std::memcpy(frame, pixels, bytes);
+    std::memcpy(rgb, texels, bytes);
+    std::memset(rgb + bytes, 0, sizeof rgb - bytes);
+    std::memset(frame + bytes, 0, sizeof frame - bytes);
+    add(colour_, frame, rgb, 16);
+    std::memcpy(pixels, frame, bytes);
+    return;
   }
 #endif
   for (; count > 0; --count, pixels += 3, texels += 3)
@@ -546,11 +789,11 @@ void PreparedTriangle::SampleKept(const Rows& rows) {
     const FanTriangle& t = parts_->fan[i];
     KeptTexels& kept = parts_->kept[i];
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
-    Rasterise(t, parts_->state, parts_->sampler, rows, true, [&](int x, int y, Texel texel) {
-      const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
-      std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
-      for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
-    });
+    if (lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2) {
+      KeepTexelsAvx2(t, parts_->state, parts_->sampler, rows, kept);
+    } else {
+      KeepTexelsSse2(t, parts_->state, parts_->sampler, rows, kept);
+    }
     kept.Trim(rows.first, rows.end);
   }
 }

@@ -53,6 +53,12 @@ class Modulation {
   std::uint8_t table_[3][256];
 };
 
+// The lanes that sample the texels of new kept triangles and add the kept texels: AVX2 where the
+// processor has it, else SSE2; the pixels are the same either way.
+enum class VectorLanes { Sse2, Avx2 };
+VectorLanes WidestVectorLanes();
+void SetVectorLanes(VectorLanes lanes);  // held to the widest there is
+
 // Whether a draw adds a textured colour onto the frame (source x 1 + frame x 1): then what it adds
 // at a pixel is the texel there times the colour, and the texels can be kept for later draws.
 bool Keepable(const DrawState& state);
