@@ -28,19 +28,15 @@ class ScreensaverRun : public ::testing::Test {
     loop_.onWait = [this](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
   }
   ScreensaverPlatform Platform() {
-    return {forms_,
-            loop_,
-            user_,
-            files_,
-            clock_,
-            program_,
-            [this] {
-              auto mci = std::make_unique<testing::FakeMci>();
-              mci_ = mci.get();
-              return mci;
-            },
-            [this](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX_}; },
-            Image(64, 64)};
+    return {{forms_, loop_, files_, clock_, program_,
+             [this] {
+               auto mci = std::make_unique<testing::FakeMci>();
+               mci_ = mci.get();
+               return mci;
+             },
+             [this](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX_}; },
+             Image(64, 64)},
+            user_};
   }
   bool SceneShown() const { return forms_.forms.size() == 2 && forms_.forms[1]->shown; }
   bool SpriteExists() { return fs::exists(files_.ProgramFolder() + "/Veloria.bmp"); }
