@@ -4,48 +4,30 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
 
 #include "platform/multimedia.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_profile.h"
-#include "tests/unit/host/host_fakes.h"
-#include "tests/unit/host/scene_window_fakes.h"
-#include "tests/unit/music/fake_mci.h"
+#include "tests/unit/host/scene_run_fakes.h"
 
 namespace veloria {
 namespace {
 
-namespace fs = std::filesystem;
-
 class HackRun : public ::testing::Test {
  protected:
   HackRun() {
-    const std::string folder = files_.ProgramFolder();
+    const std::string folder = fakes_.files.ProgramFolder();
     std::ofstream(folder + "/rain.wav") << "RIFF";
     auto& file = profile_.files[folder + "/" + ini::kFileName][ini::kSection];
     file[ini::kBgmKind] = "2";
     file[ini::kBgmFile] = folder + "/rain.wav";
     file[ini::kLightCount] = "5";
-    program_.log = &forms_.log;
-    forms_.screen = {0, 0, 160, 24};
-    loop_.onWait = [this](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
   }
 
   void Run(const HackOptions& options = {}) {
     mode_ = std::make_unique<HackMode>(HackPlatform{
-        {forms_, loop_, files_, clock_, program_,
-         [this] {
-           auto mci = std::make_unique<testing::FakeMci>();
-           mci_ = mci.get();
-           return mci;
-         },
-         [this](Form& window) -> std::shared_ptr<d3d::DirectX8> {
-           drawnInto_ = &window;
-           return {std::shared_ptr<void>(), &directX_};
-         },
-         Image(64, 64)},
+        fakes_.Platform(),
         profile_,
         [this](std::function<void()> handler) { windowGone_ = std::move(handler); },
         [this](std::function<void()> handler) { endRequest_ = std::move(handler); },
@@ -54,29 +36,20 @@ class HackRun : public ::testing::Test {
   }
   // After that many frames of the scene, the end comes.
   void EndAfterFrames(int frames, const std::function<void()>* end) {
-    loop_.onDoEvents = [this, frames, end] {
-      spriteWhileRunning_ = SpriteExists();
+    fakes_.loop.onDoEvents = [this, frames, end] {
+      spriteWhileRunning_ = fakes_.SpriteExists();
       if (++frames_ == frames) (*end)();
     };
   }
-  bool SpriteExists() { return fs::exists(files_.ProgramFolder() + "/Veloria.bmp"); }
   std::size_t MusicStops() const {
     std::size_t stops = 0;
-    for (const auto& sound : mci_->sounds) stops += !sound.name;
+    for (const auto& sound : fakes_.mci->sounds) stops += !sound.name;
     return stops;
   }
 
   Settings settings_;
-  testing::FakeForms forms_;
-  testing::FakeEventLoop loop_;
-  testing::FolderFiles files_{fs::temp_directory_path() /
-                              ("veloria-hack-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};
+  testing::SceneRunFakes fakes_;
   testing::FakeProfile profile_;
-  testing::FixedClock clock_;
-  testing::CountingProgram program_;
-  testing::RecordingDirectX directX_;
-  testing::FakeMci* mci_ = nullptr;
-  Form* drawnInto_ = nullptr;
   std::unique_ptr<HackMode> mode_;  // keeps the multimedia after the run
   std::function<void()> windowGone_, endRequest_, connectionLost_;
   int frames_ = 0;
@@ -88,17 +61,17 @@ TEST_F(HackRun, DrawsTheLightsOfTheSettingsIntoTheWindowWithTheirMusicUntilTheWi
   Run();
 
   EXPECT_EQ(settings_.LightCount, 5) << "the settings file was read";
-  ASSERT_NE(mci_, nullptr);
-  ASSERT_EQ(mci_->sounds.size(), 2u);
-  EXPECT_EQ(mci_->sounds[0].name, files_.ProgramFolder() + "/rain.wav") << "the music of the settings";
-  EXPECT_EQ(mci_->sounds[1].name, std::nullopt) << "stopped at the end";
-  ASSERT_EQ(forms_.forms.size(), 1u) << "no host window, no intro";
-  EXPECT_EQ(drawnInto_, forms_.forms[0]);
-  EXPECT_EQ(directX_.device->Count("Present"), 4) << "one DoEvents comes before the first frame";
-  EXPECT_EQ(forms_.log, (std::vector<std::string>{"Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
+  ASSERT_NE(fakes_.mci, nullptr);
+  ASSERT_EQ(fakes_.mci->sounds.size(), 2u);
+  EXPECT_EQ(fakes_.mci->sounds[0].name, fakes_.files.ProgramFolder() + "/rain.wav") << "the music of the settings";
+  EXPECT_EQ(fakes_.mci->sounds[1].name, std::nullopt) << "stopped at the end";
+  ASSERT_EQ(fakes_.forms.forms.size(), 1u) << "no host window, no intro";
+  EXPECT_EQ(fakes_.drawnInto, fakes_.forms.forms[0]);
+  EXPECT_EQ(fakes_.directX.device->Count("Present"), 4) << "one DoEvents comes before the first frame";
+  EXPECT_EQ(fakes_.forms.log, (std::vector<std::string>{"Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
   EXPECT_TRUE(spriteWhileRunning_);
-  EXPECT_FALSE(SpriteExists()) << "the sprite file goes with the scene";
-  EXPECT_EQ(program_.ends, 1);
+  EXPECT_FALSE(fakes_.SpriteExists()) << "the sprite file goes with the scene";
+  EXPECT_EQ(fakes_.program.ends, 1);
   EXPECT_EQ(frames_, 5) << "the frame loop does not resume";
   EXPECT_TRUE(profile_.writes.empty());
 }
@@ -106,21 +79,21 @@ TEST_F(HackRun, DrawsTheLightsOfTheSettingsIntoTheWindowWithTheirMusicUntilTheWi
 TEST_F(HackRun, ARequestToEndRunsTheScenesTeardown) {
   EndAfterFrames(3, &endRequest_);
   Run();
-  EXPECT_FALSE(SpriteExists());
+  EXPECT_FALSE(fakes_.SpriteExists());
   EXPECT_EQ(MusicStops(), 1u);
-  EXPECT_EQ(program_.ends, 1);
+  EXPECT_EQ(fakes_.program.ends, 1);
   EXPECT_EQ(frames_, 3);
 }
 
 TEST_F(HackRun, ALostConnectionRemovesTheSpriteFileAndStopsTheMusicAskingNothingMore) {
   bool spriteAfterLoss = true, endedByTheMode = true;
   std::size_t stopsAfterLoss = 0;
-  loop_.onDoEvents = [&] {
+  fakes_.loop.onDoEvents = [&] {
     if (++frames_ == 2) {
       connectionLost_();
-      spriteAfterLoss = SpriteExists();
+      spriteAfterLoss = fakes_.SpriteExists();
       stopsAfterLoss = MusicStops();
-      endedByTheMode = program_.ends > 0;
+      endedByTheMode = fakes_.program.ends > 0;
       windowGone_();  // the platform ends the process after the loss; this ends the test's run
     }
   };
@@ -132,7 +105,7 @@ TEST_F(HackRun, ALostConnectionRemovesTheSpriteFileAndStopsTheMusicAskingNothing
 
 TEST_F(HackRun, TheLightsOptionReplacesTheFilesNumberWithoutWritingIt) {
   int lightCountWhileRunning = -1;
-  loop_.onDoEvents = [&] {
+  fakes_.loop.onDoEvents = [&] {
     lightCountWhileRunning = settings_.LightCount;
     endRequest_();
   };
@@ -147,15 +120,15 @@ TEST_F(HackRun, TheFrameRateOptionDrawsTheRateOverTheScenesFrames) {
   // of frames without it.
   for (const bool showFrameRate : {false, true}) {
     SCOPED_TRACE(showFrameRate);
-    directX_.device->calls.clear();
-    directX_.device->failOn = "CreateTexture";
-    directX_.device->failOnCount = 1;
+    fakes_.directX.device->calls.clear();
+    fakes_.directX.device->failOn = "CreateTexture";
+    fakes_.directX.device->failOnCount = 1;
     frames_ = 0;
-    loop_.onDoEvents = [this] {
-      if (++frames_ == 150 || directX_.device->Count("CreateTexture") > 0) endRequest_();
+    fakes_.loop.onDoEvents = [this] {
+      if (++frames_ == 150 || fakes_.directX.device->Count("CreateTexture") > 0) endRequest_();
     };
     Run({.showFrameRate = showFrameRate});
-    EXPECT_EQ(directX_.device->Count("CreateTexture"), showFrameRate ? 1 : 0);
+    EXPECT_EQ(fakes_.directX.device->Count("CreateTexture"), showFrameRate ? 1 : 0);
   }
 }
 
