@@ -18,8 +18,8 @@ HackMode::~HackMode() = default;
 
 void HackMode::Run(Settings& settings) {
   LoadSettings(settings, platform_.profile, platform_.files);
-  // For this run only: the record is never written back.
-  if (options_.lights > 0) settings.LightCount = static_cast<std::int16_t>(options_.lights - 1);  // the last trail drawn
+  // The index of the last trail drawn, for this run only: the record is never written back.
+  if (options_.lights > 0) settings.LightCount = static_cast<std::int16_t>(options_.lights - 1);
 
   multimedia_ = platform_.createMultimedia();
   bgm_ = std::make_unique<VeloriaBgm>(settings, *multimedia_);

@@ -68,7 +68,8 @@ TEST_F(HackRun, DrawsTheLightsOfTheSettingsIntoTheWindowWithTheirMusicUntilTheWi
   ASSERT_EQ(fakes_.forms.forms.size(), 1u) << "no host window, no intro";
   EXPECT_EQ(fakes_.drawnInto, fakes_.forms.forms[0]);
   EXPECT_EQ(fakes_.directX.device->Count("Present"), 4) << "one DoEvents comes before the first frame";
-  EXPECT_EQ(fakes_.forms.log, (std::vector<std::string>{"Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
+  EXPECT_EQ(fakes_.forms.log,
+            (std::vector<std::string>{"Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
   EXPECT_TRUE(spriteWhileRunning_);
   EXPECT_FALSE(fakes_.SpriteExists()) << "the sprite file goes with the scene";
   EXPECT_EQ(fakes_.program.ends, 1);
