@@ -40,15 +40,14 @@ int RunHackModeOnX(const LinuxStart& start) {
   LinuxProgram program(x);
   PosixClock clock;
   ForeignWindowForms forms(display, loop, window);
-  HackMode mode(HackPlatform{
-      {forms, loop, files, clock, program, [] { return MakeGstMultimedia(); },
-       [display](Form& form) { return SceneDirectX(display, nullptr, form); }, GlowSprite()},
-      profile,
-      [&forms](std::function<void()> handler) { forms.OnWindowGone(std::move(handler)); },
-      [&loop](std::function<void()> handler) { loop.OnTerminationRequest(std::move(handler)); },
-                    [&x](std::function<void()> handler) { x.OnLost(std::move(handler)); }},
-                HackOptions{start.lights, start.showFrameRate});
   Settings settings;
+  HackMode mode(HackPlatform{{forms, loop, files, clock, program, [] { return MakeGstMultimedia(); },
+                              [display](Form& form) { return SceneDirectX(display, nullptr, form); }, GlowSprite()},
+                             profile,
+                             [&forms](std::function<void()> handler) { forms.OnWindowGone(std::move(handler)); },
+                             [&loop](std::function<void()> handler) { loop.OnTerminationRequest(std::move(handler)); },
+                             [&x](std::function<void()> handler) { x.OnLost(std::move(handler)); }},
+                HackOptions{start.lights, start.showFrameRate});
   mode.Run(settings);
   program.EndNow();
 }
