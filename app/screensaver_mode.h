@@ -2,24 +2,15 @@
 // scene window that it shows once the intro has played, and the system closing the program.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "core/image.h"
+#include "app/scene_platform.h"
 #include "core/random.h"
-#include "platform/d3d8.h"
 
 namespace veloria {
 
 class BackgroundMusic;
-class Clock;
-class EventLoop;
-class Files;
-class Form;
-class Forms;
-class Multimedia;
-class Program;
 class User;
 class Veloria_O;
 class Veloria_S;
@@ -27,18 +18,9 @@ struct HostServices;
 struct SceneServices;
 struct Settings;
 
-struct ScreensaverPlatform {
-  Forms& forms;
-  EventLoop& loop;
-  User& user;
-  Files& files;
-  Clock& clock;
-  Program& program;
-  // The multimedia services that the music reaches; made when the host window loads.
-  std::function<std::unique_ptr<Multimedia>()> createMultimedia;
-  // The DirectX 8 root object for devices that draw into the scene window.
-  std::function<std::shared_ptr<d3d::DirectX8>(Form& window)> createDirectX;
-  Image glowSprite;  // the picture of the scene's Pic_Light
+// The multimedia is made when the host window loads.
+struct ScreensaverPlatform : ScenePlatform {
+  User& user;  // the cursor that mode "S" hid
 };
 
 class ScreensaverMode {

@@ -25,7 +25,7 @@ void LinuxProgram::EndNow() {
 }
 
 LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
-    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_, ScreenHolding::GrabAndStayOnTop) {
+    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
   // The X server went away: what can be undone without it is, then the process ends.
   x_.OnLost([this] {
     if (screensaver_) screensaver_->EndWithoutDisplay();
@@ -62,8 +62,9 @@ void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLette
   if (!x_.display()) program_.EndNow();  // nothing can be shown
   glPreparation_ = std::make_unique<GlPreparation>(DisplayString(x_.display()));
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
-      forms_, loop_, user_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
-      [this](Form& window) { return SceneDirectX(x_.display(), glPreparation_.get(), window); }, GlowSprite()});
+      {forms_, loop_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
+       [this](Form& window) { return SceneDirectX(x_.display(), glPreparation_.get(), window); }, GlowSprite()},
+      user_});
   screensaver_->LoadHostWindow(settings, modeLetter);
 }
 

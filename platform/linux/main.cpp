@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
       return 1;
     case LinuxStart::Kind::Hack:
       if (!start.display.empty()) setenv("DISPLAY", start.display.c_str(), 1);
-      return RunHackMode(start);
+      return RunHackModeOnX(start);
     case LinuxStart::Kind::Windows:
       break;
   }

@@ -2,14 +2,13 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <optional>
-#include <string_view>
 
 #include "assets/embedded_assets.h"
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
 #include "platform/linux/gl_preparation.h"
 #include "platform/linux/gl_renderer_probe.h"
+#include "platform/linux/scene_device_choice.h"
 #include "platform/soft/soft_device.h"
 #include "platform/x11/x11_surface.h"
 
@@ -18,13 +17,11 @@ namespace veloria {
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
 
 bool DrawsWithGl(const std::string& displayName) {
-  const char* device = std::getenv("VELORIA_DEVICE");
-  if (device && std::string_view(device) == "gl") return true;
-  if (device && std::string_view(device) == "software") return false;
   // Long enough for a driver's first load on a slow machine; the scene waits for it at most.
   constexpr std::chrono::seconds kHelperAnswersWithin{5};
-  const std::optional<std::string> renderer = ProbeGlRenderer(displayName, kHelperAnswersWithin);
-  return renderer && !renderer->empty() && !gl::IsSoftwareRenderer(*renderer);
+  return ChooseSceneDevice(std::getenv("VELORIA_DEVICE"), [&] {
+           return ProbeGlRenderer(displayName, kHelperAnswersWithin);
+         }) == SceneDevice::Gl;
 }
 
 std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window) {
@@ -35,10 +32,12 @@ std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* pre
     if (std::shared_ptr<gl::GlSurface> surface = gl::CreateGlxSurface(display, handle))
       if (auto root = gl::CreateGlDirectX8(std::move(surface))) return root;
   }
-  auto* canvas = dynamic_cast<X11Surface*>(&window.Canvas());
-  if (!canvas) return nullptr;
+  if (!display) return nullptr;
+  // The form's canvas follows the window's size; the frames go to the window itself.
+  const Surface& canvas = window.Canvas();
+  auto screen = std::make_shared<X11Surface>(display, handle, canvas.Width(), canvas.Height());
   return soft::CreateSoftDirectX8(
-      [canvas](const Image& frame) { canvas->PutImage(frame, canvas->Width(), canvas->Height()); });
+      [screen, &canvas](const Image& frame) { screen->PutImage(frame, canvas.Width(), canvas.Height()); });
 }
 
 }  // namespace veloria

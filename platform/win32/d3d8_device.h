@@ -1,5 +1,5 @@
 // The light scene's Direct3D 8 operations on the real d3d8.dll. D3DX8 is ours (the shared texture
-// loading of platform/soft), since neither Windows nor mingw-w64 has it.
+// loading of platform/d3d_common), since neither Windows nor mingw-w64 has it.
 #pragma once
 
 #include <memory>

@@ -40,8 +40,9 @@ void Win32Modes::ShowSettingsDialog(Settings& settings) {
 
 void Win32Modes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
-      forms_, loop_, user_, files_, clock_, program_, [] { return std::make_unique<Win32Multimedia>(); },
-      [](Form&) { return win32::CreateWin32DirectX8(); }, GlowSprite()});
+      {forms_, loop_, files_, clock_, program_, [] { return std::make_unique<Win32Multimedia>(); },
+       [](Form&) { return win32::CreateWin32DirectX8(); }, GlowSprite()},
+      user_});
   screensaver_->LoadHostWindow(settings, modeLetter);
 }
 

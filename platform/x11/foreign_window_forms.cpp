@@ -54,13 +54,8 @@ Window VirtualRootWindow(Display* display) {
   return found;
 }
 
-ForeignWindowForms::ForeignWindowForms(Display* display, X11EventLoop& loop, Window window,
-                                       std::function<void()> onWindowGone)
-    : display_(display),
-      loop_(loop),
-      window_(window),
-      canvas_(display, window, 1, 1),
-      onWindowGone_(std::move(onWindowGone)) {
+ForeignWindowForms::ForeignWindowForms(Display* display, X11EventLoop& loop, Window window)
+    : display_(display), loop_(loop), window_(window), canvas_(display, window, 1, 1) {
   const ScreenSize size = WindowSize(display_, window_);
   canvas_.Resize(size.width, size.height);
   // Structure events only: every client may watch them, and they tell resizes and the end.

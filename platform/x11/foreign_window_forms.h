@@ -21,9 +21,11 @@ Window VirtualRootWindow(Display* display);
 
 class ForeignWindowForms final : public Forms {
  public:
-  // onWindowGone runs from the loop when the window is destroyed.
-  ForeignWindowForms(Display* display, X11EventLoop& loop, Window window, std::function<void()> onWindowGone);
+  ForeignWindowForms(Display* display, X11EventLoop& loop, Window window);
   ~ForeignWindowForms() override;
+
+  // The handler runs from the loop when the window is destroyed.
+  void OnWindowGone(std::function<void()> handler) { onWindowGone_ = std::move(handler); }
 
   ScreenArea PrimaryScreen() override;  // the window's current size, at its own origin
   int RefreshRate() override;

@@ -47,7 +47,7 @@ void SetWindowTitle(Display* display, Window window, const std::string& title) {
                   reinterpret_cast<const unsigned char*>(title.data()), static_cast<int>(title.size()));
 }
 
-X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold* hold)
+X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold& hold)
     : display_(display),
       loop_(loop),
       hold_(hold),
@@ -57,7 +57,7 @@ X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& captio
 }
 
 X11Form::~X11Form() {
-  if (hold_) hold_->Remove(window_);
+  hold_.Remove(window_);
   loop_.Unwatch(window_);
   XDestroyWindow(display_, window_);
   XFlush(display_);
@@ -74,7 +74,7 @@ void X11Form::Show() {
   XMapRaised(display_, window_);
   // The grab follows the map at once, in the same batch of requests: no key pressed after the
   // window shows can reach the window below it.
-  if (hold_) hold_->Add(window_);
+  hold_.Add(window_);
   XEvent event;
   do XWindowEvent(display_, window_, StructureNotifyMask, &event);
   while (event.type != MapNotify);
@@ -105,8 +105,8 @@ ScreenArea X11Forms::PrimaryScreen() {
 int X11Forms::RefreshRate() { return CurrentRefreshRate(x_.display()); }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
-  if (holding_ == ScreenHolding::GrabAndStayOnTop && !hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);
-  return std::make_unique<X11Form>(x_.display(), loop_, caption, hold_.get());
+  if (!hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);
+  return std::make_unique<X11Form>(x_.display(), loop_, caption, *hold_);
 }
 
 std::unique_ptr<Surface> X11Forms::CreatePicture(int width, int height) {

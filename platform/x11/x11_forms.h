@@ -21,8 +21,8 @@ void SetWindowTitle(Display* display, Window window, const std::string& title);
 
 class X11Form final : public Form {
  public:
-  // hold: where a shown form takes the input and stays on top; none for windows that hold nothing.
-  X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold* hold);
+  // hold: where a shown form takes the input and stays on top.
+  X11Form(Display* display, X11EventLoop& loop, const std::string& caption, ScreenHold& hold);
   ~X11Form() override;
 
   WindowId Handle() const override { return window_; }
@@ -35,18 +35,15 @@ class X11Form final : public Form {
  private:
   Display* display_;
   X11EventLoop& loop_;
-  ScreenHold* hold_;
+  ScreenHold& hold_;
   Window window_;
   X11Surface canvas_;
 };
 
-// Whether the forms hold the screen: screensaver mode does (grabs, always on top); a program
-// whose screen another one holds (a screensaver daemon's window) does not.
-enum class ScreenHolding { HoldNothing, GrabAndStayOnTop };
-
 class X11Forms final : public Forms {
  public:
-  X11Forms(XConnection& x, X11EventLoop& loop, ScreenHolding holding) : x_(x), loop_(loop), holding_(holding) {}
+  // The forms hold the screen while they are shown (grabs, always on top).
+  X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
   ScreenArea PrimaryScreen() override;
   int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
@@ -56,7 +53,6 @@ class X11Forms final : public Forms {
  private:
   XConnection& x_;
   X11EventLoop& loop_;
-  ScreenHolding holding_;
   std::unique_ptr<ScreenHold> hold_;  // made with the first form
 };
 

@@ -1,6 +1,6 @@
 // Mesa unloads its driver when the last display closes; LeakSanitizer then cannot name the
 // driver's frames, so its known leaks would match no suppression. Loaded here once with
-// RTLD_NODELETE, the driver stays and its leaks are named (tools/lsan.supp).
+// RTLD_NODELETE, the driver stays and its leaks are named (tests/sanitizers/lsan.supp).
 #include <dlfcn.h>
 
 namespace {
