@@ -69,6 +69,7 @@ TEST(GtkSettingsFormOnX, EachPointerEventReachesItsHandler) {
   testing::XvfbServer x;
   ASSERT_TRUE(x.running()) << "Xvfb did not start";
   setenv("DISPLAY", x.name().c_str(), 1);
+  setenv("NO_AT_BRIDGE", "1", 1);  // no accessibility bus: the test's Xvfb has none
   ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
 
   const SettingsFormDesign d = Veloria_P::FormDesign();
