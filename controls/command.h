@@ -65,7 +65,7 @@ class Command final : public ButtonEvents {
   // The property-changed notice for the named property.
   std::function<void(const std::string&)> PropertyChanged;
 
-  // Toolkit events.
+  // The toolkit's events on the face (ButtonEvents).
   void GotFocus() override;
   void LostFocus() override;
   void MouseDown(int button, int shift, float x, float y) override;

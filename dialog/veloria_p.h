@@ -46,7 +46,8 @@ class Veloria_P final : private SettingsFormEvents {
   // What the form shows: the design's places, captions and font, the credit and the link.
   static SettingsFormDesign FormDesign();
 
-  // Toolkit events.
+  // The dialog's handlers: Form_Load as the dialog is shown, Timer1_Timer on the animation's tick,
+  // the others as the form delivers its events (SettingsFormEvents).
   void Form_Load();
   void Form_Resize();
   void Img_BGM_MouseDown(int index, int button, int shift, float x, float y);
