@@ -103,7 +103,7 @@ class SettingsForm {
   virtual void SetMark(int index, Mark picture) = 0;
   // lbl_Fname.
   virtual void SetFileCaption(const std::string& path) = 0;
-  // VS_Num (its top end is 8, its bottom end 0) and lbl_Num. Setting a value the bar cannot
+  // VS_Num (its ends as the design says) and lbl_Num. Setting a value the bar cannot
   // take leaves it unchanged.
   virtual void SetLightsValue(std::int16_t value) = 0;
   virtual std::int16_t LightsValue() = 0;

@@ -134,8 +134,8 @@ void Win32SettingsForm::Build() {
   };
   makeButton(0, panel_);
 
-  // VS_Num: the bar's positions run 0 (top) to 8 (bottom); the value is 8 - position, so the
-  // upper arrow raises it.
+  // VS_Num: the bar's positions run from 0 at the top; the value is the top end's minus the position,
+  // so the upper arrow raises it.
   lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, At(d_.lights), panel_);
   SetScrollRange(lights_, SB_CTL, 0, d_.lightsTop - d_.lightsBottom, FALSE);
   SetScrollPos(lights_, SB_CTL, d_.lightsTop - d_.lightsStart, TRUE);
