@@ -21,7 +21,7 @@ void Veloria_R::Embed(std::int32_t hostHandle) {
   const std::int16_t width = PixelsToTwips(host.right - host.left, twipsX);
   const std::int16_t height = PixelsToTwips(host.bottom - host.top, twipsY);
 
-  form_ = platform_.LoadPreviewForm();
+  form_ = platform_.LoadPreviewForm(kCaption);
   form_->OnUnload([this] { program_.EndNow(); });  // no other window is left in this mode
   form_->MakeChildWindow();
   form_->SetParent(hostHandle);

@@ -5,7 +5,11 @@ namespace veloria {
 using enum ButtonState;
 
 Command::Command(ButtonFace& face, HoverPointer& pointer, EventLoop& loop)
-    : face_(face), pointer_(pointer), TmrMouse_(loop.CreateTimer(100, [this] { TmrMouse_Timer(); })) {}
+    : face_(face), pointer_(pointer), TmrMouse_(loop.CreateTimer(100, [this] { TmrMouse_Timer(); })) {
+  face_.SetEvents(this);
+}
+
+Command::~Command() { face_.SetEvents(nullptr); }
 
 void Command::Initialize() {
   State_ = StateNormal;

@@ -1,6 +1,7 @@
 // Command: the program's own push button. It paints its whole face from skin pictures, follows
 // the keyboard focus and the mouse through four states (entry seen by mouse moves, exit by a
-// 100 ms timer that polls the cursor) and raises Click when a mouse button is released on it.
+// 100 ms timer that polls the cursor) and raises Click when a mouse button is released on it. The
+// toolkit's events on its face come to it as the face's ButtonEvents.
 #pragma once
 
 #include <cstdint>
@@ -39,10 +40,14 @@ inline constexpr char kVisible[] = "Visible";
 inline constexpr char kDefaultCaption[] = "Command";
 }  // namespace command_keys
 
-class Command {
+class Command final : public ButtonEvents {
  public:
-  // pointer: shared by the buttons of the form, for their hover ticks.
+  // pointer: shared by the buttons of the form, for their hover ticks. The face's events come to
+  // this button while it lives.
   Command(ButtonFace& face, HoverPointer& pointer, EventLoop& loop);
+  ~Command() override;
+  Command(const Command&) = delete;
+  Command& operator=(const Command&) = delete;
 
   // Public members for host forms.
   void Initialize();
@@ -60,16 +65,13 @@ class Command {
   // The property-changed notice for the named property.
   std::function<void(const std::string&)> PropertyChanged;
 
-  // Toolkit events.
-  void GotFocus();
-  void LostFocus();
-  void MouseDown(int button, int shift, float x, float y);
-  void MouseMove(int button, int shift, float x, float y);
-  void MouseUp(int button, int shift, float x, float y);
-  void LabelMouseDown(int button, int shift, float x, float y) { MouseDown(button, shift, x, y); }
-  void LabelMouseMove(int button, int shift, float x, float y) { MouseMove(button, shift, x, y); }
-  void LabelMouseUp(int button, int shift, float x, float y) { MouseUp(button, shift, x, y); }
-  void Resize() { ApplyEnabled(); }
+  // The toolkit's events on the face (ButtonEvents).
+  void GotFocus() override;
+  void LostFocus() override;
+  void MouseDown(int button, int shift, float x, float y) override;
+  void MouseMove(int button, int shift, float x, float y) override;
+  void MouseUp(int button, int shift, float x, float y) override;
+  void Resize() override { ApplyEnabled(); }
   void ReadProperties(const PropertyBag& bag, const Font& ambientFont);
   void WriteProperties(PropertyBag& bag, const Font& ambientFont);
 

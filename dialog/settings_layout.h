@@ -1,18 +1,17 @@
 // The settings dialog's design: every control's place in pixels (form controls relative to the
-// client area, panel controls relative to the panel Pic_C), captions and fonts. Each platform's
-// form builds its controls from this table.
+// client area, panel controls relative to the panel Pic_C), captions and fonts. The dialog hands
+// it to the form as its design (Veloria_P::FormDesign).
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/font.h"
+#include "platform/settings_form.h"
 
 namespace veloria::layout {
 
-struct Place {
-  int x = 0, y = 0, width = 0, height = 0;  // width and height 0: sized to the text
-};
+using Place = FormPlace;
 
 inline constexpr char kCaption[] = "<Veloria>";
 inline constexpr int kClientWidth = 559;
@@ -37,6 +36,7 @@ inline constexpr Place kLightsFrame{272, 20, 113, 21};  // Shape3(0)
 inline constexpr Place kLightsHeading{272, 24, 111, 13};
 inline constexpr char kLightsHeadingText[] = "ﾗｲﾄの数";
 inline constexpr Place kLights{308, 52, 21, 25};  // VS_Num
+inline constexpr int kLightsBottom = 0, kLightsTop = 8, kLightsStart = 5;
 inline constexpr Place kLightsNumber{336, 56, 0, 0};  // lbl_Num
 inline constexpr Place kTap{396, -4, 145, 208};  // Pic_D
 // On the form.
@@ -44,7 +44,6 @@ inline constexpr Place kSetButton{384, 232, 81, 25};     // Cmd_Set
 inline constexpr Place kCancelButton{468, 232, 81, 25};  // Cmd_Can
 inline constexpr Place kCredit{12, 228, 0, 0};           // lbl(7)
 inline constexpr Place kLink{12, 244, 0, 0};             // lbl_URL
-inline constexpr int kLinkCursorHotX = 12, kLinkCursorHotY = 10;
 
 inline constexpr char kFileButtonCaption[] = "...";
 inline constexpr char kSetCaption[] = "設定";

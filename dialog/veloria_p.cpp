@@ -14,19 +14,12 @@
 #include "platform/text_encoding.h"
 #include "settings/settings.h"
 
-#ifndef VELORIA_LINK_ADDRESS
-#define VELORIA_LINK_ADDRESS "veloria-help.html"
-#endif
-#ifndef VELORIA_VERSION
-#define VELORIA_VERSION "0"
-#endif
-
 namespace veloria {
 namespace {
 
 constexpr int kMusicNone = 0, kMusicCd = 1, kMusicFile = 2;
 constexpr int kMusicChoices = 3;
-constexpr int kLightsTop = 8, kLightsBottom = 0;
+using layout::kLightsBottom, layout::kLightsTop;
 constexpr int kRepeatEntries = 31;  // "" and "1" to "30"
 constexpr int kShowNormal = 1;
 constexpr Rgb kBlack{0, 0, 0};
@@ -62,6 +55,45 @@ std::string Veloria_P::LinkTarget(Files& files) {
 
 std::string Veloria_P::CreditText() { return "Veloria  version " VELORIA_VERSION; }
 
+SettingsFormDesign Veloria_P::FormDesign() {
+  using namespace layout;
+  SettingsFormDesign d;
+  d.caption = kCaption;
+  d.clientWidth = kClientWidth;
+  d.clientHeight = kClientHeight;
+  d.font = kFont;
+  d.panel = kPanel;
+  d.bgmFrame = kBgmFrame;
+  d.bgmHeading = kBgmHeading;
+  d.bgmHeadingText = kBgmHeadingText;
+  d.marks = kMarks;
+  d.markLabels = kMarkLabels;
+  for (size_t i = 0; i < kMarkTexts.size(); ++i) d.markTexts[i] = kMarkTexts[i];
+  d.repeat = kRepeat;
+  d.repeatListRows = kRepeatListRows;
+  d.repeatLabel = kRepeatLabel;
+  d.repeatLabelText = kRepeatLabelText;
+  d.fileButton = kFileButton;
+  d.fileName = kFileName;
+  d.lightsFrame = kLightsFrame;
+  d.lightsHeading = kLightsHeading;
+  d.lightsHeadingText = kLightsHeadingText;
+  d.lights = kLights;
+  d.lightsBottom = kLightsBottom;
+  d.lightsTop = kLightsTop;
+  d.lightsStart = kLightsStart;
+  d.lightsNumber = kLightsNumber;
+  d.tap = kTap;
+  d.tapFrames = kTapFrames;
+  d.setButton = kSetButton;
+  d.cancelButton = kCancelButton;
+  d.credit = kCredit;
+  d.link = kLink;
+  d.creditText = CreditText();
+  d.linkText = LinkCaption();
+  return d;
+}
+
 Veloria_P::Veloria_P(Settings& settings, DialogServices services)
     : settings_(settings), s_(services), pointer_(s_.screen) {
   for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel}) {
@@ -75,7 +107,10 @@ Veloria_P::Veloria_P(Settings& settings, DialogServices services)
   Button(DialogButton::Cancel).Click = [this] { Cmd_Can_Click(); };
   Timer1_ = s_.loop.CreateTimer(layout::kTapIntervalMs, [this] { Timer1_Timer(); });
   Timer1_->SetEnabled(true);
+  s_.form.SetEvents(this);
 }
+
+Veloria_P::~Veloria_P() { s_.form.SetEvents(nullptr); }
 
 void Veloria_P::Form_Load() {
   const ScreenSize screen = s_.screen.Size();
@@ -124,6 +159,14 @@ void Veloria_P::Form_Resize() {
 
 void Veloria_P::Img_BGM_MouseDown(int index, int, int, float, float) { ChooseMusicKind(index); }
 void Veloria_P::lbl_BGM_MouseDown(int index, int, int, float, float) { ChooseMusicKind(index); }
+
+void Veloria_P::MarkMouseDown(int index, int button, int shift, float x, float y) {
+  Img_BGM_MouseDown(index, button, shift, x, y);
+}
+
+void Veloria_P::MarkCaptionMouseDown(int index, int button, int shift, float x, float y) {
+  lbl_BGM_MouseDown(index, button, shift, x, y);
+}
 
 void Veloria_P::ChooseMusicKind(int index) {
   settings_.BgmKind = static_cast<std::int16_t>(index);

@@ -33,13 +33,21 @@ struct DialogServices {
 // The stored design of the dialog's three buttons: caption and font.
 PropertyBag ButtonDesign(DialogButton button);
 
-class Veloria_P {
+class Veloria_P final : private SettingsFormEvents {
  public:
   // Creates the form's buttons from their stored design (the toolkit's read-properties and
-  // resize of each) and the animation timer, switched on.
+  // resize of each) and the animation timer, switched on. The form's events come to the dialog
+  // while it lives.
   Veloria_P(Settings& settings, DialogServices services);
+  ~Veloria_P() override;
+  Veloria_P(const Veloria_P&) = delete;
+  Veloria_P& operator=(const Veloria_P&) = delete;
 
-  // Toolkit events.
+  // What the form shows: the design's places, captions and font, the credit and the link.
+  static SettingsFormDesign FormDesign();
+
+  // The dialog's handlers: Form_Load as the dialog is shown, Timer1_Timer on the animation's tick,
+  // the others as the form delivers its events (SettingsFormEvents).
   void Form_Load();
   void Form_Resize();
   void Img_BGM_MouseDown(int index, int button, int shift, float x, float y);
@@ -63,6 +71,14 @@ class Veloria_P {
   static std::string CreditText();
 
  private:
+  // The form's events.
+  void MarkMouseDown(int index, int button, int shift, float x, float y) override;
+  void MarkCaptionMouseDown(int index, int button, int shift, float x, float y) override;
+  void LightsChange() override { VS_Num_Change(); }
+  void LinkClick() override { lbl_URL_Click(); }
+  void FormResize() override { Form_Resize(); }
+  void CloseRequest() override { Unload(); }
+
   void InitializeButtons();
   void ChooseMusicKind(int index);
   void ShowMarks(int chosen);

@@ -1,6 +1,7 @@
 // The skinned button's own surface: a persistent off-screen image in twips with the six skin
 // pictures, the gradient fill, and the caption label that lies over the face. The button decides
-// what to draw; the surface draws it and shows it.
+// what to draw; the surface draws it and shows it, and hands the toolkit's events on the control
+// back to the button through ButtonEvents.
 #pragma once
 
 #include <cstdint>
@@ -40,6 +41,20 @@ struct GradientRect {
   friend bool operator==(const GradientRect&, const GradientRect&) = default;
 };
 
+// What the toolkit reports on the control: mouse buttons numbered from 1 (left 1, right 2, middle
+// 4), the shift state (shift 1, control 2, alt 4), positions in twips from the control's corner.
+class ButtonEvents {
+ public:
+  virtual ~ButtonEvents() = default;
+  virtual void MouseDown(int button, int shift, float x, float y) = 0;
+  virtual void MouseMove(int button, int shift, float x, float y) = 0;
+  virtual void MouseUp(int button, int shift, float x, float y) = 0;
+  virtual void GotFocus() = 0;
+  virtual void LostFocus() = 0;
+  // The control's size changed.
+  virtual void Resize() = 0;
+};
+
 class ButtonFace {
  public:
   virtual ~ButtonFace() = default;
@@ -73,6 +88,9 @@ class ButtonFace {
   // The control's own window and the window of the form that holds it (nothing when unknown).
   virtual WindowId OwnWindow() = 0;
   virtual std::optional<WindowId> HostWindow() = 0;
+
+  // From now on the control's events go to these (nothing: they are dropped).
+  virtual void SetEvents(ButtonEvents* events) = 0;
 };
 
 }  // namespace veloria

@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "platform/forms.h"
 
 namespace veloria {
 
-// The preview form as loaded: caption "Preview Window", black background, no border, the preview
+// The preview form as loaded: its caption, black background, no border, the preview
 // picture in its image box (drawn at its own size from the box's top-left corner).
 class PreviewForm {
  public:
@@ -36,7 +37,7 @@ class PreviewPlatform {
   virtual bool GetWindowRect(std::int32_t handle, ScreenRect& rect) = 0;
   virtual double TwipsPerPixelX() = 0;
   virtual double TwipsPerPixelY() = 0;
-  virtual std::unique_ptr<PreviewForm> LoadPreviewForm() = 0;
+  virtual std::unique_ptr<PreviewForm> LoadPreviewForm(const std::string& caption) = 0;
 };
 
 }  // namespace veloria

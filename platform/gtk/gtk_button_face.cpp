@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "controls/command.h"
-
 namespace veloria {
 namespace {
 
@@ -198,7 +196,7 @@ void GtkButtonFace::DrawCaption(cairo_t* cr) {
 }
 
 gboolean GtkButtonFace::OnButton(GtkWidget* widget, GdkEventButton* event, gpointer self) {
-  Command* command = static_cast<GtkButtonFace*>(self)->command_;
+  ButtonEvents* command = static_cast<GtkButtonFace*>(self)->events_;
   if (!command || event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) return TRUE;
   const int button = ToolkitButton(event->button);
   const int shift = ToolkitShift(event->state);
@@ -214,7 +212,7 @@ gboolean GtkButtonFace::OnButton(GtkWidget* widget, GdkEventButton* event, gpoin
 }
 
 gboolean GtkButtonFace::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-  Command* command = static_cast<GtkButtonFace*>(self)->command_;
+  ButtonEvents* command = static_cast<GtkButtonFace*>(self)->events_;
   if (!command) return TRUE;
   const int button = (event->state & GDK_BUTTON1_MASK ? 1 : 0) | (event->state & GDK_BUTTON3_MASK ? 2 : 0) |
                      (event->state & GDK_BUTTON2_MASK ? 4 : 0);
@@ -229,12 +227,12 @@ gboolean GtkButtonFace::OnMotion(GtkWidget*, GdkEventMotion* event, gpointer sel
 void GtkButtonFace::OnFocus(GtkWidget* widget, GParamSpec*, gpointer self) {
   auto* face = static_cast<GtkButtonFace*>(self);
   const bool focused = gtk_widget_is_focus(widget);
-  if (!face->command_ || focused == face->focused_) return;
+  if (!face->events_ || focused == face->focused_) return;
   face->focused_ = focused;
   if (focused)
-    face->command_->GotFocus();
+    face->events_->GotFocus();
   else
-    face->command_->LostFocus();
+    face->events_->LostFocus();
 }
 
 void GtkButtonFace::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
@@ -243,7 +241,7 @@ void GtkButtonFace::OnSizeAllocate(GtkWidget*, GdkRectangle* allocation, gpointe
       allocation->height == cairo_image_surface_get_height(face->image_.get()))
     return;
   face->image_.reset(cairo_image_surface_create(CAIRO_FORMAT_RGB24, allocation->width, allocation->height));
-  if (face->command_) face->command_->Resize();
+  if (face->events_) face->events_->Resize();
 }
 
 }  // namespace veloria

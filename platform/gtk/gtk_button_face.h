@@ -1,6 +1,6 @@
 // The skinned button's surface on GTK: a drawing area whose persistent image is a cairo image
-// surface; the caption label is drawn over it with Pango. Mouse and focus events of the area go
-// to the button.
+// surface; the caption label is drawn over it with Pango. Mouse, focus and size events of the area
+// go out as ButtonEvents.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -12,8 +12,6 @@
 #include "platform/gtk/gtk_pictures.h"
 
 namespace veloria {
-
-class Command;
 
 // The six skin pictures, shared by the buttons of a form.
 struct SkinSet {
@@ -29,9 +27,6 @@ class GtkButtonFace final : public ButtonFace {
   GtkButtonFace& operator=(const GtkButtonFace&) = delete;
 
   GtkWidget* widget() const { return area_; }
-  // From now on the area's mouse, focus and size events go to the button.
-  void Attach(Command& command) { command_ = &command; }
-  void Detach() { command_ = nullptr; }
 
   std::optional<Size2D> OuterSizeTwips() override;
   std::optional<Size2D> InnerSizePixels() override;
@@ -48,6 +43,7 @@ class GtkButtonFace final : public ButtonFace {
   void SetLabelEnabled(bool enabled) override;
   WindowId OwnWindow() override;
   std::optional<WindowId> HostWindow() override;
+  void SetEvents(ButtonEvents* events) override { events_ = events; }
 
  private:
   static constexpr std::int32_t kLabelHeightTwips = 195;  // 13 px, no automatic sizing
@@ -62,7 +58,7 @@ class GtkButtonFace final : public ButtonFace {
   const SkinSet& skins_;
   GtkWidget* area_;
   Surface image_;
-  Command* command_ = nullptr;
+  ButtonEvents* events_ = nullptr;
   bool focused_ = false;  // what the button was last told
   bool opaque_ = true;
   float labelTop_ = 0;

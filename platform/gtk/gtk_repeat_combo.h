@@ -29,7 +29,6 @@ class GtkRepeatCombo {
   void Open();
   static void OnArrowClicked(GtkButton*, gpointer self);
   static void OnRowActivated(GtkTreeView*, GtkTreePath* path, GtkTreeViewColumn*, gpointer self);
-  static gboolean OnListRelease(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnPopupPress(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnPopupKey(GtkWidget*, GdkEventKey* event, gpointer self);
   void Choose(GtkTreePath* path);

@@ -7,14 +7,10 @@
 #include <cmath>
 
 #include "assets/embedded_assets.h"
-#include "dialog/settings_layout.h"
-#include "dialog/veloria_p.h"
 #include "platform/gtk/gtk_button_face.h"
 
 namespace veloria {
 namespace {
-
-using namespace layout;
 
 // GTK's theme asks for more room than the design's places give: the program's own style fits the
 // combo box, the scroll bar (with its two arrows) and the labels into them.
@@ -39,6 +35,8 @@ window.veloria-settings scrollbar.lights button { min-width: 19px; min-height: 1
   border: 1px solid #b0b0b0; border-radius: 0; background: #f0f0f0; color: #4d6185; -gtk-icon-transform: scale(0.8); }
 )css";
 
+constexpr int kTwipsPerPixel = 15;
+
 void SetRgb(cairo_t* cr, Rgb c) { cairo_set_source_rgb(cr, c.red / 255.0, c.green / 255.0, c.blue / 255.0); }
 
 int IndexOf(GtkWidget* widget) { return GPOINTER_TO_INT(g_object_get_data(G_OBJECT(widget), "index")); }
@@ -52,7 +50,7 @@ GtkWidget* Transparent(GtkWidget* child) {
 }
 
 // Puts the widget at its place in the form (a fixed) or in the panel (a layout).
-void PutSized(GtkWidget* container, GtkWidget* widget, const Place& p) {
+void PutSized(GtkWidget* container, GtkWidget* widget, const FormPlace& p) {
   if (p.width > 0) gtk_widget_set_size_request(widget, p.width, p.height);
   if (GTK_IS_LAYOUT(container))
     gtk_layout_put(GTK_LAYOUT(container), widget, p.x, p.y);
@@ -61,28 +59,29 @@ void PutSized(GtkWidget* container, GtkWidget* widget, const Place& p) {
 }
 
 // Pic_D cut at the panel's edges: the part of the picture that the panel shows.
-constexpr Place VisibleTap() {
-  const int left = std::max(kTap.x, 0), top = std::max(kTap.y, 0);
-  return {left, top, std::min(kTap.x + kTap.width, kPanel.width) - left, std::min(kTap.y + kTap.height, kPanel.height) - top};
+FormPlace VisibleTap(const SettingsFormDesign& d) {
+  const int left = std::max(d.tap.x, 0), top = std::max(d.tap.y, 0);
+  return {left, top, std::min(d.tap.x + d.tap.width, d.panel.width) - left, std::min(d.tap.y + d.tap.height, d.panel.height) - top};
 }
 
 }  // namespace
 
-GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& link)
-    : markPictures_{AssetSurface("mark-empty.bmp", 12, 12), AssetSurface("mark-chosen.bmp", 12, 12)},
-      formImage_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, kClientWidth, kClientHeight + 1)) {
-  for (int i = 0; i < kTapFrames; ++i) {
+GtkSettingsForm::GtkSettingsForm(const SettingsFormDesign& design)
+    : d_(design),
+      markPictures_{AssetSurface("mark-empty.bmp", 12, 12), AssetSurface("mark-chosen.bmp", 12, 12)},
+      formImage_(cairo_image_surface_create(CAIRO_FORMAT_RGB24, d_.clientWidth, d_.clientHeight + 1)) {
+  for (int i = 0; i < d_.tapFrames; ++i) {
     char name[] = "tap-00.bmp";
     name[4] = static_cast<char>('0' + i / 10);
     name[5] = static_cast<char>('0' + i % 10);
-    tapFrames_[static_cast<size_t>(i)] = AssetSurface(name, kTap.width, kTap.height);
+    tapFrames_.push_back(AssetSurface(name, d_.tap.width, d_.tap.height));
   }
   // The form's background before the gradient: light grey.
   cairo_t* cr = cairo_create(formImage_.get());
   cairo_set_source_rgb(cr, 0xC0 / 255.0, 0xC0 / 255.0, 0xC0 / 255.0);
   cairo_paint(cr);
   cairo_destroy(cr);
-  Build(credit, link);
+  Build();
   // The tap frames and the form's image are shown over and over: they live in the display server.
   GdkWindow* window = gtk_widget_get_window(window_);
   for (Surface& frame : tapFrames_) frame = ServerSideCopy(window, std::move(frame));
@@ -91,7 +90,6 @@ GtkSettingsForm::GtkSettingsForm(const std::string& credit, const std::string& l
 
 GtkSettingsForm::~GtkSettingsForm() {
   if (copyGc_) XFreeGC(GDK_WINDOW_XDISPLAY(gtk_widget_get_window(window_)), copyGc_);
-  for (auto& face : faces_) face->Detach();
   if (window_) {
     g_signal_handlers_disconnect_by_data(window_, this);
     gtk_widget_destroy(window_);
@@ -110,7 +108,7 @@ GtkWidget* GtkSettingsForm::Label(GtkWidget* fixed, const char* text, int x, int
   return label;
 }
 
-void GtkSettingsForm::Build(const std::string& credit, const std::string& link) {
+void GtkSettingsForm::Build() {
   css_ = gtk_css_provider_new();
   gtk_css_provider_load_from_data(css_, kStyle, -1, nullptr);
   gtk_style_context_add_provider_for_screen(gdk_screen_get_default(), GTK_STYLE_PROVIDER(css_),
@@ -118,7 +116,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
 
   window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_style_context_add_class(gtk_widget_get_style_context(window_), "veloria-settings");
-  gtk_window_set_title(GTK_WINDOW(window_), kCaption);
+  gtk_window_set_title(GTK_WINDOW(window_), d_.caption.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window_), FALSE);
   gtk_window_set_type_hint(GTK_WINDOW(window_), GDK_WINDOW_TYPE_HINT_DIALOG);
   GList* icons = nullptr;
@@ -130,7 +128,7 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   g_signal_connect(window_, "focus", G_CALLBACK(OnWindowFocus), this);
 
   GtkWidget* form = gtk_fixed_new();
-  gtk_widget_set_size_request(form, kClientWidth, kClientHeight);
+  gtk_widget_set_size_request(form, d_.clientWidth, d_.clientHeight);
   gtk_container_add(GTK_CONTAINER(window_), form);
   g_signal_connect(form, "draw", G_CALLBACK(OnFormDraw), this);
   g_signal_connect(form, "size-allocate", G_CALLBACK(OnFormAllocate), this);
@@ -140,10 +138,10 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   GtkWidget* panel = gtk_layout_new(nullptr, nullptr);
   panel_ = panel;
   g_signal_connect(panel, "draw", G_CALLBACK(OnPanelDraw), this);
-  PutSized(form, panel, kPanel);
+  PutSized(form, panel, d_.panel);
 
-  Label(panel, kBgmHeadingText, kBgmHeading.x, kBgmHeading.y, kBgmHeading.width, kBgmHeading.height, 0.5f);
-  Label(panel, kLightsHeadingText, kLightsHeading.x, kLightsHeading.y, kLightsHeading.width, kLightsHeading.height, 0.5f);
+  Label(panel, d_.bgmHeadingText.c_str(), d_.bgmHeading.x, d_.bgmHeading.y, d_.bgmHeading.width, d_.bgmHeading.height, 0.5f);
+  Label(panel, d_.lightsHeadingText.c_str(), d_.lightsHeading.x, d_.lightsHeading.y, d_.lightsHeading.width, d_.lightsHeading.height, 0.5f);
 
   for (int i = 0; i < 3; ++i) {
     GtkWidget* mark = gtk_drawing_area_new();
@@ -151,29 +149,29 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
     gtk_widget_add_events(mark, GDK_BUTTON_PRESS_MASK);
     g_object_set_data(G_OBJECT(mark), "index", GINT_TO_POINTER(i));
     g_signal_connect(mark, "draw", G_CALLBACK(OnMarkDraw), this);
-    g_signal_connect(mark, "button-press-event", G_CALLBACK(OnChoiceDown), this);
-    PutSized(panel, mark, kMarks[static_cast<size_t>(i)]);
+    g_signal_connect(mark, "button-press-event", G_CALLBACK(OnMarkDown), this);
+    PutSized(panel, mark, d_.marks[static_cast<size_t>(i)]);
 
-    GtkWidget* caption = gtk_label_new(kMarkTexts[static_cast<size_t>(i)]);
+    GtkWidget* caption = gtk_label_new(d_.markTexts[static_cast<size_t>(i)].c_str());
     GtkWidget* box = Transparent(caption);
     gtk_widget_add_events(box, GDK_BUTTON_PRESS_MASK);
-    g_object_set_data(G_OBJECT(box), "index", GINT_TO_POINTER(i + 10));
-    g_signal_connect(box, "button-press-event", G_CALLBACK(OnChoiceDown), this);
-    PutSized(panel, box, kMarkLabels[static_cast<size_t>(i)]);
+    g_object_set_data(G_OBJECT(box), "index", GINT_TO_POINTER(i));
+    g_signal_connect(box, "button-press-event", G_CALLBACK(OnMarkCaptionDown), this);
+    PutSized(panel, box, d_.markLabels[static_cast<size_t>(i)]);
   }
 
-  repeat_ = std::make_unique<GtkRepeatCombo>(kRepeat.width, kRepeat.height, kRepeatListRows);
-  PutSized(panel, repeat_->widget(), kRepeat);
-  Label(panel, kRepeatLabelText, kRepeatLabel.x, kRepeatLabel.y, 0, 0, 0);
+  repeat_ = std::make_unique<GtkRepeatCombo>(d_.repeat.width, d_.repeat.height, d_.repeatListRows);
+  PutSized(panel, repeat_->widget(), d_.repeat);
+  Label(panel, d_.repeatLabelText.c_str(), d_.repeatLabel.x, d_.repeatLabel.y, 0, 0, 0);
 
   // lbl_Fname: drawn by us inside its fixed box, so that a long path wraps there and never asks
   // the layout for more room.
   fileName_ = gtk_drawing_area_new();
   g_signal_connect(fileName_, "draw", G_CALLBACK(OnFileNameDraw), this);
-  PutSized(panel, fileName_, kFileName);
+  PutSized(panel, fileName_, d_.fileName);
 
-  // VS_Num: 0 at the bottom end, 8 at the top end, so its upper arrow raises the value.
-  lights_ = gtk_adjustment_new(5, 0, 8, 1, 1, 0);
+  // VS_Num: its bottom end at the bottom, so its upper arrow raises the value.
+  lights_ = gtk_adjustment_new(d_.lightsStart, d_.lightsBottom, d_.lightsTop, 1, 1, 0);
   GtkWidget* lights = lightsBar_ = gtk_scrollbar_new(GTK_ORIENTATION_VERTICAL, lights_);
   gtk_style_context_add_class(gtk_widget_get_style_context(lights), "lights");
   gtk_range_set_inverted(GTK_RANGE(lights), TRUE);
@@ -183,22 +181,22 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
   g_signal_connect(lights, "scroll-event", G_CALLBACK(OnLightsWheel), this);
   g_signal_connect(lights, "key-press-event", G_CALLBACK(OnLightsKey), this);
   g_signal_connect(lights_, "value-changed", G_CALLBACK(OnLightsChanged), this);
-  PutSized(panel, lights, kLights);
-  lightsNumber_ = Label(panel, "9", kLightsNumber.x, kLightsNumber.y, 0, 0, 0);
+  PutSized(panel, lights, d_.lights);
+  lightsNumber_ = Label(panel, "9", d_.lightsNumber.x, d_.lightsNumber.y, 0, 0, 0);
 
   tap_ = gtk_drawing_area_new();
   g_signal_connect(tap_, "draw", G_CALLBACK(OnTapDraw), this);
-  PutSized(panel, tap_, VisibleTap());
+  PutSized(panel, tap_, VisibleTap(d_));
 
-  const std::array<Place, 3> buttonPlaces{kFileButton, kSetButton, kCancelButton};
+  const std::array<FormPlace, 3> buttonPlaces{d_.fileButton, d_.setButton, d_.cancelButton};
   for (size_t i = 0; i < faces_.size(); ++i) {
     faces_[i] = std::make_unique<GtkButtonFace>(skins_, buttonPlaces[i].width, buttonPlaces[i].height);
     PutSized(i == 0 ? panel : form, faces_[i]->widget(), buttonPlaces[i]);
   }
 
-  Label(form, credit.c_str(), kCredit.x, kCredit.y, 0, 0, 0);
+  Label(form, d_.creditText.c_str(), d_.credit.x, d_.credit.y, 0, 0, 0);
   // A long address is shortened in its middle on screen, so that it never reaches the buttons.
-  GtkWidget* linkLabel = gtk_label_new(link.c_str());
+  GtkWidget* linkLabel = gtk_label_new(d_.linkText.c_str());
   gtk_label_set_ellipsize(GTK_LABEL(linkLabel), PANGO_ELLIPSIZE_MIDDLE);
   PangoAttrList* underline = pango_attr_list_new();
   pango_attr_list_insert(underline, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
@@ -217,22 +215,18 @@ void GtkSettingsForm::Build(const std::string& credit, const std::string& link) 
                      g_object_unref(picture);
                    }),
                    nullptr);
-  PutSized(form, linkBox, kLink);
-  PangoLayout* text = gtk_widget_create_pango_layout(linkLabel, link.c_str());
+  PutSized(form, linkBox, d_.link);
+  PangoLayout* text = gtk_widget_create_pango_layout(linkLabel, d_.linkText.c_str());
   int textWidth = 0;
   pango_layout_get_pixel_size(text, &textWidth, nullptr);
   g_object_unref(text);
-  gtk_widget_set_size_request(linkLabel, std::min(textWidth, kSetButton.x - kLink.x - 8), -1);
+  gtk_widget_set_size_request(linkLabel, std::min(textWidth, d_.setButton.x - d_.link.x - 8), -1);
 
   gtk_widget_show_all(form);
   gtk_widget_realize(window_);
 }
 
-void GtkSettingsForm::Attach(Veloria_P& dialog) {
-  dialog_ = &dialog;
-  for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel})
-    faces_[static_cast<size_t>(id)]->Attach(dialog.Button(id));
-}
+void GtkSettingsForm::SetEvents(SettingsFormEvents* events) { events_ = events; }
 
 void GtkSettingsForm::ShowModal() {
   open_ = true;
@@ -311,7 +305,7 @@ std::int16_t GtkSettingsForm::LightsValue() {
 void GtkSettingsForm::SetLightsCaption(const std::string& text) { gtk_label_set_text(GTK_LABEL(lightsNumber_), text.c_str()); }
 
 void GtkSettingsForm::ShowTapFrame(int index) {
-  if (index < 0 || index >= kTapFrames) return;
+  if (index < 0 || static_cast<size_t>(index) >= tapFrames_.size()) return;
   tapFrame_ = index;
   if (!CopyTapFrameToScreen()) gtk_widget_queue_draw(tap_);
 }
@@ -329,9 +323,9 @@ bool GtkSettingsForm::CopyTapFrameToScreen() {
   if (!gtk_widget_translate_coordinates(tap_, window_, 0, 0, &x, &y)) return false;
   Display* display = GDK_WINDOW_XDISPLAY(window);
   if (!copyGc_) copyGc_ = XCreateGC(display, GDK_WINDOW_XID(window), 0, nullptr);
-  const Place shown = VisibleTap();
-  XCopyArea(display, cairo_xlib_surface_get_drawable(frame), GDK_WINDOW_XID(window), copyGc_, shown.x - kTap.x,
-            shown.y - kTap.y, static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), x, y);
+  const FormPlace shown = VisibleTap(d_);
+  XCopyArea(display, cairo_xlib_surface_get_drawable(frame), GDK_WINDOW_XID(window), copyGc_, shown.x - d_.tap.x,
+            shown.y - d_.tap.y, static_cast<unsigned>(shown.width), static_cast<unsigned>(shown.height), x, y);
   XFlush(display);
   return true;
 }
@@ -345,13 +339,14 @@ gboolean GtkSettingsForm::OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self) {
 gboolean GtkSettingsForm::OnPanelDraw(GtkWidget* panel, cairo_t* cr, gpointer self) {
   // Once, on the layout's inner window, over exactly the panel's box.
   if (!gtk_cairo_should_draw_window(cr, gtk_layout_get_bin_window(GTK_LAYOUT(panel)))) return FALSE;
-  SetRgb(cr, static_cast<GtkSettingsForm*>(self)->panelColour_);
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  SetRgb(cr, form->panelColour_);
   cairo_rectangle(cr, 0, 0, gtk_widget_get_allocated_width(panel), gtk_widget_get_allocated_height(panel));
   cairo_fill(cr);
   // Shape3(3) and Shape3(0): white outlines around the two headings.
   cairo_set_source_rgb(cr, 1, 1, 1);
   cairo_set_line_width(cr, 1);
-  for (const Place& frame : {kBgmFrame, kLightsFrame}) {
+  for (const FormPlace& frame : {form->d_.bgmFrame, form->d_.lightsFrame}) {
     cairo_rectangle(cr, frame.x + 0.5, frame.y + 0.5, frame.width - 1, frame.height - 1);
     cairo_stroke(cr);
   }
@@ -377,7 +372,7 @@ gboolean GtkSettingsForm::OnFileNameDraw(GtkWidget* widget, cairo_t* cr, gpointe
 
   constexpr int kInsideX = 2, kInsideY = 1;
   PangoLayout* layout = gtk_widget_create_pango_layout(widget, form->fileCaption_.c_str());
-  PangoFontDescription* font = FontDescription(kFont);
+  PangoFontDescription* font = FontDescription(form->d_.font);
   pango_layout_set_font_description(layout, font);
   pango_font_description_free(font);
   pango_layout_set_width(layout, (width - 2 * kInsideX) * PANGO_SCALE);
@@ -394,9 +389,9 @@ gboolean GtkSettingsForm::OnFileNameDraw(GtkWidget* widget, cairo_t* cr, gpointe
 
 gboolean GtkSettingsForm::OnTapDraw(GtkWidget*, cairo_t* cr, gpointer self) {
   auto* form = static_cast<GtkSettingsForm*>(self);
-  const Place shown = VisibleTap();
-  cairo_set_source_surface(cr, form->tapFrames_[static_cast<size_t>(form->tapFrame_)].get(), kTap.x - shown.x,
-                           kTap.y - shown.y);
+  const FormPlace shown = VisibleTap(form->d_);
+  cairo_set_source_surface(cr, form->tapFrames_[static_cast<size_t>(form->tapFrame_)].get(), form->d_.tap.x - shown.x,
+                           form->d_.tap.y - shown.y);
   cairo_paint(cr);
   return TRUE;
 }
@@ -410,16 +405,20 @@ gboolean GtkSettingsForm::OnMarkDraw(GtkWidget* widget, cairo_t* cr, gpointer se
   return TRUE;
 }
 
-gboolean GtkSettingsForm::OnChoiceDown(GtkWidget* widget, GdkEventButton* event, gpointer self) {
+gboolean GtkSettingsForm::OnMarkDown(GtkWidget* widget, GdkEventButton* event, gpointer self) {
   auto* form = static_cast<GtkSettingsForm*>(self);
-  if (!form->dialog_ || event->type != GDK_BUTTON_PRESS) return TRUE;
-  const int index = IndexOf(widget);
-  const int button = ToolkitButton(event->button), shift = ToolkitShift(event->state);
-  const auto x = static_cast<float>(event->x), y = static_cast<float>(event->y);
-  if (index >= 10)
-    form->dialog_->lbl_BGM_MouseDown(index - 10, button, shift, x, y);
-  else
-    form->dialog_->Img_BGM_MouseDown(index, button, shift, x, y);
+  if (form->events_ && event->type == GDK_BUTTON_PRESS)
+    form->events_->MarkMouseDown(IndexOf(widget), ToolkitButton(event->button), ToolkitShift(event->state),
+                                 static_cast<float>(event->x * kTwipsPerPixel), static_cast<float>(event->y * kTwipsPerPixel));
+  return TRUE;
+}
+
+gboolean GtkSettingsForm::OnMarkCaptionDown(GtkWidget* widget, GdkEventButton* event, gpointer self) {
+  auto* form = static_cast<GtkSettingsForm*>(self);
+  if (form->events_ && event->type == GDK_BUTTON_PRESS)
+    form->events_->MarkCaptionMouseDown(IndexOf(widget), ToolkitButton(event->button), ToolkitShift(event->state),
+                                        static_cast<float>(event->x * kTwipsPerPixel),
+                                        static_cast<float>(event->y * kTwipsPerPixel));
   return TRUE;
 }
 
@@ -427,7 +426,7 @@ gboolean GtkSettingsForm::OnLinkUp(GtkWidget* widget, GdkEventButton* event, gpo
   auto* form = static_cast<GtkSettingsForm*>(self);
   const bool inside = event->x >= 0 && event->y >= 0 && event->x < gtk_widget_get_allocated_width(widget) &&
                       event->y < gtk_widget_get_allocated_height(widget);
-  if (form->dialog_ && event->button == 1 && inside) form->dialog_->lbl_URL_Click();
+  if (form->events_ && event->button == 1 && inside) form->events_->LinkClick();
   return TRUE;
 }
 
@@ -478,14 +477,14 @@ gboolean GtkSettingsForm::OnLightsWheel(GtkWidget*, GdkEventScroll* event, gpoin
 
 void GtkSettingsForm::OnLightsChanged(GtkAdjustment*, gpointer self) {
   auto* form = static_cast<GtkSettingsForm*>(self);
-  if (form->dialog_) form->dialog_->VS_Num_Change();
+  if (form->events_) form->events_->LightsChange();
 }
 
 void GtkSettingsForm::OnFormAllocate(GtkWidget*, GdkRectangle* allocation, gpointer self) {
   auto* form = static_cast<GtkSettingsForm*>(self);
-  if (!form->dialog_ || allocation->height == form->resizedHeight_) return;
+  if (!form->events_ || allocation->height == form->resizedHeight_) return;
   form->resizedHeight_ = allocation->height;
-  form->dialog_->Form_Resize();
+  form->events_->FormResize();
 }
 
 // Tab and Shift+Tab visit the controls that take the focus in the design's order, from the last
@@ -513,8 +512,8 @@ void GtkSettingsForm::MoveFocus(GtkDirectionType direction) {
 }
 
 void GtkSettingsForm::CloseBox() {
-  if (dialog_)
-    dialog_->Unload();
+  if (events_)
+    events_->CloseRequest();
   else
     Close();
 }

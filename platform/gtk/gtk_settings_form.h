@@ -1,6 +1,6 @@
 // The settings dialog's form on GTK: one window of a fixed size with every control at its pixel
-// place, the gradient on the window's persistent image, and the toolkit's events handed to the
-// dialog's handlers.
+// place as its design says, the gradient on the window's persistent image, and the toolkit's events
+// handed on as SettingsFormEvents.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/gtk/gtk_button_face.h"
 #include "platform/gtk/gtk_pictures.h"
@@ -18,21 +19,17 @@ struct _XGC;  // Xlib's graphics context (GC)
 
 namespace veloria {
 
-class Veloria_P;
-
 class GtkSettingsForm final : public SettingsForm {
  public:
   // Builds the window and its controls (hidden) and realizes it, so that it has its handle.
-  GtkSettingsForm(const std::string& credit, const std::string& link);
+  explicit GtkSettingsForm(const SettingsFormDesign& design);
   ~GtkSettingsForm() override;
   GtkSettingsForm(const GtkSettingsForm&) = delete;
   GtkSettingsForm& operator=(const GtkSettingsForm&) = delete;
 
-  // From now on the controls' events go to the dialog and its buttons.
-  void Attach(Veloria_P& dialog);
   // Shows the window and returns when it has been closed.
   void ShowModal();
-  // What the window's close box does: the dialog unloads, nothing is stored.
+  // What the window's close box does: the form's events are asked to close (nothing is stored).
   void CloseBox();
 
   WindowId Handle() override;
@@ -53,9 +50,10 @@ class GtkSettingsForm final : public SettingsForm {
   void ShowTapFrame(int index) override;
   ButtonFace& Face(DialogButton button) override { return *faces_[static_cast<size_t>(button)]; }
   void Close() override;
+  void SetEvents(SettingsFormEvents* events) override;
 
  private:
-  void Build(const std::string& credit, const std::string& link);
+  void Build();
   GtkWidget* Label(GtkWidget* fixed, const char* text, int x, int y, int width, int height, float xalign);
 
   static gboolean OnFormDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -63,7 +61,8 @@ class GtkSettingsForm final : public SettingsForm {
   static gboolean OnFileNameDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnTapDraw(GtkWidget*, cairo_t* cr, gpointer self);
   static gboolean OnMarkDraw(GtkWidget*, cairo_t* cr, gpointer self);
-  static gboolean OnChoiceDown(GtkWidget*, GdkEventButton* event, gpointer self);
+  static gboolean OnMarkDown(GtkWidget* mark, GdkEventButton* event, gpointer self);
+  static gboolean OnMarkCaptionDown(GtkWidget* caption, GdkEventButton* event, gpointer self);
   static gboolean OnLinkUp(GtkWidget*, GdkEventButton* event, gpointer self);
   static gboolean OnLightsChangeValue(GtkRange*, GtkScrollType scroll, gdouble proposed, gpointer self);
   static gboolean OnLightsPress(GtkWidget* bar, GdkEventButton* event, gpointer self);
@@ -78,11 +77,12 @@ class GtkSettingsForm final : public SettingsForm {
   // The focus to the next control that takes it, in the design's order.
   void MoveFocus(GtkDirectionType direction);
 
-  Veloria_P* dialog_ = nullptr;
+  const SettingsFormDesign d_;
+  SettingsFormEvents* events_ = nullptr;
   SkinSet skins_;
   std::array<std::unique_ptr<GtkButtonFace>, 3> faces_;
   std::array<Surface, 2> markPictures_;   // Img_Ra(0), Img_Ra(1)
-  std::array<Surface, 14> tapFrames_;      // Pic_Ani(0..13)
+  std::vector<Surface> tapFrames_;         // Pic_Ani(0..)
   Surface formImage_;                      // the form's persistent image
   std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
   std::array<GtkWidget*, 3> markAreas_{};

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "controls/command.h"
 #include "platform/win32/screen_win32.h"
 
 namespace veloria {
@@ -78,12 +77,12 @@ LRESULT Win32ButtonFace::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
   auto down = [&](int button) {
     if (GetFocus() != window_) SetFocus(window_);
     SetCapture(window_);
-    if (command_) command_->MouseDown(button, ToolkitShift(wParam), x, y);
+    if (events_) events_->MouseDown(button, ToolkitShift(wParam), x, y);
     return 0;
   };
   auto up = [&](int button) {
     if (!ToolkitButtons(wParam) && GetCapture() == window_) ReleaseCapture();
-    if (command_) command_->MouseUp(button, ToolkitShift(wParam), x, y);
+    if (events_) events_->MouseUp(button, ToolkitShift(wParam), x, y);
     return 0;
   };
   switch (message) {
@@ -96,10 +95,10 @@ LRESULT Win32ButtonFace::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
       if (SetCursorFor(nullptr)) return TRUE;
       break;
     case WM_SETFOCUS:
-      if (command_) command_->GotFocus();
+      if (events_) events_->GotFocus();
       return 0;
     case WM_KILLFOCUS:
-      if (command_) command_->LostFocus();
+      if (events_) events_->LostFocus();
       return 0;
     case WM_LBUTTONDOWN:
       return down(1);
@@ -114,13 +113,13 @@ LRESULT Win32ButtonFace::Handle(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MBUTTONUP:
       return up(4);
     case WM_MOUSEMOVE:
-      if (command_) command_->MouseMove(ToolkitButtons(wParam), ToolkitShift(wParam), x, y);
+      if (events_) events_->MouseMove(ToolkitButtons(wParam), ToolkitShift(wParam), x, y);
       return 0;
     case WM_SIZE: {
       const int width = LOWORD(lParam), height = HIWORD(lParam);
       if (width == image_->Width() && height == image_->Height()) return 0;
       image_ = BlankFace(width, height);
-      if (command_) command_->Resize();
+      if (events_) events_->Resize();
       return 0;
     }
     default:

@@ -1,7 +1,7 @@
 // The skinned button on Windows: a child window of our own class "Veloria.Command" that takes the
 // focus, with its persistent image in a memory DC. The skins are copied with StretchBlt and
 // BitBlt, the face filled with GradientFill; the caption label is windowless, drawn over the
-// image. Mouse and focus messages go to the button.
+// image. Mouse, focus and size messages go out as ButtonEvents.
 #pragma once
 
 #include <windows.h>
@@ -15,8 +15,6 @@
 #include "platform/win32/picture_assets_win32.h"
 
 namespace veloria {
-
-class Command;
 
 // The six skin pictures, shared by the buttons of a form.
 struct Win32Skins {
@@ -37,8 +35,6 @@ class Win32ButtonFace final : public ButtonFace {
   HWND window() const { return window_; }
   const Win32Picture& image() const { return *image_; }
   // From now on the window's mouse, focus and size messages go to the button.
-  void Attach(Command& command) { command_ = &command; }
-  void Detach() { command_ = nullptr; }
 
   std::optional<Size2D> OuterSizeTwips() override;
   std::optional<Size2D> InnerSizePixels() override;
@@ -55,6 +51,7 @@ class Win32ButtonFace final : public ButtonFace {
   void SetLabelEnabled(bool enabled) override;
   WindowId OwnWindow() override;
   std::optional<WindowId> HostWindow() override;
+  void SetEvents(ButtonEvents* events) override { events_ = events; }
 
   // The caption label's box in the window's pixels.
   RECT LabelBox() const;
@@ -74,7 +71,7 @@ class Win32ButtonFace final : public ButtonFace {
   double twipsPerPixel_;
   HWND window_ = nullptr;
   std::unique_ptr<Win32Picture> image_;
-  Command* command_ = nullptr;
+  ButtonEvents* events_ = nullptr;
   bool opaque_ = true;
   float labelTop_ = 0;
   std::int32_t labelLeft_ = 0, labelWidth_ = 0;

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "dialog/settings_layout.h"
-#include "dialog/veloria_p.h"
 #include "platform/win32/resource_ids.h"
 #include "platform/win32/screen_win32.h"
 #include "platform/win32/utf16.h"
@@ -11,11 +9,8 @@
 namespace veloria {
 namespace {
 
-using namespace layout;
-
 constexpr int kTwipsPerInch = 1440;
 constexpr int kDesignDpi = 96;  // the design's pixel places are for 96 dots per inch
-constexpr int kLightsTop = 8;          // VS_Num's value at the top end; 0 at the bottom end
 constexpr COLORREF kWhite = RGB(255, 255, 255);
 constexpr DWORD kFormStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
 constexpr DWORD kChildStyle = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
@@ -38,7 +33,7 @@ void RegisterClassesOnce(WNDPROC procedure) {
   (void)registered;
 }
 
-RECT PlaceRect(const Place& p) { return RECT{p.x, p.y, p.x + p.width, p.y + p.height}; }
+RECT PlaceRect(const FormPlace& p) { return RECT{p.x, p.y, p.x + p.width, p.y + p.height}; }
 
 // The gap the link label keeps to the "設定" button.
 constexpr int kLinkGap = 8;
@@ -54,28 +49,27 @@ int ToolkitButton(UINT message) {
 }
 
 
-HWND Child(const wchar_t* type, DWORD style, const Place& p, HWND parent) {
+HWND Child(const wchar_t* type, DWORD style, const FormPlace& p, HWND parent) {
   return CreateWindowExW(0, type, L"", style, p.x, p.y, p.width, p.height, parent, nullptr, Instance(), nullptr);
 }
 
 }  // namespace
 
-Win32SettingsForm::Win32SettingsForm(const std::string& credit, const std::string& link)
-    : credit_(credit),
-      link_(link),
+Win32SettingsForm::Win32SettingsForm(const SettingsFormDesign& design)
+    : d_(design),
       dpi_(ScreenDpi()),
       markPictures_{AssetPicture("mark-empty.bmp", 12, 12), AssetPicture("mark-chosen.bmp", 12, 12)},
-      formImage_(std::make_unique<Win32Picture>(Px(kClientWidth), Px(kClientHeight) + 1)) {
-  for (int i = 0; i < kTapFrames; ++i) {
+      formImage_(std::make_unique<Win32Picture>(Px(d_.clientWidth), Px(d_.clientHeight) + 1)) {
+  for (int i = 0; i < d_.tapFrames; ++i) {
     char name[] = "tap-00.bmp";
     name[4] = static_cast<char>('0' + i / 10);
     name[5] = static_cast<char>('0' + i % 10);
-    tapFrames_[static_cast<size_t>(i)] = AssetPicture(name, kTap.width, kTap.height);
+    tapFrames_.push_back(AssetPicture(name, d_.tap.width, d_.tap.height));
   }
   // The form's background before the gradient: light grey.
   Fill(*formImage_, RGB(0xC0, 0xC0, 0xC0));
-  font_ = CreateToolkitFont(kFont);
-  Font underlined = kFont;
+  font_ = CreateToolkitFont(d_.font);
+  Font underlined = d_.font;
   underlined.underline = true;
   linkFont_ = CreateToolkitFont(underlined);
   linkCursor_ = LoadCursorW(Instance(), MAKEINTRESOURCEW(IDC_LINK));
@@ -84,9 +78,7 @@ Win32SettingsForm::Win32SettingsForm(const std::string& credit, const std::strin
 }
 
 Win32SettingsForm::~Win32SettingsForm() {
-  dialog_ = nullptr;
-  for (auto& face : faces_)
-    if (face) face->Detach();
+  events_ = nullptr;
   if (window_) {
     SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
     DestroyWindow(window_);
@@ -94,9 +86,9 @@ Win32SettingsForm::~Win32SettingsForm() {
 }
 
 void Win32SettingsForm::Build() {
-  RECT outer{0, 0, Px(kClientWidth), Px(kClientHeight)};
+  RECT outer{0, 0, Px(d_.clientWidth), Px(d_.clientHeight)};
   AdjustWindowRectEx(&outer, kFormStyle, FALSE, 0);
-  window_ = CreateWindowExW(0, kFormClass, Utf16(kCaption).c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+  window_ = CreateWindowExW(0, kFormClass, Utf16(d_.caption).c_str(), kFormStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                             outer.right - outer.left, outer.bottom - outer.top, nullptr, nullptr, Instance(), nullptr);
   if (!window_) return;
   icon_ = static_cast<HICON>(LoadImageW(Instance(), MAKEINTRESOURCEW(IDI_VELORIA), IMAGE_ICON, 32, 32, 0));
@@ -107,13 +99,13 @@ void Win32SettingsForm::Build() {
   // The panel passes Tab on to the controls inside it. The controls that take the focus are made
   // in the design's order, which is the order Tab visits them: BGM_Repeat, Cmd_File, VS_Num,
   // Cmd_Set, Cmd_Can.
-  const Place panel = At(kPanel), tap = At(kTap);
+  const FormPlace panel = At(d_.panel), tap = At(d_.tap);
   panel_ = CreateWindowExW(WS_EX_CONTROLPARENT, kPictureClass, L"", kChildStyle, panel.x, panel.y, panel.width,
                            panel.height, window_, nullptr, Instance(), nullptr);
   tap_ = Child(kPictureClass, kChildStyle, tap, panel_);
 
   // BGM_Repeat: a combo box with an edit field; its window includes the open list below it.
-  const Place repeat = At(kRepeat);
+  const FormPlace repeat = At(d_.repeat);
   repeat_ = CreateWindowExW(0, L"COMBOBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_TABSTOP | CBS_DROPDOWN | CBS_AUTOHSCROLL,
                             repeat.x, repeat.y, repeat.width, repeat.height, panel_, nullptr, Instance(), nullptr);
   // The closed box keeps the design's height whatever the font: the list's rows take the font's
@@ -122,7 +114,7 @@ void Win32SettingsForm::Build() {
   SendMessageW(repeat_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), FALSE);
   SendMessageW(repeat_, CB_SETITEMHEIGHT, 0, static_cast<LPARAM>(TextHeight(font_.get())));
   const auto entry = static_cast<int>(SendMessageW(repeat_, CB_GETITEMHEIGHT, 0, 0));
-  SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + kRepeatListRows * entry + 2,
+  SetWindowPos(repeat_, nullptr, 0, 0, repeat.width, repeat.height + d_.repeatListRows * entry + 2,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   auto field = static_cast<LONG>(SendMessageW(repeat_, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0));
   // Measured again after each change: Wine reports its field with a padding that it adds when set.
@@ -135,18 +127,18 @@ void Win32SettingsForm::Build() {
     SendMessageW(repeat_, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), field);
   }
 
-  const std::array<Place, 3> buttonPlaces{At(kFileButton), At(kSetButton), At(kCancelButton)};
+  const std::array<FormPlace, 3> buttonPlaces{At(d_.fileButton), At(d_.setButton), At(d_.cancelButton)};
   auto makeButton = [&](size_t i, HWND parent) {
-    const Place& p = buttonPlaces[i];
+    const FormPlace& p = buttonPlaces[i];
     faces_[i] = std::make_unique<Win32ButtonFace>(skins_, parent, p.x, p.y, p.width, p.height);
   };
   makeButton(0, panel_);
 
-  // VS_Num: the bar's positions run 0 (top) to 8 (bottom); the value is 8 - position, so the
-  // upper arrow raises it. 5 at design.
-  lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, At(kLights), panel_);
-  SetScrollRange(lights_, SB_CTL, 0, kLightsTop, FALSE);
-  SetScrollPos(lights_, SB_CTL, kLightsTop - 5, TRUE);
+  // VS_Num: the bar's positions run from 0 at the top; the value is the top end's minus the position,
+  // so the upper arrow raises it.
+  lights_ = Child(L"SCROLLBAR", WS_CHILD | WS_VISIBLE | WS_TABSTOP | SBS_VERT, At(d_.lights), panel_);
+  SetScrollRange(lights_, SB_CTL, 0, d_.lightsTop - d_.lightsBottom, FALSE);
+  SetScrollPos(lights_, SB_CTL, d_.lightsTop - d_.lightsStart, TRUE);
 
   makeButton(1, window_);
   makeButton(2, window_);
@@ -154,17 +146,13 @@ void Win32SettingsForm::Build() {
   for (HWND window : {window_, panel_, tap_}) SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
 }
 
-void Win32SettingsForm::Attach(Veloria_P& dialog) {
-  dialog_ = &dialog;
-  for (DialogButton id : {DialogButton::File, DialogButton::Set, DialogButton::Cancel})
-    faces_[static_cast<size_t>(id)]->Attach(dialog.Button(id));
-}
+void Win32SettingsForm::SetEvents(SettingsFormEvents* events) { events_ = events; }
 
 void Win32SettingsForm::Show() {
   if (!window_) return;
-  if (!resized_ && dialog_) {
+  if (!resized_ && events_) {
     resized_ = true;
-    dialog_->Form_Resize();
+    events_->FormResize();
   }
   open_ = true;
   ShowWindow(window_, SW_SHOWNORMAL);
@@ -182,7 +170,7 @@ float Win32SettingsForm::Twips(int pixels) const { return static_cast<float>(pix
 
 int Win32SettingsForm::Px(int designPixels) const { return MulDiv(designPixels, dpi_, kDesignDpi); }
 
-Place Win32SettingsForm::At(const Place& p) const { return {Px(p.x), Px(p.y), Px(p.width), Px(p.height)}; }
+FormPlace Win32SettingsForm::At(const FormPlace& p) const { return {Px(p.x), Px(p.y), Px(p.width), Px(p.height)}; }
 
 void Win32SettingsForm::Close() {
   if (!open_) return;
@@ -238,7 +226,7 @@ void Win32SettingsForm::AddRepeatEntry(const std::string& text) {
 void Win32SettingsForm::SetMark(int index, Mark picture) {
   if (index < 0 || index >= 3) return;
   marks_[static_cast<size_t>(index)] = picture;
-  const RECT box = PlaceRect(At(kMarks[static_cast<size_t>(index)]));
+  const RECT box = PlaceRect(At(d_.marks[static_cast<size_t>(index)]));
   InvalidateRect(panel_, &box, FALSE);
 }
 
@@ -248,12 +236,12 @@ void Win32SettingsForm::SetFileCaption(const std::string& path) {
 }
 
 void Win32SettingsForm::SetLightsValue(std::int16_t value) {
-  if (value < 0 || value > kLightsTop) return;
-  SetScrollPos(lights_, SB_CTL, kLightsTop - value, TRUE);
+  if (value < d_.lightsBottom || value > d_.lightsTop) return;
+  SetScrollPos(lights_, SB_CTL, d_.lightsTop - value, TRUE);
 }
 
 std::int16_t Win32SettingsForm::LightsValue() {
-  return static_cast<std::int16_t>(kLightsTop - GetScrollPos(lights_, SB_CTL));
+  return static_cast<std::int16_t>(d_.lightsTop - GetScrollPos(lights_, SB_CTL));
 }
 
 void Win32SettingsForm::SetLightsCaption(const std::string& text) {
@@ -262,7 +250,7 @@ void Win32SettingsForm::SetLightsCaption(const std::string& text) {
 }
 
 void Win32SettingsForm::ShowTapFrame(int index) {
-  if (index < 0 || index >= kTapFrames) return;
+  if (index < 0 || static_cast<size_t>(index) >= tapFrames_.size()) return;
   tapFrame_ = index;
   InvalidateRect(tap_, nullptr, FALSE);
 }
@@ -276,14 +264,14 @@ RECT Win32SettingsForm::TextBox(const std::string& text, HFONT font, int x, int 
 
 RECT Win32SettingsForm::LinkBox() const {
   // Sized to its text, but never reaching the buttons: a longer address is cut with an ellipsis.
-  RECT box = TextBox(link_, linkFont_.get(), Px(kLink.x), Px(kLink.y));
-  box.right = std::min<LONG>(box.right, Px(kSetButton.x - kLinkGap));
+  RECT box = TextBox(d_.linkText, linkFont_.get(), Px(d_.link.x), Px(d_.link.y));
+  box.right = std::min<LONG>(box.right, Px(d_.setButton.x - kLinkGap));
   return box;
 }
 
 RECT Win32SettingsForm::MarkCaptionBox(int index) const {
-  const Place& p = kMarkLabels[static_cast<size_t>(index)];
-  return TextBox(kMarkTexts[static_cast<size_t>(index)], font_.get(), Px(p.x), Px(p.y));
+  const FormPlace& p = d_.markLabels[static_cast<size_t>(index)];
+  return TextBox(d_.markTexts[static_cast<size_t>(index)], font_.get(), Px(p.x), Px(p.y));
 }
 
 UINT Win32SettingsForm::TextHeight(HFONT font) const {
@@ -303,19 +291,19 @@ void Win32SettingsForm::InvalidatePanel() const {
 void Win32SettingsForm::PaintForm(HDC dc) const {
   BitBlt(dc, 0, 0, formImage_->Width(), formImage_->Height(), formImage_->dc(), 0, 0, SRCCOPY);
   const LabelLook look{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
-  DrawLabel(dc, credit_, TextBox(credit_, font_.get(), Px(kCredit.x), Px(kCredit.y)), look);
-  DrawLabel(dc, link_, LinkBox(), LabelLook{linkFont_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS, true});
+  DrawLabel(dc, d_.creditText, TextBox(d_.creditText, font_.get(), Px(d_.credit.x), Px(d_.credit.y)), look);
+  DrawLabel(dc, d_.linkText, LinkBox(), LabelLook{linkFont_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_END_ELLIPSIS, true});
 }
 
 void Win32SettingsForm::PaintPanel(HDC dc) const {
   HBRUSH background = CreateSolidBrush(panelColour_);
-  const RECT all = PlaceRect(At({0, 0, kPanel.width, kPanel.height}));
+  const RECT all = PlaceRect(At({0, 0, d_.panel.width, d_.panel.height}));
   FillRect(dc, &all, background);
   DeleteObject(background);
 
   // Shape3(3) and Shape3(0): white outlines around the two headings.
   HBRUSH white = CreateSolidBrush(kWhite);
-  for (const Place& frame : {kBgmFrame, kLightsFrame}) {
+  for (const FormPlace& frame : {d_.bgmFrame, d_.lightsFrame}) {
     const RECT box = PlaceRect(At(frame));
     FrameRect(dc, &box, white);
   }
@@ -323,20 +311,20 @@ void Win32SettingsForm::PaintPanel(HDC dc) const {
 
   const LabelLook centred{font_.get(), kWhite, DT_CENTER | DT_SINGLELINE | DT_NOCLIP, true};
   const LabelLook sized{font_.get(), kWhite, DT_LEFT | DT_SINGLELINE | DT_NOCLIP, true};
-  DrawLabel(dc, kBgmHeadingText, PlaceRect(At(kBgmHeading)), centred);
-  DrawLabel(dc, kLightsHeadingText, PlaceRect(At(kLightsHeading)), centred);
+  DrawLabel(dc, d_.bgmHeadingText, PlaceRect(At(d_.bgmHeading)), centred);
+  DrawLabel(dc, d_.lightsHeadingText, PlaceRect(At(d_.lightsHeading)), centred);
   SetStretchBltMode(dc, COLORONCOLOR);
-  for (size_t i = 0; i < kMarks.size(); ++i) {
-    const Place mark = At(kMarks[i]);
+  for (size_t i = 0; i < d_.marks.size(); ++i) {
+    const FormPlace mark = At(d_.marks[i]);
     StretchBlt(dc, mark.x, mark.y, Px(12), Px(12), markPictures_[static_cast<size_t>(marks_[i])]->dc(), 0, 0, 12, 12,
                SRCCOPY);
-    DrawLabel(dc, kMarkTexts[i], MarkCaptionBox(static_cast<int>(i)), sized);
+    DrawLabel(dc, d_.markTexts[i], MarkCaptionBox(static_cast<int>(i)), sized);
   }
-  DrawLabel(dc, kRepeatLabelText, TextBox(kRepeatLabelText, font_.get(), Px(kRepeatLabel.x), Px(kRepeatLabel.y)), sized);
-  DrawLabel(dc, lightsCaption_, TextBox(lightsCaption_, font_.get(), Px(kLightsNumber.x), Px(kLightsNumber.y)), sized);
+  DrawLabel(dc, d_.repeatLabelText, TextBox(d_.repeatLabelText, font_.get(), Px(d_.repeatLabel.x), Px(d_.repeatLabel.y)), sized);
+  DrawLabel(dc, lightsCaption_, TextBox(lightsCaption_, font_.get(), Px(d_.lightsNumber.x), Px(d_.lightsNumber.y)), sized);
 
   // lbl_Fname: a single-line border around the path, which wraps inside the label.
-  RECT file = PlaceRect(At(kFileName));
+  RECT file = PlaceRect(At(d_.fileName));
   DrawEdge(dc, &file, BDR_SUNKENOUTER, BF_RECT);
   InflateRect(&file, -2, -1);
   const HRGN clip = CreateRectRgnIndirect(&file);
@@ -347,28 +335,28 @@ void Win32SettingsForm::PaintPanel(HDC dc) const {
 }
 
 void Win32SettingsForm::PaintTap(HDC dc) const {
-  const Place tap = At(kTap);
-  if (tap.width == kTap.width && tap.height == kTap.height) {
-    BitBlt(dc, 0, 0, kTap.width, kTap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, SRCCOPY);
+  const FormPlace tap = At(d_.tap);
+  if (tap.width == d_.tap.width && tap.height == d_.tap.height) {
+    BitBlt(dc, 0, 0, d_.tap.width, d_.tap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, SRCCOPY);
     return;
   }
   SetStretchBltMode(dc, HALFTONE);
-  StretchBlt(dc, 0, 0, tap.width, tap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, kTap.width,
-             kTap.height, SRCCOPY);
+  StretchBlt(dc, 0, 0, tap.width, tap.height, tapFrames_[static_cast<size_t>(tapFrame_)]->dc(), 0, 0, d_.tap.width,
+             d_.tap.height, SRCCOPY);
 }
 
 bool Win32SettingsForm::ChoiceDown(int x, int y, int button, WPARAM keyState) {
-  if (!dialog_) return false;
+  if (!events_) return false;
   const int shift = ToolkitShift(keyState);
   for (int i = 0; i < 3; ++i) {
-    const RECT mark = PlaceRect(At(kMarks[static_cast<size_t>(i)]));
+    const RECT mark = PlaceRect(At(d_.marks[static_cast<size_t>(i)]));
     if (Inside(mark, x, y)) {
-      dialog_->Img_BGM_MouseDown(i, button, shift, Twips(x - mark.left), Twips(y - mark.top));
+      events_->MarkMouseDown(i, button, shift, Twips(x - mark.left), Twips(y - mark.top));
       return true;
     }
     const RECT caption = MarkCaptionBox(i);
     if (Inside(caption, x, y)) {
-      dialog_->lbl_BGM_MouseDown(i, button, shift, Twips(x - caption.left), Twips(y - caption.top));
+      events_->MarkCaptionMouseDown(i, button, shift, Twips(x - caption.left), Twips(y - caption.top));
       return true;
     }
   }
@@ -385,13 +373,13 @@ void Win32SettingsForm::LightsScrolled(WPARAM request) {
     case SB_PAGEDOWN: next = position + 1; break;
     case SB_THUMBPOSITION: next = static_cast<short>(HIWORD(request)); break;
     case SB_TOP: next = 0; break;
-    case SB_BOTTOM: next = kLightsTop; break;
+    case SB_BOTTOM: next = d_.lightsTop - d_.lightsBottom; break;
     default: return;
   }
-  next = std::clamp(next, 0, kLightsTop);
+  next = std::clamp(next, 0, d_.lightsTop - d_.lightsBottom);
   if (next == position) return;
   SetScrollPos(lights_, SB_CTL, next, TRUE);
-  if (dialog_) dialog_->VS_Num_Change();
+  if (events_) events_->LightsChange();
 }
 
 LRESULT CALLBACK Win32SettingsForm::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -440,7 +428,7 @@ LRESULT Win32SettingsForm::Handle(HWND window, UINT message, WPARAM wParam, LPAR
       if (window == window_ && linkDown_) {
         linkDown_ = false;
         ReleaseCapture();
-        if (dialog_ && Inside(LinkBox(), x, y)) dialog_->lbl_URL_Click();
+        if (events_ && Inside(LinkBox(), x, y)) events_->LinkClick();
       }
       return 0;
     case WM_VSCROLL:
@@ -453,8 +441,8 @@ LRESULT Win32SettingsForm::Handle(HWND window, UINT message, WPARAM wParam, LPAR
       return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
     case WM_CLOSE:
       if (window != window_) break;
-      if (dialog_)
-        dialog_->Unload();
+      if (events_)
+        events_->CloseRequest();
       else
         Close();
       return 0;

@@ -1,8 +1,8 @@
-// The settings dialog's form on Windows: a top-level window of client 559 x 274 with a fixed single
-// border and the caption "<Veloria>", every control at its pixel place. The labels, marks and
+// The settings dialog's form on Windows: a top-level window with a fixed single border, its client
+// size, caption and every control's pixel place as its design says. The labels, marks and
 // outlines are windowless, drawn by their container over its own image (the gradient on the form,
 // black on the panel); the panel Pic_C, the tap picture Pic_D, the combo box, the scroll bar and the
-// three buttons are windows. The toolkit's events go to the dialog's handlers.
+// three buttons are windows. The toolkit's events go out as SettingsFormEvents.
 #pragma once
 
 #include <windows.h>
@@ -10,8 +10,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "dialog/settings_layout.h"
 #include "platform/settings_form.h"
 #include "platform/win32/button_face_win32.h"
 #include "platform/win32/label_win32.h"
@@ -19,21 +19,17 @@
 
 namespace veloria {
 
-class Veloria_P;
-
 class Win32SettingsForm final : public SettingsForm {
  public:
   static constexpr wchar_t kFormClass[] = L"Veloria.Settings";
   static constexpr wchar_t kPictureClass[] = L"Veloria.Picture";
 
   // Builds the window and its controls, hidden.
-  Win32SettingsForm(const std::string& credit, const std::string& link);
+  explicit Win32SettingsForm(const SettingsFormDesign& design);
   ~Win32SettingsForm() override;
   Win32SettingsForm(const Win32SettingsForm&) = delete;
   Win32SettingsForm& operator=(const Win32SettingsForm&) = delete;
 
-  // From now on the controls' events go to the dialog and its buttons.
-  void Attach(Veloria_P& dialog);
   // Shows the window: the resize event paints the gradient first.
   void Show();
   bool IsOpen() const { return open_; }
@@ -56,6 +52,7 @@ class Win32SettingsForm final : public SettingsForm {
   void ShowTapFrame(int index) override;
   ButtonFace& Face(DialogButton button) override { return *faces_[static_cast<size_t>(button)]; }
   void Close() override;
+  void SetEvents(SettingsFormEvents* events) override;
 
   // The windows of the form, for tests.
   HWND panel() const { return panel_; }
@@ -66,7 +63,6 @@ class Win32SettingsForm final : public SettingsForm {
   // The link label's box on the form and a mark caption's box on the panel (index 0 none, 1 CD, 2 file).
   RECT LinkBox() const;
   RECT MarkCaptionBox(int index) const;
-  int TapFrame() const { return tapFrame_; }
   Mark MarkShown(int index) const { return marks_[static_cast<size_t>(index)]; }
   const std::string& LightsCaption() const { return lightsCaption_; }
   const Win32Picture& image() const { return *formImage_; }
@@ -83,19 +79,19 @@ class Win32SettingsForm final : public SettingsForm {
   RECT TextBox(const std::string& text, HFONT font, int x, int y) const;
   // The design's pixels (96 dots per inch) at the screen's resolution, and pixels in twips.
   int Px(int designPixels) const;
-  layout::Place At(const layout::Place& place) const;
+  FormPlace At(const FormPlace& place) const;
   float Twips(int pixels) const;
   void InvalidatePanel() const;
   // The cell height of the font's characters.
   UINT TextHeight(HFONT font) const;
 
-  std::string credit_, link_;
+  const SettingsFormDesign d_;
   int dpi_;
-  Veloria_P* dialog_ = nullptr;
+  SettingsFormEvents* events_ = nullptr;
   Win32Skins skins_;
   std::array<std::unique_ptr<Win32ButtonFace>, 3> faces_;
   std::array<std::unique_ptr<Win32Picture>, 2> markPictures_;  // Img_Ra(0), Img_Ra(1)
-  std::array<std::unique_ptr<Win32Picture>, 14> tapFrames_;    // Pic_Ani(0..13)
+  std::vector<std::unique_ptr<Win32Picture>> tapFrames_;      // Pic_Ani(0..)
   std::unique_ptr<Win32Picture> formImage_;                    // the form's persistent image
   std::array<Mark, 3> marks_{Mark::Empty, Mark::Empty, Mark::Empty};
   FontHandle font_, linkFont_;

@@ -6,10 +6,13 @@
 #include "app/screensaver_mode.h"
 #include "assets/embedded_assets.h"
 #include "core/image.h"
+#include "dialog/veloria_p.h"
 #include "platform/win32/d3d8_device.h"
 #include "platform/win32/multimedia_win32.h"
 #include "platform/win32/profile_win32.h"
-#include "platform/win32/settings_dialog_win32.h"
+#include "platform/win32/screen_win32.h"
+#include "platform/win32/settings_form_win32.h"
+#include "platform/win32/shell_win32.h"
 #include "platform/win32/wic_picture.h"
 #include "platform/win32/win32_preview.h"
 
@@ -18,6 +21,10 @@ namespace {
 
 // The glow sprite of Pic_Light; black where the asset cannot be read.
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
+
+// How long the settings dialog's modal loop sleeps at most between passes when nothing arrives:
+// the dialog's timers (100 and 150 ms) tick within this of their time.
+constexpr DWORD kIdleWaitMs = 10;
 
 }  // namespace
 
@@ -33,9 +40,24 @@ void Win32Modes::ShowPreview(std::int32_t hostHandle) {
   preview_->Embed(hostHandle);
 }
 
+// The settings dialog, shown modally on the program's event loop; returns when it has closed.
 void Win32Modes::ShowSettingsDialog(Settings& settings) {
   Win32Profile profile;
-  ShowSettingsDialogWin32(settings, profile, files_, loop_);
+  Win32Screen screen;
+  Win32Shell shell;
+  Win32SettingsForm form(Veloria_P::FormDesign());
+  if (!form.Handle()) return;
+  Veloria_P dialog(settings, DialogServices{form, screen, shell, loop_, profile, files_});
+  dialog.Form_Load();
+  form.Show();
+  loop_.SetDialogWindow(ToHwnd(form.Handle()));
+  // The tap animation and the buttons' hover timers keep ticking behind the file chooser.
+  const Win32EventLoop::TicksInOtherLoops ticks(loop_);
+  while (form.IsOpen() && !loop_.QuitReceived()) {
+    loop_.DoEvents();
+    if (form.IsOpen()) MsgWaitForMultipleObjectsEx(0, nullptr, kIdleWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  }
+  loop_.SetDialogWindow(nullptr);
 }
 
 void Win32Modes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {

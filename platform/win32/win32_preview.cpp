@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/preview_window.h"
 #include "core/number_text.h"
 
 namespace veloria {
@@ -28,8 +27,9 @@ double TwipsPerPixel(int dotsPerInch) { return kTwipsPerInch / (dotsPerInch > 0 
 
 HWND HandleFromCommandLine(std::int32_t handle) { return reinterpret_cast<HWND>(static_cast<std::intptr_t>(handle)); }
 
-Win32PreviewForm::Win32PreviewForm(std::optional<Image> picture, double twipsPerPixelX, double twipsPerPixelY)
-    : Win32Window(Veloria_R::kCaption, false),
+Win32PreviewForm::Win32PreviewForm(const std::string& caption, std::optional<Image> picture, double twipsPerPixelX,
+                                   double twipsPerPixelY)
+    : Win32Window(caption, false),
       picture_(std::move(picture)),
       twipsPerPixelX_(twipsPerPixelX),
       twipsPerPixelY_(twipsPerPixelY) {}
@@ -114,8 +114,8 @@ bool Win32PreviewPlatform::GetWindowRect(std::int32_t handle, ScreenRect& rect) 
   return true;
 }
 
-std::unique_ptr<PreviewForm> Win32PreviewPlatform::LoadPreviewForm() {
-  return std::make_unique<Win32PreviewForm>(picture_, twipsPerPixelX_, twipsPerPixelY_);
+std::unique_ptr<PreviewForm> Win32PreviewPlatform::LoadPreviewForm(const std::string& caption) {
+  return std::make_unique<Win32PreviewForm>(caption, picture_, twipsPerPixelX_, twipsPerPixelY_);
 }
 
 }  // namespace veloria

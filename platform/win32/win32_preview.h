@@ -24,7 +24,8 @@ HWND HandleFromCommandLine(std::int32_t handle);
 
 class Win32PreviewForm final : public PreviewForm, private Win32Window {
  public:
-  Win32PreviewForm(std::optional<Image> picture, double twipsPerPixelX, double twipsPerPixelY);
+  Win32PreviewForm(const std::string& caption, std::optional<Image> picture, double twipsPerPixelX,
+                   double twipsPerPixelY);
 
   WindowId Handle() const override { return reinterpret_cast<WindowId>(hwnd()); }
   void MakeChildWindow() override;
@@ -55,7 +56,7 @@ class Win32PreviewPlatform final : public PreviewPlatform {
   bool GetWindowRect(std::int32_t handle, ScreenRect& rect) override;
   double TwipsPerPixelX() override { return twipsPerPixelX_; }
   double TwipsPerPixelY() override { return twipsPerPixelY_; }
-  std::unique_ptr<PreviewForm> LoadPreviewForm() override;
+  std::unique_ptr<PreviewForm> LoadPreviewForm(const std::string& caption) override;
 
  private:
   std::optional<Image> picture_;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/preview_window.h"
 #include "core/number_text.h"
 #include "platform/x11/x11_forms.h"
 #include "platform/x11/x11_image.h"
@@ -17,14 +16,15 @@ Atom DeleteWindowAtom(Display* display) { return XInternAtom(display, "WM_DELETE
 
 }  // namespace
 
-X11PreviewForm::X11PreviewForm(Display* display, X11EventLoop& loop, std::optional<Image> picture)
+X11PreviewForm::X11PreviewForm(Display* display, X11EventLoop& loop, std::optional<Image> picture,
+                               const std::string& caption)
     : display_(display), loop_(loop), picture_(std::move(picture)) {
   XSetWindowAttributes attributes{};
   attributes.background_pixel = PixelOf(display_, kBlack);
   attributes.event_mask = StructureNotifyMask;
   window_ = XCreateWindow(display_, DefaultRootWindow(display_), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
                           CopyFromParent, CWBackPixel | CWEventMask, &attributes);
-  SetWindowTitle(display_, window_, Veloria_R::kCaption);
+  SetWindowTitle(display_, window_, caption);
   Atom deleteWindow = DeleteWindowAtom(display_);
   XSetWMProtocols(display_, window_, &deleteWindow, 1);
 }
@@ -131,8 +131,8 @@ bool X11PreviewPlatform::GetWindowRect(std::int32_t handle, ScreenRect& rect) {
   return found;
 }
 
-std::unique_ptr<PreviewForm> X11PreviewPlatform::LoadPreviewForm() {
-  return std::make_unique<X11PreviewForm>(x_.display(), loop_, picture_);
+std::unique_ptr<PreviewForm> X11PreviewPlatform::LoadPreviewForm(const std::string& caption) {
+  return std::make_unique<X11PreviewForm>(x_.display(), loop_, picture_, caption);
 }
 
 }  // namespace veloria

@@ -20,7 +20,7 @@ inline constexpr double kX11TwipsPerPixel = 15;
 
 class X11PreviewForm final : public PreviewForm {
  public:
-  X11PreviewForm(Display* display, X11EventLoop& loop, std::optional<Image> picture);
+  X11PreviewForm(Display* display, X11EventLoop& loop, std::optional<Image> picture, const std::string& caption);
   ~X11PreviewForm() override;
 
   WindowId Handle() const override { return window_; }
@@ -55,7 +55,7 @@ class X11PreviewPlatform final : public PreviewPlatform {
   bool GetWindowRect(std::int32_t handle, ScreenRect& rect) override;
   double TwipsPerPixelX() override { return kX11TwipsPerPixel; }
   double TwipsPerPixelY() override { return kX11TwipsPerPixel; }
-  std::unique_ptr<PreviewForm> LoadPreviewForm() override;
+  std::unique_ptr<PreviewForm> LoadPreviewForm(const std::string& caption) override;
 
  private:
   XConnection& x_;

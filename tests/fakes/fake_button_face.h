@@ -29,6 +29,8 @@ class FakeButtonFace final : public ButtonFace {
   WindowId ownWindow;
   std::optional<WindowId> hostWindow;
   bool failColour = false;
+  // Where the toolkit's events on the control go, as the button set it.
+  ButtonEvents* events = nullptr;
 
   // What was drawn since the last Forget(): the skins in the order painted, every call's name.
   std::vector<Skin> painted;
@@ -80,6 +82,7 @@ class FakeButtonFace final : public ButtonFace {
   void SetLabelEnabled(bool enabled) override { labelEnabled = enabled; }
   WindowId OwnWindow() override { return ownWindow; }
   std::optional<WindowId> HostWindow() override { return hostWindow; }
+  void SetEvents(ButtonEvents* handler) override { events = handler; }
 };
 
 }  // namespace veloria::testing

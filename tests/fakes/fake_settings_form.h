@@ -31,6 +31,8 @@ class FakeSettingsForm final : public SettingsForm {
   std::string lightsCaption = "9";
   std::vector<int> tapFrames;
   int closed = 0;
+  // Where the toolkit's events on the form go, as the dialog set it.
+  SettingsFormEvents* events = nullptr;
   std::array<FakeButtonFace, 3> faces{FakeButtonFace(29, 21, 10), FakeButtonFace(81, 25, 11), FakeButtonFace(81, 25, 12)};
 
   FakeButtonFace& face(DialogButton button) { return faces[static_cast<size_t>(button)]; }
@@ -58,6 +60,7 @@ class FakeSettingsForm final : public SettingsForm {
   void ShowTapFrame(int index) override { tapFrames.push_back(index); }
   ButtonFace& Face(DialogButton button) override { return face(button); }
   void Close() override { ++closed; }
+  void SetEvents(SettingsFormEvents* handler) override { events = handler; }
 };
 
 }  // namespace veloria::testing

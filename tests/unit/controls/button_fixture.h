@@ -36,17 +36,20 @@ struct Button {
     switch (state) {
       case StateNone: break;
       case StateNormal: break;
-      case StateHover: command.MouseMove(0, 0, 10, 10); break;
-      case StateSelected: command.GotFocus(); break;
+      case StateHover: events().MouseMove(0, 0, 10, 10); break;
+      case StateSelected: events().GotFocus(); break;
       case StateHoverSelected:
-        command.MouseMove(0, 0, 10, 10);
-        command.GotFocus();
+        events().MouseMove(0, 0, 10, 10);
+        events().GotFocus();
         break;
     }
     EXPECT_EQ(command.State(), state);
     face.Forget();
     return *this;
   }
+
+  // The toolkit's events as the face hands them to its button.
+  ButtonEvents& events() { return *face.events; }
 
   void CursorOver(WindowId window) { screen.windowUnderCursor = window; }
   void TickHover() { loop.Tick(100); }

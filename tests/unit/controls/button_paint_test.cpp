@@ -92,7 +92,7 @@ TEST(ButtonPaint, TheGradientRunsFromTheTopColourToTheBottomColour) {
   EXPECT_EQ(g.vertices, (std::vector<GradientVertex>{kWhite, {80, 24, 0xC600, 0xC500, 0xD700, 0}}));
   EXPECT_EQ(g.mesh, (GradientRect{1, 0}));
 
-  b.command.MouseMove(0, 0, 1, 1);  // StateHover
+  b.events().MouseMove(0, 0, 1, 1);  // StateHover
   EXPECT_EQ(b.face.gradients.back().vertices,
             (std::vector<GradientVertex>{kLavender, {80, 24, 0xFF00, 0xFF00, 0xFF00, 0}}));
 }
@@ -113,21 +113,21 @@ TEST(ButtonPaint, TheStateDecidesTheGradientDirection) {
     Button b;
     b.Loaded();
     for (ButtonState state : c.path) {
-      if (state == StateHover) b.command.MouseMove(0, 0, 1, 1);
-      if (state == StateSelected) b.command.GotFocus();
-      if (state == StateHoverSelected) b.command.State() == StateHover ? b.command.GotFocus() : b.command.MouseMove(0, 0, 1, 1);
+      if (state == StateHover) b.events().MouseMove(0, 0, 1, 1);
+      if (state == StateSelected) b.events().GotFocus();
+      if (state == StateHoverSelected) b.command.State() == StateHover ? b.events().GotFocus() : b.events().MouseMove(0, 0, 1, 1);
       if (state == StateNormal) b.command.SetEnabled(true);
       EXPECT_EQ(b.command.State(), state) << c.name;
     }
-    b.command.MouseDown(1, 0, 1, 1);  // Pressed: the picture does not change the direction
+    b.events().MouseDown(1, 0, 1, 1);  // Pressed: the picture does not change the direction
     EXPECT_EQ(LavenderOnTop(b.face), c.lavenderOnTop) << c.name;
   }
 
   Button b;
   b.Loaded().To(StateHover);
-  b.command.GotFocus();
-  b.command.MouseDown(1, 0, 1, 1);
-  b.command.MouseUp(1, 0, 1, 1);  // HighLightSelect in StateHoverSelected keeps lavender
+  b.events().GotFocus();
+  b.events().MouseDown(1, 0, 1, 1);
+  b.events().MouseUp(1, 0, 1, 1);  // HighLightSelect in StateHoverSelected keeps lavender
   EXPECT_TRUE(LavenderOnTop(b.face));
   b.CursorOver(0);
   b.TickHover();  // StateSelected: white on top again

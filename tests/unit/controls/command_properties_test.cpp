@@ -15,7 +15,7 @@ using testing::Button;
 TEST(CommandFirstRun, ANewButtonBecomesEnabledAtTheFirstReadOfEnabled) {
   Button b;  // newly placed: nothing stored, no read-properties
   EXPECT_EQ(b.command.FirstRun(), 0);
-  b.command.MouseUp(1, 0, 1, 1);
+  b.events().MouseUp(1, 0, 1, 1);
   EXPECT_EQ(b.clicks, 0) << "disabled until set up";
   b.command.SetFontColour(0x0000FF);
   b.face.Forget();

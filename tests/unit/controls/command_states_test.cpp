@@ -17,15 +17,15 @@ enum class Event { MouseMove, TickAway, TickOver, GotFocus, LostFocus, LeftDown,
 
 void Raise(Button& b, Event event) {
   switch (event) {
-    case Event::MouseMove: b.command.MouseMove(0, 0, 5, 5); break;
+    case Event::MouseMove: b.events().MouseMove(0, 0, 5, 5); break;
     case Event::TickAway: b.CursorOver(b.face.hostWindow.value()); b.TickHover(); break;
     case Event::TickOver: b.CursorOver(b.face.ownWindow); b.TickHover(); break;
-    case Event::GotFocus: b.command.GotFocus(); break;
-    case Event::LostFocus: b.command.LostFocus(); break;
-    case Event::LeftDown: b.command.MouseDown(1, 0, 5, 5); break;
-    case Event::LeftUp: b.command.MouseUp(1, 0, 5, 5); break;
-    case Event::RightUp: b.command.MouseUp(2, 0, 5, 5); break;
-    case Event::MiddleUp: b.command.MouseUp(4, 0, 5, 5); break;
+    case Event::GotFocus: b.events().GotFocus(); break;
+    case Event::LostFocus: b.events().LostFocus(); break;
+    case Event::LeftDown: b.events().MouseDown(1, 0, 5, 5); break;
+    case Event::LeftUp: b.events().MouseUp(1, 0, 5, 5); break;
+    case Event::RightUp: b.events().MouseUp(2, 0, 5, 5); break;
+    case Event::MiddleUp: b.events().MouseUp(4, 0, 5, 5); break;
   }
 }
 
@@ -87,12 +87,12 @@ TEST(Command, BeforeInitializeMovesChangeNothingAndNoTimerRuns) {
   b.command.ReadProperties(PropertyBag{}, Font{});
   b.face.Forget();
   EXPECT_FALSE(b.command.HoverTimerRunning());
-  b.command.MouseMove(0, 0, 1, 1);
+  b.events().MouseMove(0, 0, 1, 1);
   EXPECT_EQ(b.command.State(), StateNone);
   EXPECT_TRUE(b.face.painted.empty());
-  b.command.MouseUp(1, 0, 1, 1);
+  b.events().MouseUp(1, 0, 1, 1);
   EXPECT_EQ(b.clicks, 1);
-  b.command.GotFocus();
+  b.events().GotFocus();
   EXPECT_EQ(b.command.State(), StateSelected);
   b.command.Initialize();
   EXPECT_EQ(b.command.State(), StateNormal);
@@ -104,10 +104,10 @@ TEST(Command, BeforeInitializeMovesChangeNothingAndNoTimerRuns) {
 TEST(Command, AClickOnAButtonWithoutFocus) {
   Button b;
   b.Loaded();
-  b.command.MouseMove(0, 0, 5, 5);
-  b.command.MouseDown(1, 0, 5, 5);
-  b.command.GotFocus();
-  b.command.MouseUp(1, 0, 5, 5);
+  b.events().MouseMove(0, 0, 5, 5);
+  b.events().MouseDown(1, 0, 5, 5);
+  b.events().GotFocus();
+  b.events().MouseUp(1, 0, 5, 5);
   EXPECT_EQ(b.face.painted, (std::vector<Skin>{Skin::HighLight, Skin::Pressed, Skin::Pressed, Skin::HighLightSelect}));
   EXPECT_EQ(b.clicks, 1);
   b.CursorOver(0);  // another program's window
@@ -118,17 +118,17 @@ TEST(Command, AClickOnAButtonWithoutFocus) {
 TEST(Command, LeavingWhileTheLeftButtonIsHeldRaisesNoClick) {
   Button b;
   b.Loaded().To(StateHoverSelected);
-  b.command.MouseDown(1, 0, 5, 5);
+  b.events().MouseDown(1, 0, 5, 5);
   b.CursorOver(0);
   b.TickHover();
   EXPECT_EQ(b.command.State(), StateSelected);
-  b.command.MouseMove(1, 0, 5, 5);  // back in, still held
+  b.events().MouseMove(1, 0, 5, 5);  // back in, still held
   EXPECT_EQ(b.command.State(), StateSelected);
-  b.command.MouseUp(1, 0, 5, 5);
+  b.events().MouseUp(1, 0, 5, 5);
   EXPECT_EQ(b.clicks, 0);
-  b.command.MouseMove(0, 0, 5, 5);  // released: the next move brings the hover back
+  b.events().MouseMove(0, 0, 5, 5);  // released: the next move brings the hover back
   EXPECT_EQ(b.command.State(), StateHoverSelected);
-  b.command.MouseUp(1, 0, 5, 5);
+  b.events().MouseUp(1, 0, 5, 5);
   EXPECT_EQ(b.clicks, 1);
 }
 
@@ -179,10 +179,10 @@ TEST(Command, ADisabledButtonShowsDisableAndIgnoresMouseAndFocus) {
 TEST(Command, LosingTheFocusUnderTheMouseGivesNormalThenTheNextMoveHovers) {
   Button b;
   b.Loaded().To(StateHoverSelected);
-  b.command.LostFocus();
+  b.events().LostFocus();
   EXPECT_EQ(b.command.State(), StateNormal);
   EXPECT_EQ(b.face.painted, std::vector<Skin>{Skin::Normal});
-  b.command.MouseMove(0, 0, 5, 5);
+  b.events().MouseMove(0, 0, 5, 5);
   EXPECT_EQ(b.command.State(), StateHover);
 }
 

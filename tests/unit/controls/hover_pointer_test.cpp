@@ -35,7 +35,7 @@ struct ThreeButtons {
 TEST(HoverPointer, OneQuestionPerTickForAllTheButtons) {
   ThreeButtons form;
   form.screen.windowUnderCursor = 101;
-  for (Command& button : form.buttons) button.MouseMove(0, 0, 10, 10);  // each hovering
+  for (FakeButtonFace& face : form.faces) face.events->MouseMove(0, 0, 10, 10);  // each hovering
   for (int tick = 1; tick <= 5; ++tick) {
     ASSERT_EQ(form.loop.Tick(100), 3);
     EXPECT_EQ(form.screen.cursorQueries, tick);
@@ -47,7 +47,7 @@ TEST(HoverPointer, OneQuestionPerTickForAllTheButtons) {
 // Without a hover the ticks have nothing to end: the idle dialog asks nothing.
 TEST(HoverPointer, NoButtonHoveringNoQuestion) {
   ThreeButtons form;
-  form.buttons[2].GotFocus();
+  form.faces[2].events->GotFocus();
   for (int tick = 0; tick < 5; ++tick) form.loop.Tick(100);
   EXPECT_EQ(form.screen.cursorQueries, 0);
 }
@@ -58,7 +58,7 @@ TEST(HoverPointer, AMoveBetweenTwoButtonsTicksMakesTheNextTickAskAgain) {
   EXPECT_EQ(form.pointer.WindowUnderCursor(&form.buttons[0]), 1u);
   // The pointer comes onto the second button before its tick of the same round.
   form.screen.windowUnderCursor = 101;
-  form.buttons[1].MouseMove(0, 0, 10, 10);
+  form.faces[1].events->MouseMove(0, 0, 10, 10);
   ASSERT_EQ(form.buttons[1].State(), ButtonState::StateHover);
   form.loop.Tick(100);
   EXPECT_EQ(form.buttons[1].State(), ButtonState::StateHover) << "left on a pointer from before the move";

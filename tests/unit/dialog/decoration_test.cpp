@@ -33,8 +33,8 @@ TEST(Gradient, TheFirstRowIsDarkBlueForAnyHeight) {
 
 TEST(Gradient, ResizeDrawsEveryRowAcrossTheForm) {
   Dialog d;
-  Veloria_P& p = d.Load();
-  p.Form_Resize();
+  d.Load();
+  d.form.events->FormResize();
   ASSERT_EQ(d.form.lines.size(), 275u);
   EXPECT_EQ(d.form.lineWidth, 559);
   EXPECT_EQ(d.form.lines[0], (std::pair<std::int32_t, Rgb>{0, {0, 0, 30}}));
@@ -43,7 +43,8 @@ TEST(Gradient, ResizeDrawsEveryRowAcrossTheForm) {
 
   Dialog noSize;
   noSize.form.inner.reset();
-  noSize.Load().Form_Resize();
+  noSize.Load();
+  noSize.form.events->FormResize();
   EXPECT_TRUE(noSize.form.lines.empty());
 }
 

@@ -35,8 +35,9 @@ struct Dialog {
     return *dialog;
   }
 
+  // A click on the button as the toolkit reports it on the button's face.
   void Press(DialogButton button) {
-    Command& b = dialog->Button(button);
+    ButtonEvents& b = *form.face(button).events;
     b.MouseMove(0, 0, 5, 5);
     b.MouseDown(1, 0, 5, 5);
     b.GotFocus();

@@ -100,11 +100,11 @@ TEST(SettingsDialog, AMusicChoiceTakesAnyMouseButtonOnTheMarkOrTheCaption) {
     Dialog d;
     d.settings.BgmKind = 1;  // start elsewhere so that every choice shows a change
     if (c.index == 1) d.settings.BgmKind = 2;
-    Veloria_P& p = d.Load();
+    d.Load();
     if (c.onMark)
-      p.Img_BGM_MouseDown(c.index, c.button, 0, 3, 3);
+      d.form.events->MarkMouseDown(c.index, c.button, 0, 3, 3);
     else
-      p.lbl_BGM_MouseDown(c.index, c.button, 0, 3, 3);
+      d.form.events->MarkCaptionMouseDown(c.index, c.button, 0, 3, 3);
     EXPECT_EQ(d.settings.BgmKind, c.index);
     EXPECT_EQ(d.form.marks, c.marks) << c.index << " button " << c.button;
     EXPECT_EQ(d.form.repeatEnabled, c.repeatEnabled) << c.index;
@@ -156,8 +156,8 @@ TEST(SettingsDialog, SetWritesNothingIntoAUsersSettingsFolderThatOthersMayChange
 
 TEST(SettingsDialog, ChoosingSoundFileWithoutAFileStoresKindTwoAndAnEmptyPath) {
   Dialog d;
-  Veloria_P& p = d.Load();
-  p.lbl_BGM_MouseDown(2, 1, 0, 1, 1);
+  d.Load();
+  d.form.events->MarkCaptionMouseDown(2, 1, 0, 1, 1);
   d.Press(DialogButton::Set);
   EXPECT_EQ(d.profile.writes, Writes("2", "0", "", "2"));
 }
@@ -165,10 +165,10 @@ TEST(SettingsDialog, ChoosingSoundFileWithoutAFileStoresKindTwoAndAnEmptyPath) {
 TEST(SettingsDialog, CancelLeavesTheFileUntouched) {
   Dialog d;
   d.profile.files[d.Ini()][ini::kSection][ini::kBgmKind] = "1";
-  Veloria_P& p = d.Load();
-  p.lbl_BGM_MouseDown(2, 1, 0, 1, 1);
+  d.Load();
+  d.form.events->MarkCaptionMouseDown(2, 1, 0, 1, 1);
   d.form.lightsValue = 8;
-  p.VS_Num_Change();
+  d.form.events->LightsChange();
   d.Press(DialogButton::Cancel);
   EXPECT_TRUE(d.profile.writes.empty());
   EXPECT_EQ(d.Stored(), (testing::FakeProfile::Keys{{ini::kBgmKind, "1"}}));
@@ -182,9 +182,9 @@ TEST(SettingsDialog, TheScrollBarsEnds) {
   };
   for (const Case& c : {Case{8, "9", "8"}, Case{0, "1", "0"}}) {
     Dialog d;
-    Veloria_P& p = d.Load();
+    d.Load();
     d.form.lightsValue = c.value;  // the bar moved by the user
-    p.VS_Num_Change();
+    d.form.events->LightsChange();
     EXPECT_EQ(d.form.lightsCaption, c.shown);
     d.Press(DialogButton::Set);
     EXPECT_EQ(d.profile.writes.back(), Writes("0", "0", "", c.stored).back());
@@ -263,9 +263,9 @@ TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
   Dialog d;
   const std::string beside = d.files.programFolder + PathSeparator(kNativePathStyle) + "veloria-help.html";
   d.files.readable.insert(beside);
-  Veloria_P& p = d.Load();
+  d.Load();
   d.screen.pointers.clear();
-  p.lbl_URL_Click();
+  d.form.events->LinkClick();
   ASSERT_EQ(d.shell.executed.size(), 1u);
   const auto& e = d.shell.executed[0];
   EXPECT_EQ(e.owner, testing::FakeSettingsForm::kHandle);
@@ -281,8 +281,8 @@ TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
 // and opened from there; the caption never shows a machine's path.
 TEST(SettingsDialog, TheLinkOpensTheHelpPageInsideTheProgramWhenNoneLiesBesideIt) {
   Dialog d;
-  Veloria_P& p = d.Load();
-  p.lbl_URL_Click();
+  d.Load();
+  d.form.events->LinkClick();
   const std::string copy = d.files.cacheFolder + PathSeparator(kNativePathStyle) + "veloria-help.html";
   ASSERT_EQ(d.shell.executed.size(), 1u);
   EXPECT_EQ(d.shell.executed[0].file, copy);
@@ -295,8 +295,8 @@ TEST(SettingsDialog, TheLinkOpensTheHelpPageInsideTheProgramWhenNoneLiesBesideIt
 TEST(SettingsDialog, WithoutACacheFolderTheLinkOpensNothing) {
   Dialog d;
   d.files.cacheFolder.clear();
-  Veloria_P& p = d.Load();
-  p.lbl_URL_Click();
+  d.Load();
+  d.form.events->LinkClick();
   EXPECT_TRUE(d.shell.executed.empty());
   EXPECT_EQ(d.screen.pointers.back(), ScreenPointer::Default);
 }
@@ -304,8 +304,8 @@ TEST(SettingsDialog, WithoutACacheFolderTheLinkOpensNothing) {
 TEST(SettingsDialog, TheCloseBoxZoomsBackWithoutWriting) {
   Dialog d;
   d.screen.cursor = ScreenPoint{100, 50};
-  Veloria_P& p = d.Load();
-  p.Unload();
+  d.Load();
+  d.form.events->CloseRequest();
   EXPECT_TRUE(d.profile.writes.empty());
   EXPECT_EQ(d.form.closed, 1);
   ASSERT_EQ(d.screen.animations.size(), 2u);

@@ -13,6 +13,7 @@ namespace {
 
 struct FormRecord {
   std::vector<std::string> steps;
+  std::string caption;
   int left = -1, top = -1, width = -1, height = -1;
   int pictureX = -1, pictureY = -1, pictureWidth = -1, pictureHeight = -1;
   std::int32_t parent = 0;
@@ -57,7 +58,10 @@ class FakePreviewPlatform final : public PreviewPlatform {
   }
   double TwipsPerPixelX() override { return twipsX; }
   double TwipsPerPixelY() override { return twipsY; }
-  std::unique_ptr<PreviewForm> LoadPreviewForm() override { return std::make_unique<RecordingPreviewForm>(form); }
+  std::unique_ptr<PreviewForm> LoadPreviewForm(const std::string& caption) override {
+    form.caption = caption;
+    return std::make_unique<RecordingPreviewForm>(form);
+  }
 };
 
 class CountingProgram final : public Program {
@@ -96,6 +100,7 @@ TEST(PreviewWindow, EmbedsTheFormIntoTheHostWindowSizedToItsArea) {
     Veloria_R preview(platform, program);
     preview.Embed(4242);
     const FormRecord& form = platform.form;
+    EXPECT_EQ(form.caption, "Preview Window");
     EXPECT_EQ(form.steps, (std::vector<std::string>{"child style", "parent", "place", "picture", "show"}));
     EXPECT_EQ(form.parent, 4242);
     EXPECT_EQ(form.left, 0);

@@ -24,7 +24,6 @@ class ButtonFaceWin32 : public ::testing::TestWithParam<FaceSize> {
     face_ = std::make_unique<Win32ButtonFace>(skins_, host_, 10, 10, GetParam().width, GetParam().height);
     ASSERT_TRUE(face_->window());
     command_ = std::make_unique<Command>(*face_, pointer_, loop_);
-    face_->Attach(*command_);
     PropertyBag bag;
     bag.Write<std::string>(command_keys::kCaption, "OK", command_keys::kDefaultCaption);
     command_->ReadProperties(bag, Font{});
@@ -116,7 +115,6 @@ TEST(ButtonWindowWin32, PressAndReleaseTakeTheFocusAndClick) {
   HoverPointer pointer(screen);
   Win32ButtonFace face(skins, host, 10, 10, 81, 25);
   Command command(face, pointer, loop);
-  face.Attach(command);
   command.ReadProperties(PropertyBag{}, Font{});
   command.Initialize();
   int clicks = 0;
@@ -130,7 +128,7 @@ TEST(ButtonWindowWin32, PressAndReleaseTakeTheFocusAndClick) {
   SendMessageW(face.window(), WM_LBUTTONUP, 0, MAKELPARAM(20, 10));
   EXPECT_EQ(clicks, 1);
   EXPECT_NE(GetCapture(), face.window()) << "the capture ends with the release";
-  face.Detach();
+  face.SetEvents(nullptr);
   DestroyWindow(host);
 }
 

@@ -28,6 +28,14 @@ std::wstring ModuleOf(HWND window) {
   return path;
 }
 
+// The dialog's design with the given credit and link captions.
+SettingsFormDesign DesignWith(const std::string& credit, const std::string& link) {
+  SettingsFormDesign design = Veloria_P::FormDesign();
+  design.creditText = credit;
+  design.linkText = link;
+  return design;
+}
+
 class SettingsFormWin32 : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -35,7 +43,6 @@ class SettingsFormWin32 : public ::testing::Test {
     files_.programFolder = "C:\\veloria";
     ASSERT_TRUE(form_.Handle());
     dialog_.emplace(settings_, DialogServices{form_, screen_, shell_, loop_, profile_, files_});
-    form_.Attach(*dialog_);
     dialog_->Form_Load();
     form_.Show();
   }
@@ -60,7 +67,7 @@ class SettingsFormWin32 : public ::testing::Test {
   testing::FakeShell shell_;
   testing::FakeEventLoop loop_;
   Win32Screen screen_;
-  Win32SettingsForm form_{"credit", "link"};
+  Win32SettingsForm form_{DesignWith("credit", "link")};
   std::optional<Veloria_P> dialog_;
 };
 
@@ -117,7 +124,7 @@ TEST_F(SettingsFormWin32, EveryWindowSitsAtItsPixelPlace) {
 
 // However long the link's caption, it stops before the "設定" button.
 TEST(SettingsFormWin32Link, ALongCaptionStopsBeforeTheButtons) {
-  Win32SettingsForm form("credit", "https://example.org/" + std::string(200, 'x') + "/veloria-help.html");
+  Win32SettingsForm form(DesignWith("credit", "https://example.org/" + std::string(200, 'x') + "/veloria-help.html"));
   RECT button{};
   GetWindowRect(form.face(DialogButton::Set).window(), &button);
   MapWindowPoints(nullptr, ToHwnd(form.Handle()), reinterpret_cast<POINT*>(&button), 2);
@@ -189,7 +196,6 @@ TEST_F(SettingsFormWin32, SetWritesTheFourKeysAndCancelNothing) {
     settings_ = Settings{};
     settings_.LightCount = 2;
     dialog_.emplace(settings_, DialogServices{form_, screen_, shell_, loop_, profile_, files_});
-    form_.Attach(*dialog_);
     dialog_->Form_Load();
     form_.Show();
 

@@ -1,4 +1,4 @@
-#include "platform/gtk/gtk_settings_dialog.h"
+#include "platform/linux/settings_dialog_gtk.h"
 
 #include <glib-unix.h>
 #include <gtk/gtk.h>
@@ -35,9 +35,8 @@ bool ShowSettingsDialogGtk(Settings& settings, Profile& profile, Files& files, c
   GtkEventLoop loop;
   GtkScreen screen;
   GtkShell shell;
-  GtkSettingsForm form(Veloria_P::CreditText(), Veloria_P::LinkCaption());
+  GtkSettingsForm form(Veloria_P::FormDesign());
   Veloria_P dialog(settings, DialogServices{form, screen, shell, loop, profile, files});
-  form.Attach(dialog);
   dialog.Form_Load();
   EndWatch watch{endRequests, shell, form};
   const guint source =
