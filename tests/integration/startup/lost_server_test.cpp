@@ -4,6 +4,7 @@
 // GoogleTest before Xlib: Xlib defines None as a macro.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,20 @@ std::vector<microseconds> KillMoments() {
   return moments;
 }
 
+// A server on a display number of this test's own, far above the lowest free ones that other
+// tests' servers take: a start that reaches for its display only after the server was killed
+// finds nothing there, never a server of another test that took the freed number.
+std::unique_ptr<testing::XvfbServer> ServerOnANumberOfItsOwn(int start) {
+  // 1000 bands of kStarts numbers from 20000 up: this process's band, else (taken) the next ones.
+  for (int lap = 0; lap < 8; ++lap) {
+    const int band = static_cast<int>((getpid() + lap * 337) % 1000);
+    const std::string display = ":" + std::to_string(20000 + band * kStarts + start);
+    auto server = std::make_unique<testing::XvfbServer>(640, 480, std::vector<std::string>{display});
+    if (server->running()) return server;
+  }
+  return nullptr;
+}
+
 struct Start {
   microseconds killAfter{};
   std::unique_ptr<testing::XvfbServer> server;
@@ -67,8 +82,8 @@ void ExpectEveryStartEndsCleanly(const std::vector<std::string>& arguments) {
     for (size_t i = 0; i < starts.size(); ++i) {
       Start& start = starts[i];
       start.killAfter = moments[first + i];
-      start.server = std::make_unique<testing::XvfbServer>(640, 480);
-      ASSERT_TRUE(start.server->running()) << "Xvfb did not start";
+      start.server = ServerOnANumberOfItsOwn(first + static_cast<int>(i));
+      ASSERT_TRUE(start.server) << "Xvfb did not start";
       const std::string copy = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-lost-server-" + std::to_string(first + i));
       start.folder = fs::path(copy).parent_path();
     }
