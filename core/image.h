@@ -15,9 +15,13 @@ struct Image {
   std::vector<std::uint8_t> rgb;  // rows top to bottom, 3 bytes a pixel: red, green, blue
 
   Image() = default;
-  Image(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * h * 3, 0) {}
-  std::uint8_t* at(int x, int y) { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-  const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  Image(int w, int h) : width(w), height(h), rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3, 0) {}
+  std::uint8_t* at(int x, int y) { return &rgb[Index(x, y) * 3]; }
+  const std::uint8_t* at(int x, int y) const { return &rgb[Index(x, y) * 3]; }
+
+ private:
+  // The pixel's place, counted in row order.
+  size_t Index(int x, int y) const { return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x); }
 };
 
 // A BMP file: 24 bits a pixel, rows bottom-up, each padded to a multiple of 4 bytes.
