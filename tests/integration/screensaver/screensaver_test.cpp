@@ -82,6 +82,9 @@ bool HasLight(const Image& shot) {
   return Share(shot, [](const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}) > 150; }) > 0.005;
 }
 
+// The scene has come: light, and no desktop left.
+bool HasLightWhereTheDesktopWas(const Image& shot) { return HasLight(shot) && Share(shot, IsDesktop) < 0.001; }
+
 // Coloured light on black where the desktop was.
 void ExpectLightsOnBlack(const Image& shot) {
   EXPECT_LT(Share(shot, IsDesktop), 0.001) << "the desktop is gone";
@@ -197,8 +200,9 @@ TEST_F(Screensaver, CoversTheDesktopPlaysTheIntroShowsTheLightsAndEndsWithAKey) 
     EXPECT_EQ(a->rgb, b->rgb);
   }
 
-  std::this_thread::sleep_for(3s);
-  ExpectLightsOnBlack(Screenshot());
+  Image shot;
+  EXPECT_TRUE(testing::Eventually([&] { return HasLightWhereTheDesktopWas(shot = Screenshot()); }, 20s));
+  ExpectLightsOnBlack(shot);
   EXPECT_TRUE(saver.Running());
 
   PressKey();
@@ -214,8 +218,13 @@ TEST(ScreensaverWithoutGlx, TheSoftwareDeviceShowsTheLights) {
   const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-screensaver-without-glx");
   testing::Process saver(program, {"/s"});
   ASSERT_TRUE(testing::Eventually([&] { return FindWindowTitled(x.display(), "Veloria_Main2") != None; }, 10s));
-  std::this_thread::sleep_for(3s);
-  ExpectLightsOnBlack(testing::Capture(x.display(), DefaultRootWindow(x.display()), kWidth, kHeight).value_or(Image()));
+  // The lights, however long the intro and the first passes take on a loaded machine.
+  Image shot;
+  EXPECT_TRUE(testing::Eventually([&] {
+    shot = testing::Capture(x.display(), DefaultRootWindow(x.display()), kWidth, kHeight).value_or(Image());
+    return HasLightWhereTheDesktopWas(shot);
+  }, 20s));
+  ExpectLightsOnBlack(shot);
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(5s), 0);
   EXPECT_FALSE(fs::exists(fs::path(program).parent_path() / "Veloria.bmp"));
