@@ -487,6 +487,9 @@ bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texel
   return true;
 }
 
+// Pixels of a row pair whose lit span is bounded together: even, so that blocks stay whole.
+constexpr int kLitChunk = 64;
+
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
 // as for LevelView::Sample.
 template <typename Write>
@@ -516,31 +519,35 @@ template <typename Write>
       uqRow[r] = uq.b * y;
       vqRow[r] = vq.b * y;
     }
-    int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
-    if (int litFirst, litLast; lit && blockFirst <= blockLast &&
-                               LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
-      blockFirst = std::max(blockFirst, litFirst & ~1);
-      blockLast = std::min(blockLast, litLast);
-    }
+    const int rowFirst = std::min(first[0], first[1]) & ~1, rowLast = std::max(last[0], last[1]);
     const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
                    vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
-    for (int bx = blockFirst; bx <= blockLast; bx += 2) {
-      const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
-      const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
-      const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
-      const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
-      const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
-      Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
-      if (sampler) {
-        const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
-        const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
-        const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-        SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
+    // The row pair in chunks, each narrowed to its lit span on its own: a chunk's footprint bound
+    // holds where the whole row's fails because some other part of it reaches higher levels.
+    for (int chunk = rowFirst; chunk <= rowLast; chunk += kLitChunk) {
+      int blockFirst = chunk, blockLast = std::min(rowLast, chunk + kLitChunk - 1);
+      if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
+        blockFirst = std::max(blockFirst, litFirst & ~1);
+        blockLast = std::min(blockLast, litLast);
       }
-      for (int k = 0; k < 4; ++k) {
-        const int px = bx + (k & 1), r = k >> 1;
-        if (px < first[r] || px > last[r]) continue;
-        write(px, by + r, texels[k]);
+      for (int bx = blockFirst; bx <= blockLast; bx += 2) {
+        const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
+        const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
+        const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
+        const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
+        const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
+        Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
+        if (sampler) {
+          const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
+          const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+          const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+          SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
+        }
+        for (int k = 0; k < 4; ++k) {
+          const int px = bx + (k & 1), r = k >> 1;
+          if (px < first[r] || px > last[r]) continue;
+          write(px, by + r, texels[k]);
+        }
       }
     }
   }
