@@ -574,7 +574,7 @@ struct KeptTexels {
       bytes += static_cast<std::uint32_t>(row.last - row.first + 1) * 3;
       rows.push_back(row);
     }
-    rgb.assign(bytes, 0);
+    rgb.assign(bytes + Modulation::kTexelSlack, 0);
   }
 
   // The rows from..to - 1 narrowed to their lit pixels.
@@ -601,6 +601,7 @@ struct KeptTexels {
       lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytes);
       row.offset = offset;
     }
+    lit.resize(lit.size() + Modulation::kTexelSlack);
     rgb = std::move(lit);
   }
 
@@ -608,7 +609,7 @@ struct KeptTexels {
     for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
       const KeptRow& row = rows[static_cast<size_t>(y - minY)];
       if (row.last < row.first) continue;
-      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1);
+      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1, frame.width - row.first);
     }
   }
 };
@@ -638,6 +639,14 @@ std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
 
 #if defined(__SSE2__)
 constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one
+
+// From byte 48 - n on: n bytes of ones, then zeros.
+constexpr std::array<std::uint8_t, 96> kTailMaskBytes = [] {
+  std::array<std::uint8_t, 96> bytes{};
+  for (size_t i = 0; i < 48; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+const std::uint8_t* const kTailMask = kTailMaskBytes.data();
 
 // Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
 // as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
@@ -708,7 +717,7 @@ Modulation::Modulation(const float (&colour)[3]) {
   }
 }
 
-void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {
 #if defined(__SSE2__)
   const auto add = lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2 ? AddOntoAvx2 : AddOntoSse2;
   const int whole = count / 16 * 16;
@@ -716,7 +725,21 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
   pixels += whole * 3;
   texels += whole * 3;
   count -= whole;
-  // Lit spans are short: the rest goes through one step too, in copies of sixteen pixels.
+  room -= whole;
+  // Lit spans are short: the rest goes through one step too. Texels past the span are masked to
+  // black, which adds nothing onto the frame pixels after it.
+  if (count >= kFewestForAStep && room >= 16) {
+    alignas(16) std::uint8_t rgb[48];
+    const std::uint8_t* mask = kTailMask + 48 - count * 3;
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16 * part));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rgb + 16 * part), _mm_and_si128(bytes, keep));
+    }
+    add(colour_, pixels, rgb, 16);
+    return;
+  }
+  // At the frame's right edge, in copies of sixteen pixels.
   if (count >= kFewestForAStep) {
     std::uint8_t frame[48], rgb[48];
     const size_t bytes = static_cast<size_t>(count) * 3;
