@@ -638,7 +638,8 @@ struct KeptTexels {
 std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
 
 #if defined(__SSE2__)
-constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one
+constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one, unless the row has room for a step
+constexpr int kFewestForAMaskedStep = 4;
 
 // From byte 48 - n on: n bytes of ones, then zeros.
 constexpr std::array<std::uint8_t, 96> kTailMaskBytes = [] {
@@ -728,7 +729,7 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
   room -= whole;
   // Lit spans are short: the rest goes through one step too. Texels past the span are masked to
   // black, which adds nothing onto the frame pixels after it.
-  if (count >= kFewestForAStep && room >= 16) {
+  if (count >= kFewestForAMaskedStep && room >= 16) {
     alignas(16) std::uint8_t rgb[48];
     const std::uint8_t* mask = kTailMask + 48 - count * 3;
     for (int part = 0; part < 3; ++part) {
