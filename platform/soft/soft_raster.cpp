@@ -594,14 +594,17 @@ struct KeptTexels {
 
   // Only the lit bytes kept.
   void Compact() {
-    std::vector<std::uint8_t> lit;
+    auto bytesOf = [](const KeptRow& row) { return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3; };
+    size_t total = Modulation::kTexelSlack;
+    for (const KeptRow& row : rows) total += bytesOf(row);
+    std::vector<std::uint8_t> lit(total);  // the slack stays black
+    std::uint32_t offset = 0;
     for (KeptRow& row : rows) {
-      const std::uint32_t bytes = static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3;
-      const std::uint32_t offset = static_cast<std::uint32_t>(lit.size());
-      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytes);
+      const std::uint32_t bytes = bytesOf(row);
+      std::memcpy(lit.data() + offset, rgb.data() + row.offset, bytes);
       row.offset = offset;
+      offset += bytes;
     }
-    lit.resize(lit.size() + Modulation::kTexelSlack);
     rgb = std::move(lit);
   }
 
