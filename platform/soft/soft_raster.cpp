@@ -620,9 +620,20 @@ struct KeptTexels {
 // The texels that one fan triangle's pixels in these rows read, kept.
 [[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
                                               const Rows& rows, KeptTexels& kept) {
+  // Where pixel 0 of each row of the pair being drawn would lie in the texels, found once a pair
+  // (pairs start at even rows, as the kept rows do).
+  int pair = -1;
+  std::ptrdiff_t start[2] = {0, 0};
+  std::uint8_t* const texels = kept.rgb.data();
   Rasterise(t, state, sampler, rows, true, [&](int x, int y, Texel texel) {
-    const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
-    std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
+    if ((y & ~1) != pair) {
+      pair = y & ~1;
+      for (size_t r = 0; r < 2; ++r) {
+        const size_t i = static_cast<size_t>(pair - kept.minY) + r;
+        if (i < kept.rows.size()) start[r] = std::ptrdiff_t{kept.rows[i].offset} - std::ptrdiff_t{kept.rows[i].first} * 3;
+      }
+    }
+    std::uint8_t* rgb = texels + start[y & 1] + std::ptrdiff_t{x} * 3;
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
   });
 }
