@@ -520,6 +520,7 @@ template <typename Write>
       vqRow[r] = vq.b * y;
     }
     const int rowFirst = std::min(first[0], first[1]) & ~1, rowLast = std::max(last[0], last[1]);
+    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);  // blocks inside both rows
     const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
                    vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
     // The row pair in chunks, each narrowed to its lit span on its own: a chunk's footprint bound
@@ -542,6 +543,10 @@ template <typename Write>
           const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
           const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
           SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
+        }
+        if (bx >= innerFirst && bx + 1 <= innerLast) {
+          for (int k = 0; k < 4; ++k) write(bx + (k & 1), by + (k >> 1), texels[k]);
+          continue;
         }
         for (int k = 0; k < 4; ++k) {
           const int px = bx + (k & 1), r = k >> 1;
