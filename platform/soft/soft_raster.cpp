@@ -209,7 +209,8 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   return reinterpret_cast<Texels4>(sum >> 8);
 }
 
-// LevelView::Sample (linear) at four points; false where a coordinate lies outside the range that
+// LevelView::Sample (linear) at four points (for colourOnly, the same red, green and blue: alpha
+// may differ where a black block reads 0); false where a coordinate lies outside the range that
 // Split converts at once (the caller then samples point by point).
 [[gnu::always_inline]] inline bool SampleLinear4(const LevelView& level, Floats4 u, Floats4 v, bool colourOnly, Texels4& result) {
   if (!level.lanes) return false;
@@ -222,11 +223,11 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   const Ints4 left = x & columns, right = (x + 1) & columns;
   const Ints4 upper = (y & lines) * level.width, lower = ((y + 1) & lines) * level.width;
   const Ints4 ul = upper + left;
-  Texels4 keep = {~0ull, ~0ull, ~0ull, ~0ull};
+  // Where all four blocks are black the colour lanes filter to 0 anyway: then the taps are skipped.
   if (colourOnly && level.blackBlocks) {
-    for (int k = 0; k < 4; ++k) keep[k] = level.blackBlocks[ul[k]] ? 0 : ~0ull;
-    if ((keep[0] | keep[1] | keep[2] | keep[3]) == 0) {
-      result = keep;
+    const std::uint8_t* black = level.blackBlocks;
+    if (black[ul[0]] & black[ul[1]] & black[ul[2]] & black[ul[3]]) {
+      result = Texels4{};
       return true;
     }
   }
@@ -235,7 +236,7 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
   const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
   const Texels4 top = Lerp4(taps(ul), taps(ur), wx), bottom = Lerp4(taps(ll), taps(lr), wx);
-  result = Lerp4(top, bottom, wy) & keep;
+  result = Lerp4(top, bottom, wy);
   return true;
 }
 
