@@ -559,6 +559,28 @@ template <typename Write>
   }
 }
 
+// The first byte that is not 0 (count: none), stepping over zero words.
+size_t FirstLitByte(const std::uint8_t* bytes, size_t count) {
+  size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    if (word != 0) break;
+  }
+  while (i < count && bytes[i] == 0) ++i;
+  return i;
+}
+
+// The last byte that is not 0, of bytes that hold one.
+size_t LastLitByte(const std::uint8_t* bytes, size_t count) {
+  size_t end = count;
+  for (std::uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, bytes + end - 8, 8);
+    if (word != 0) break;
+  }
+  while (bytes[end - 1] == 0) --end;
+  return end - 1;
+}
+
 // The span of each row of a triangle, so that its texels can be kept row by row.
 struct KeptRow {
   int first, last;       // last < first: nothing lit
@@ -588,10 +610,11 @@ struct KeptTexels {
     for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
       KeptRow& row = rows[static_cast<size_t>(y - minY)];
       const std::uint8_t* p = rgb.data() + row.offset;
-      auto dark = [p, &row](int x) { const std::uint8_t* t = p + (x - row.first) * 3; return (t[0] | t[1] | t[2]) == 0; };
-      int first = row.first, last = row.last;
-      while (first <= last && dark(first)) ++first;
-      while (last >= first && dark(last)) --last;
+      const size_t bytes = static_cast<size_t>(std::max(0, row.last - row.first + 1)) * 3;
+      const size_t firstLit = FirstLitByte(p, bytes);
+      // All dark: an empty row after the last pixel.
+      const int first = firstLit == bytes ? row.last + 1 : row.first + static_cast<int>(firstLit / 3);
+      const int last = firstLit == bytes ? row.last : row.first + static_cast<int>(LastLitByte(p, bytes) / 3);
       row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
       row.first = first;
       row.last = last;
