@@ -626,14 +626,14 @@ struct KeptTexels {
     auto bytesOf = [](const KeptRow& row) { return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3; };
     size_t total = Modulation::kTexelSlack;
     for (const KeptRow& row : rows) total += bytesOf(row);
-    std::vector<std::uint8_t> lit(total);  // the slack stays black
-    std::uint32_t offset = 0;
+    std::vector<std::uint8_t> lit;
+    lit.reserve(total);
     for (KeptRow& row : rows) {
-      const std::uint32_t bytes = bytesOf(row);
-      std::memcpy(lit.data() + offset, rgb.data() + row.offset, bytes);
+      const std::uint32_t offset = static_cast<std::uint32_t>(lit.size());
+      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytesOf(row));
       row.offset = offset;
-      offset += bytes;
     }
+    lit.resize(total);  // the slack, black
     rgb = std::move(lit);
   }
 
