@@ -209,7 +209,8 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   return reinterpret_cast<Texels4>(sum >> 8);
 }
 
-// LevelView::Sample (linear) at four points; false where a coordinate lies outside the range that
+// LevelView::Sample (linear) at four points (for colourOnly, the same red, green and blue: alpha
+// may differ where a black block reads 0); false where a coordinate lies outside the range that
 // Split converts at once (the caller then samples point by point).
 [[gnu::always_inline]] inline bool SampleLinear4(const LevelView& level, Floats4 u, Floats4 v, bool colourOnly, Texels4& result) {
   if (!level.lanes) return false;
@@ -222,11 +223,11 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   const Ints4 left = x & columns, right = (x + 1) & columns;
   const Ints4 upper = (y & lines) * level.width, lower = ((y + 1) & lines) * level.width;
   const Ints4 ul = upper + left;
-  Texels4 keep = {~0ull, ~0ull, ~0ull, ~0ull};
+  // Where all four blocks are black the colour lanes filter to 0 anyway: then the taps are skipped.
   if (colourOnly && level.blackBlocks) {
-    for (int k = 0; k < 4; ++k) keep[k] = level.blackBlocks[ul[k]] ? 0 : ~0ull;
-    if ((keep[0] | keep[1] | keep[2] | keep[3]) == 0) {
-      result = keep;
+    const std::uint8_t* black = level.blackBlocks;
+    if (black[ul[0]] & black[ul[1]] & black[ul[2]] & black[ul[3]]) {
+      result = Texels4{};
       return true;
     }
   }
@@ -235,7 +236,7 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
   const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
   const Texels4 top = Lerp4(taps(ul), taps(ur), wx), bottom = Lerp4(taps(ll), taps(lr), wx);
-  result = Lerp4(top, bottom, wy) & keep;
+  result = Lerp4(top, bottom, wy);
   return true;
 }
 
@@ -487,6 +488,9 @@ bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texel
   return true;
 }
 
+// Pixels of a row pair whose lit span is bounded together: even, so that blocks stay whole.
+constexpr int kLitChunk = 64;
+
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
 // as for LevelView::Sample.
 template <typename Write>
@@ -516,34 +520,65 @@ template <typename Write>
       uqRow[r] = uq.b * y;
       vqRow[r] = vq.b * y;
     }
-    int blockFirst = std::min(first[0], first[1]) & ~1, blockLast = std::max(last[0], last[1]);
-    if (int litFirst, litLast; lit && blockFirst <= blockLast &&
-                               LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
-      blockFirst = std::max(blockFirst, litFirst & ~1);
-      blockLast = std::min(blockLast, litLast);
-    }
+    const int rowFirst = std::min(first[0], first[1]) & ~1, rowLast = std::max(last[0], last[1]);
+    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);  // blocks inside both rows
     const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
                    vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
-    for (int bx = blockFirst; bx <= blockLast; bx += 2) {
-      const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
-      const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
-      const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
-      const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
-      const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
-      Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
-      if (sampler) {
-        const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
-        const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
-        const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-        SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
+    // The row pair in chunks, each narrowed to its lit span on its own: a chunk's footprint bound
+    // holds where the whole row's fails because some other part of it reaches higher levels.
+    for (int chunk = rowFirst; chunk <= rowLast; chunk += kLitChunk) {
+      int blockFirst = chunk, blockLast = std::min(rowLast, chunk + kLitChunk - 1);
+      if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
+        blockFirst = std::max(blockFirst, litFirst & ~1);
+        blockLast = std::min(blockLast, litLast);
       }
-      for (int k = 0; k < 4; ++k) {
-        const int px = bx + (k & 1), r = k >> 1;
-        if (px < first[r] || px > last[r]) continue;
-        write(px, by + r, texels[k]);
+      for (int bx = blockFirst; bx <= blockLast; bx += 2) {
+        const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
+        const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
+        const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
+        const Floats4 vs = __builtin_convertvector((vq.a * x + vqRows + vq.c) * w, Floats4);
+        const float u[4] = {us[0], us[1], us[2], us[3]}, v[4] = {vs[0], vs[1], vs[2], vs[3]};
+        Texel texels[4] = {kWhite, kWhite, kWhite, kWhite};
+        if (sampler) {
+          const float dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
+          const float dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+          const float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+          SampleBlock(sampler->Choose(LevelOfDetail(rho2)), u, v, colourOnly, texels);
+        }
+        if (bx >= innerFirst && bx + 1 <= innerLast) {
+          for (int k = 0; k < 4; ++k) write(bx + (k & 1), by + (k >> 1), texels[k]);
+          continue;
+        }
+        for (int k = 0; k < 4; ++k) {
+          const int px = bx + (k & 1), r = k >> 1;
+          if (px < first[r] || px > last[r]) continue;
+          write(px, by + r, texels[k]);
+        }
       }
     }
   }
+}
+
+// The first byte that is not 0 (count: none), stepping over zero words.
+size_t FirstLitByte(const std::uint8_t* bytes, size_t count) {
+  size_t i = 0;
+  for (std::uint64_t word = 0; i + 8 <= count; i += 8) {
+    std::memcpy(&word, bytes + i, 8);
+    if (word != 0) break;
+  }
+  while (i < count && bytes[i] == 0) ++i;
+  return i;
+}
+
+// The last byte that is not 0, of bytes that hold one.
+size_t LastLitByte(const std::uint8_t* bytes, size_t count) {
+  size_t end = count;
+  for (std::uint64_t word = 0; end >= 8; end -= 8) {
+    std::memcpy(&word, bytes + end - 8, 8);
+    if (word != 0) break;
+  }
+  while (bytes[end - 1] == 0) --end;
+  return end - 1;
 }
 
 // The span of each row of a triangle, so that its texels can be kept row by row.
@@ -567,7 +602,7 @@ struct KeptTexels {
       bytes += static_cast<std::uint32_t>(row.last - row.first + 1) * 3;
       rows.push_back(row);
     }
-    rgb.assign(bytes, 0);
+    rgb.assign(bytes + Modulation::kTexelSlack, 0);
   }
 
   // The rows from..to - 1 narrowed to their lit pixels.
@@ -575,10 +610,11 @@ struct KeptTexels {
     for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
       KeptRow& row = rows[static_cast<size_t>(y - minY)];
       const std::uint8_t* p = rgb.data() + row.offset;
-      auto dark = [p, &row](int x) { const std::uint8_t* t = p + (x - row.first) * 3; return (t[0] | t[1] | t[2]) == 0; };
-      int first = row.first, last = row.last;
-      while (first <= last && dark(first)) ++first;
-      while (last >= first && dark(last)) --last;
+      const size_t bytes = static_cast<size_t>(std::max(0, row.last - row.first + 1)) * 3;
+      const size_t firstLit = FirstLitByte(p, bytes);
+      // All dark: an empty row after the last pixel.
+      const int first = firstLit == bytes ? row.last + 1 : row.first + static_cast<int>(firstLit / 3);
+      const int last = firstLit == bytes ? row.last : row.first + static_cast<int>(LastLitByte(p, bytes) / 3);
       row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
       row.first = first;
       row.last = last;
@@ -587,13 +623,17 @@ struct KeptTexels {
 
   // Only the lit bytes kept.
   void Compact() {
+    auto bytesOf = [](const KeptRow& row) { return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3; };
+    size_t total = Modulation::kTexelSlack;
+    for (const KeptRow& row : rows) total += bytesOf(row);
     std::vector<std::uint8_t> lit;
+    lit.reserve(total);
     for (KeptRow& row : rows) {
-      const std::uint32_t bytes = static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3;
       const std::uint32_t offset = static_cast<std::uint32_t>(lit.size());
-      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytes);
+      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytesOf(row));
       row.offset = offset;
     }
+    lit.resize(total);  // the slack, black
     rgb = std::move(lit);
   }
 
@@ -601,7 +641,7 @@ struct KeptTexels {
     for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
       const KeptRow& row = rows[static_cast<size_t>(y - minY)];
       if (row.last < row.first) continue;
-      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1);
+      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1, frame.width - row.first);
     }
   }
 };
@@ -609,9 +649,20 @@ struct KeptTexels {
 // The texels that one fan triangle's pixels in these rows read, kept.
 [[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
                                               const Rows& rows, KeptTexels& kept) {
+  // Where pixel 0 of each row of the pair being drawn would lie in the texels, found once a pair
+  // (pairs start at even rows, as the kept rows do).
+  int pair = -1;
+  std::ptrdiff_t start[2] = {0, 0};
+  std::uint8_t* const texels = kept.rgb.data();
   Rasterise(t, state, sampler, rows, true, [&](int x, int y, Texel texel) {
-    const KeptRow& row = kept.rows[static_cast<size_t>(y - kept.minY)];
-    std::uint8_t* rgb = &kept.rgb[row.offset + static_cast<std::uint32_t>(x - row.first) * 3];
+    if ((y & ~1) != pair) {
+      pair = y & ~1;
+      for (size_t r = 0; r < 2; ++r) {
+        const size_t i = static_cast<size_t>(pair - kept.minY) + r;
+        if (i < kept.rows.size()) start[r] = std::ptrdiff_t{kept.rows[i].offset} - std::ptrdiff_t{kept.rows[i].first} * 3;
+      }
+    }
+    std::uint8_t* rgb = texels + start[y & 1] + std::ptrdiff_t{x} * 3;
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
   });
 }
@@ -630,7 +681,16 @@ struct KeptTexels {
 std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
 
 #if defined(__SSE2__)
-constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one
+constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one, unless the row has room for a step
+constexpr int kFewestForAMaskedStep = 4;
+
+// From byte 48 - n on: n bytes of ones, then zeros.
+constexpr std::array<std::uint8_t, 96> kTailMaskBytes = [] {
+  std::array<std::uint8_t, 96> bytes{};
+  for (size_t i = 0; i < 48; ++i) bytes[i] = 0xFF;
+  return bytes;
+}();
+const std::uint8_t* const kTailMask = kTailMaskBytes.data();
 
 // Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
 // as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
@@ -701,7 +761,7 @@ Modulation::Modulation(const float (&colour)[3]) {
   }
 }
 
-void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const {
+void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {
 #if defined(__SSE2__)
   const auto add = lanes_.load(std::memory_order_relaxed) == VectorLanes::Avx2 ? AddOntoAvx2 : AddOntoSse2;
   const int whole = count / 16 * 16;
@@ -709,7 +769,21 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
   pixels += whole * 3;
   texels += whole * 3;
   count -= whole;
-  // Lit spans are short: the rest goes through one step too, in copies of sixteen pixels.
+  room -= whole;
+  // Lit spans are short: the rest goes through one step too. Texels past the span are masked to
+  // black, which adds nothing onto the frame pixels after it.
+  if (count >= kFewestForAMaskedStep && room >= 16) {
+    alignas(16) std::uint8_t rgb[48];
+    const std::uint8_t* mask = kTailMask + 48 - count * 3;
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16 * part));
+      _mm_store_si128(reinterpret_cast<__m128i*>(rgb + 16 * part), _mm_and_si128(bytes, keep));
+    }
+    add(colour_, pixels, rgb, 16);
+    return;
+  }
+  // At the frame's right edge, in copies of sixteen pixels.
   if (count >= kFewestForAStep) {
     std::uint8_t frame[48], rgb[48];
     const size_t bytes = static_cast<size_t>(count) * 3;

@@ -45,8 +45,12 @@ class Modulation {
  public:
   explicit Modulation(const float (&colour)[3]);
   std::uint8_t Source(std::uint8_t texel, int channel) const { return table_[channel][texel]; }
-  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating.
-  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count) const;
+  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating. The
+  // texels may be read up to kTexelSlack bytes past their end, and the frame's room pixels from
+  // pixels (room >= count, all in the row being drawn) read and written again unchanged, so that
+  // the last pixels go through a whole step without copies of the frame.
+  static constexpr int kTexelSlack = 48;
+  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
 
  private:
   float colour_[3];
