@@ -428,8 +428,9 @@ TEST_F(ScreensaverOnTwoMonitors, TheWindowsAndTheSnapshotAreThePrimaryMonitors) 
   EXPECT_EQ(saver.WaitForExit(5s), 0);
 }
 
-// While the screensaver runs, from the host window on, the other monitor is black and the lights
-// show on the primary; however the program ends, the other monitor shows the desktop again.
+// While the screensaver runs, from the host window on, the other monitor is black, also over a
+// window mapped there later, and the lights show on the primary; however the program ends, the
+// other monitor shows the desktop again.
 TEST_F(ScreensaverOnTwoMonitors, TheOtherMonitorIsBlackWhileItRunsAndShowsTheDesktopAfterwards) {
   struct Case {
     const char* name;
@@ -455,6 +456,12 @@ TEST_F(ScreensaverOnTwoMonitors, TheOtherMonitorIsBlackWhileItRunsAndShowsTheDes
     ASSERT_TRUE(testing::Eventually([&] { return Exists("Veloria_Main2") && HasLight(MonitorShot(1024)); }, 20s))
         << "the lights on the primary";
     EXPECT_EQ(MonitorShare(0, 0), 1.0) << "the other monitor is black while the scene runs";
+    // Another program's window mapped over the other monitor is covered again.
+    Display* d = x_.display();
+    const Window intruder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1024, 768, 0, 0, kRightColour);
+    XMapRaised(d, intruder);
+    EXPECT_TRUE(testing::Eventually([&] { return MonitorShare(0, 0) == 1.0; }, 2s)) << "covered over another window";
+    XDestroyWindow(d, intruder);
     c.end(saver);
     EXPECT_EQ(saver.WaitForExit(5s), c.status);
     EXPECT_TRUE(testing::Eventually([&] { return MonitorShare(0, kLeftColour) == 1.0; }, 5s)) << "the desktop again";
