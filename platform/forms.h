@@ -14,6 +14,7 @@ namespace veloria {
 // A rectangle of the desktop in pixels: where the primary screen lies and how large it is.
 struct ScreenArea {
   std::int32_t x = 0, y = 0, width = 0, height = 0;
+  bool operator==(const ScreenArea&) const = default;
 };
 
 class Form {

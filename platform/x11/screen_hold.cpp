@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/x11/black_window.h"
+
 namespace veloria {
 namespace {
 
@@ -9,8 +11,9 @@ constexpr int kGrabRetryMs = 5;
 
 }  // namespace
 
-ScreenHold::ScreenHold(Display* display, X11EventLoop& loop)
+ScreenHold::ScreenHold(Display* display, X11EventLoop& loop, const std::vector<ScreenArea>& covered)
     : display_(display), loop_(loop), retry_(loop.CreateTimer(kGrabRetryMs, [this] { Grab(); })) {
+  for (const ScreenArea& area : covered) covers_.push_back(CreateBlackWindow(display_, area, NoEventMask));
   // Every map and restacking of the root's children comes here.
   const Window root = DefaultRootWindow(display_);
   XWindowAttributes attributes{};
@@ -20,7 +23,7 @@ ScreenHold::ScreenHold(Display* display, X11EventLoop& loop)
     const Window changed = event.type == MapNotify ? event.xmap.window
                            : event.type == ConfigureNotify ? event.xconfigure.window
                                                             : None;
-    if (changed != None && std::find(windows_.begin(), windows_.end(), changed) == windows_.end()) RaiseAll();
+    if (changed != None && !IsOurs(changed)) RaiseAll();
   });
 }
 
@@ -28,9 +31,13 @@ ScreenHold::~ScreenHold() {
   loop_.Unwatch(DefaultRootWindow(display_));
   if (keyboard_) XUngrabKeyboard(display_, CurrentTime);
   if (pointer_) XUngrabPointer(display_, CurrentTime);
+  for (const Window cover : covers_) XDestroyWindow(display_, cover);
+  XFlush(display_);
 }
 
 void ScreenHold::Add(Window window) {
+  if (windows_.empty())
+    for (const Window cover : covers_) XMapWindow(display_, cover);
   windows_.push_back(window);
   RaiseAll();
   keyboard_ = pointer_ = false;  // a grab moves to the newest window
@@ -39,7 +46,10 @@ void ScreenHold::Add(Window window) {
 
 void ScreenHold::Remove(Window window) {
   windows_.erase(std::remove(windows_.begin(), windows_.end(), window), windows_.end());
-  if (windows_.empty()) retry_->SetEnabled(false);
+  if (!windows_.empty()) return;
+  retry_->SetEnabled(false);
+  for (const Window cover : covers_) XUnmapWindow(display_, cover);
+  XFlush(display_);
 }
 
 void ScreenHold::Grab() {
@@ -53,8 +63,14 @@ void ScreenHold::Grab() {
 }
 
 void ScreenHold::RaiseAll() {
+  for (const Window cover : covers_) XRaiseWindow(display_, cover);
   for (const Window window : windows_) XRaiseWindow(display_, window);
   XFlush(display_);
+}
+
+bool ScreenHold::IsOurs(Window window) const {
+  return std::find(windows_.begin(), windows_.end(), window) != windows_.end() ||
+         std::find(covers_.begin(), covers_.end(), window) != covers_.end();
 }
 
 }  // namespace veloria

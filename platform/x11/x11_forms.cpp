@@ -4,38 +4,28 @@
 #include <X11/extensions/Xrandr.h>
 
 #include <algorithm>
-#include <optional>
+#include <vector>
 
+#include "platform/x11/black_window.h"
 #include "platform/x11/refresh_rate.h"
 
 namespace veloria {
 namespace {
 
-Window CreateOverrideRedirectWindow(Display* display) {
-  XSetWindowAttributes attributes{};
-  attributes.override_redirect = True;
-  attributes.background_pixel = PixelOf(display, kBlack);
-  attributes.event_mask = StructureNotifyMask;
-  return XCreateWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, CopyFromParent, InputOutput,
-                       CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
-}
-
-// The primary monitor's rectangle from RandR (monitors, so that those set with xrandr
-// --setmonitor count too); nothing when the server names no primary monitor.
-std::optional<ScreenArea> PrimaryMonitor(Display* display) {
+// The monitors of RandR 1.5, so that those set with xrandr --setmonitor count too; none before 1.5.
+std::vector<Monitor> RandrMonitors(Display* display) {
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XRRQueryExtension(display, &event, &error) || !XRRQueryVersion(display, &major, &minor) ||
       (major == 1 && minor < 5))
-    return std::nullopt;
+    return {};
   int count = 0;
-  XRRMonitorInfo* monitors = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
-  if (!monitors) return std::nullopt;
-  std::optional<ScreenArea> primary;
-  for (int i = 0; i < count && !primary; ++i)
-    if (monitors[i].primary && monitors[i].width > 0 && monitors[i].height > 0)
-      primary = ScreenArea{monitors[i].x, monitors[i].y, monitors[i].width, monitors[i].height};
-  XRRFreeMonitors(monitors);
-  return primary;
+  XRRMonitorInfo* found = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
+  if (!found) return {};
+  std::vector<Monitor> monitors;
+  for (int i = 0; i < count; ++i)
+    monitors.push_back({{found[i].x, found[i].y, found[i].width, found[i].height}, found[i].primary != 0});
+  XRRFreeMonitors(found);
+  return monitors;
 }
 
 }  // namespace
@@ -51,7 +41,7 @@ X11Form::X11Form(Display* display, X11EventLoop& loop, const std::string& captio
     : display_(display),
       loop_(loop),
       hold_(hold),
-      window_(CreateOverrideRedirectWindow(display)),
+      window_(CreateBlackWindow(display, {0, 0, 1, 1}, StructureNotifyMask)),
       canvas_(display, window_, 1, 1) {
   SetWindowTitle(display_, window_, caption);
 }
@@ -95,17 +85,22 @@ void X11Form::OnKeyOrButtonDown(std::function<void()> handler) {
   });
 }
 
-ScreenArea X11Forms::PrimaryScreen() {
-  Display* display = x_.display();
-  if (!display) return {};
-  if (const std::optional<ScreenArea> primary = PrimaryMonitor(display)) return *primary;
-  return {0, 0, DisplayWidth(display, DefaultScreen(display)), DisplayHeight(display, DefaultScreen(display))};
+ScreenArea X11Forms::PrimaryScreen() { return x_.display() ? Monitors().scene : ScreenArea{}; }
+
+const MonitorChoice& X11Forms::Monitors() {
+  if (!monitors_) {
+    Display* display = x_.display();
+    const ScreenArea wholeScreen{0, 0, DisplayWidth(display, DefaultScreen(display)),
+                                 DisplayHeight(display, DefaultScreen(display))};
+    monitors_ = ChooseMonitors(RandrMonitors(display), wholeScreen);
+  }
+  return *monitors_;
 }
 
 int X11Forms::RefreshRate() { return CurrentRefreshRate(x_.display()); }
 
 std::unique_ptr<Form> X11Forms::CreateForm(const std::string& caption) {
-  if (!hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_);
+  if (!hold_) hold_ = std::make_unique<ScreenHold>(x_.display(), loop_, Monitors().covered);
   return std::make_unique<X11Form>(x_.display(), loop_, caption, *hold_);
 }
 

@@ -6,9 +6,11 @@
 #include <X11/Xlib.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/x11/monitor_choice.h"
 #include "platform/x11/screen_hold.h"
 #include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_surface.h"
@@ -42,17 +44,22 @@ class X11Form final : public Form {
 
 class X11Forms final : public Forms {
  public:
-  // The forms hold the screen while they are shown (grabs, always on top).
+  // The forms hold the screen while they are shown (grabs, always on top, the other monitors
+  // black).
   X11Forms(XConnection& x, X11EventLoop& loop) : x_(x), loop_(loop) {}
-  ScreenArea PrimaryScreen() override;
+  ScreenArea PrimaryScreen() override;  // the chosen monitor (ChooseMonitors)
   int RefreshRate() override;
   std::unique_ptr<Form> CreateForm(const std::string& caption) override;
   std::unique_ptr<Surface> CreatePicture(int width, int height) override;
   void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;
 
  private:
+  // Asked of the server once, so that every form of the run takes the same monitor.
+  const MonitorChoice& Monitors();
+
   XConnection& x_;
   X11EventLoop& loop_;
+  std::optional<MonitorChoice> monitors_;
   std::unique_ptr<ScreenHold> hold_;  // made with the first form
 };
 

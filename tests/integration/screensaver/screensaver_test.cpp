@@ -369,25 +369,35 @@ TEST_F(Screensaver, HostileFilesBesideTheProgramChangeNothingOutsideIt) {
   fs::remove_all(outside);
 }
 
-// Two monitors side by side, the primary one on the right: the windows and the snapshot are the
-// primary's, at its place; the other monitor keeps showing the desktop.
-TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
-  constexpr unsigned long kLeftColour = 0xCC3333, kRightColour = 0x33CC33;
-  testing::XvfbServer x(2048, 768);
-  ASSERT_TRUE(x.running());
-  Display* d = x.display();
-  // The server keeps the monitors while a client (this test) stays connected.
-  ASSERT_EQ(std::system("xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none"), 0);
-  for (const auto& [left, colour] : {std::pair{0, kLeftColour}, std::pair{1024, kRightColour}})
-    XMapWindow(d, XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, 1024, 768, 0, 0, colour));
-  XSync(d, False);
-  auto share = [&](int left, unsigned long colour) {
-    const Image shot = testing::Capture(d, DefaultRootWindow(d), left, 0, 1024, 768).value_or(Image());
-    return Share(shot, [colour](const std::uint8_t* p) {
+// Two monitors side by side, the primary one on the right, each showing a window of its own colour.
+class ScreensaverOnTwoMonitors : public ::testing::Test {
+ protected:
+  static constexpr unsigned long kLeftColour = 0xCC3333, kRightColour = 0x33CC33;
+
+  void SetUp() override {
+    ASSERT_TRUE(x_.running());
+    // The server keeps the monitors while a client (this test) stays connected. The left one takes
+    // the server's output, so that no monitor of the whole screen is left besides the two.
+    ASSERT_EQ(std::system("xrandr --setmonitor left 1024/270x768/200+0+0 screen"), 0);
+    ASSERT_EQ(std::system("xrandr --setmonitor '*right' 1024/270x768/200+1024+0 none"), 0);
+    Display* d = x_.display();
+    for (const auto& [left, colour] : {std::pair{0, kLeftColour}, std::pair{1024, kRightColour}})
+      XMapWindow(d, XCreateSimpleWindow(d, DefaultRootWindow(d), left, 0, 1024, 768, 0, 0, colour));
+    XSync(d, False);
+  }
+  void TearDown() override { fs::remove_all(fs::path(program_).parent_path()); }
+
+  Image MonitorShot(int left) {
+    XSync(x_.display(), False);
+    return testing::Capture(x_.display(), DefaultRootWindow(x_.display()), left, 0, 1024, 768).value_or(Image());
+  }
+  double MonitorShare(int left, unsigned long colour) {
+    return Share(MonitorShot(left), [colour](const std::uint8_t* p) {
       return p[0] == (colour >> 16 & 0xFF) && p[1] == (colour >> 8 & 0xFF) && p[2] == (colour & 0xFF);
     });
-  };
-  auto geometry = [&](const char* title) {
+  }
+  std::vector<int> Geometry(const char* title) {
+    Display* d = x_.display();
     const Window window = FindWindowTitled(d, title);
     int wx = -1, wy = -1;
     Window child = None;
@@ -395,20 +405,67 @@ TEST(ScreensaverOnTwoMonitors, CoversThePrimaryMonitorAtItsPlace) {
     if (window != None && XGetWindowAttributes(d, window, &attributes))
       XTranslateCoordinates(d, window, DefaultRootWindow(d), 0, 0, &wx, &wy, &child);
     return std::vector<int>{wx, wy, attributes.width, attributes.height};
-  };
+  }
+  bool Exists(const char* title) { return FindWindowTitled(x_.display(), title) != None; }
 
-  const std::string program = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors");
-  testing::Process saver(program, {"/s"});
+  testing::XvfbServer x_{2048, 768};
+  const std::string program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-two-monitors-" + Name());
+
+ private:
+  static std::string Name() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+};
+
+// The windows and the snapshot are the primary's, at its place.
+TEST_F(ScreensaverOnTwoMonitors, TheWindowsAndTheSnapshotAreThePrimaryMonitors) {
+  testing::Process saver(program_, {"/s"});
   const std::vector<int> primary{1024, 0, 1024, 768};
   // The title is set when a window is made; it is placed before it is shown.
-  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main1") == primary; }, 10s)) << "the host window";
+  EXPECT_TRUE(testing::Eventually([&] { return Geometry("Veloria_Main1") == primary; }, 10s)) << "the host window";
   // Until the scene covers it, the host shows the snapshot of the primary monitor: never the left one's colour.
-  while (FindWindowTitled(d, "Veloria_Main2") == None && saver.Running()) EXPECT_EQ(share(1024, kLeftColour), 0.0);
-  EXPECT_TRUE(testing::Eventually([&] { return geometry("Veloria_Main2") == primary; }, 10s)) << "the scene window";
-  EXPECT_EQ(share(0, kLeftColour), 1.0) << "the other monitor is not covered";
+  while (!Exists("Veloria_Main2") && saver.Running()) EXPECT_EQ(MonitorShare(1024, kLeftColour), 0.0);
+  EXPECT_TRUE(testing::Eventually([&] { return Geometry("Veloria_Main2") == primary; }, 10s)) << "the scene window";
   saver.Signal(SIGTERM);
   EXPECT_EQ(saver.WaitForExit(5s), 0);
-  fs::remove_all(fs::path(program).parent_path());
+}
+
+// While the screensaver runs, from the host window on, the other monitor is black, also over a
+// window mapped there later, and the lights show on the primary; however the program ends, the
+// other monitor shows the desktop again.
+TEST_F(ScreensaverOnTwoMonitors, TheOtherMonitorIsBlackWhileItRunsAndShowsTheDesktopAfterwards) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::function<void(testing::Process&)> end;
+    int status;
+  };
+  const Case cases[] = {
+      {"/s, a key", {"/s"}, [&](testing::Process&) {
+         const KeyCode space = XKeysymToKeycode(x_.display(), XK_space);
+         XTestFakeKeyEvent(x_.display(), space, True, CurrentTime);
+         XTestFakeKeyEvent(x_.display(), space, False, CurrentTime);
+         XSync(x_.display(), False);
+       }, 0},
+      {"empty command line, SIGTERM", {}, [](testing::Process& saver) { saver.Signal(SIGTERM); }, 0},
+      {"/s, killed", {"/s"}, [](testing::Process& saver) { saver.Signal(SIGKILL); }, 128 + SIGKILL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::Process saver(program_, c.arguments);
+    ASSERT_TRUE(testing::Eventually([&] { return Exists("Veloria_Main1"); }, 10s));
+    EXPECT_TRUE(testing::Eventually([&] { return MonitorShare(0, 0) == 1.0; }, 5s)) << "black from the host window on";
+    ASSERT_TRUE(testing::Eventually([&] { return Exists("Veloria_Main2") && HasLight(MonitorShot(1024)); }, 20s))
+        << "the lights on the primary";
+    EXPECT_EQ(MonitorShare(0, 0), 1.0) << "the other monitor is black while the scene runs";
+    // Another program's window mapped over the other monitor is covered again.
+    Display* d = x_.display();
+    const Window intruder = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1024, 768, 0, 0, kRightColour);
+    XMapRaised(d, intruder);
+    EXPECT_TRUE(testing::Eventually([&] { return MonitorShare(0, 0) == 1.0; }, 2s)) << "covered over another window";
+    XDestroyWindow(d, intruder);
+    c.end(saver);
+    EXPECT_EQ(saver.WaitForExit(5s), c.status);
+    EXPECT_TRUE(testing::Eventually([&] { return MonitorShare(0, kLeftColour) == 1.0; }, 5s)) << "the desktop again";
+  }
 }
 
 TEST_F(Screensaver, KeysDuringTheIntroAndMovingTheMouseDoNotEndIt) {
