@@ -45,6 +45,11 @@ using testing::kNobody;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
 
+int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 // The installs of the tests (cmake --install, cpack) take turns while one is held: each writes
 // install_manifest.txt in the build folder.
 class InstallTurn {
@@ -225,21 +230,24 @@ TEST_F(Installed, XScreenSaverRunsItAsItsHackAndEndsIt) {
 
   const auto activated = std::chrono::steady_clock::now();
   ASSERT_EQ(XScreenSaverCommand("-activate"), 0);
-  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "lights within 5 s";
-  RecordProperty("activate_to_lights_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                                std::chrono::steady_clock::now() - activated)
-                                                                .count()));
+  // The bounds are the most a loaded machine may take; how long it takes is recorded, not judged.
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 30s)) << "lights";
+  RecordProperty("activate_to_lights_ms", MillisecondsSince(activated));
   EXPECT_EQ(InstalledProcesses(), 1) << "one copy on the one screen";
   EXPECT_EQ(fs::exists(bin / "Veloria.bmp"), !ownPrefix_.empty());
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main1"), 0u);
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
 
   std::this_thread::sleep_for(60s);  // the daemon's window must not come above the lights
-  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 5s)) << "still lights 60 s later";
+  EXPECT_TRUE(testing::Eventually([&] { return testing::LightsShown(ScreenShot()); }, 30s)) << "still lights 60 s later";
   EXPECT_EQ(FindWindowTitled(x_.display(), "Veloria_Main2"), 0u);
 
+  const auto deactivated = std::chrono::steady_clock::now();
   ASSERT_EQ(XScreenSaverCommand("-deactivate"), 0);
-  EXPECT_TRUE(testing::Eventually([&] { return InstalledProcesses() == 0; }, 2s)) << "no veloria left";
+  // The daemon passes the end on to its graphics process, which signals the hack: under load that
+  // chain alone has taken over 2 s.
+  EXPECT_TRUE(testing::Eventually([&] { return InstalledProcesses() == 0; }, 30s)) << "no veloria left";
+  RecordProperty("deactivate_to_end_ms", MillisecondsSince(deactivated));
   EXPECT_FALSE(fs::exists(bin / "Veloria.bmp")) << "the sprite file is removed";
   XScreenSaverCommand("-exit");
   EXPECT_TRUE(daemon->WaitForExit(10s).has_value());
