@@ -251,6 +251,38 @@ std::optional<Image> SwaySession::Screenshot(const std::string& output) {
   return image;
 }
 
+WindowEvents::WindowEvents(const std::string& swaySocket, const std::string& file) : file_(file) {
+  swaymsg_ = std::make_unique<Process>(
+      "/usr/bin/swaymsg", std::vector<std::string>{"-s", swaySocket, "-m", "-r", "-t", "subscribe", "[\"window\", \"tick\"]"},
+      std::string{}, file);
+  // Sway greets each new subscriber to ticks with a first tick: then the subscription stands.
+  subscribed_ = Eventually([this] { return ReadWhole(file_).find("\"first\": true") != std::string::npos; },
+                           std::chrono::seconds(10));
+}
+
+std::vector<WindowEvent> WindowEvents::Events() const {
+  int status = -1;
+  const std::string text = OutputOf(
+      "/usr/bin/jq -r 'select(.change?) | \"\\(.change) \\(.container.id) \\(.container.app_id // \"-\") \\(.container.name // \"\")\"' " +
+          Quoted(file_),
+      status);
+  std::vector<WindowEvent> events;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    WindowEvent event;
+    words >> event.change >> event.id >> event.appId;
+    std::getline(words >> std::ws, event.name);
+    events.push_back(event);
+  }
+  return events;
+}
+
+std::unique_ptr<WindowEvents> SwaySession::WatchWindows() {
+  return std::make_unique<WindowEvents>(swaySocket_, folder_ + "/window-events-" + std::to_string(++watches_) + ".json");
+}
+
 WaylandInput::WaylandInput(SwaySession& session) : session_(session) {
   int in[2], out[2];
   if (pipe2(in, O_CLOEXEC) != 0) return;

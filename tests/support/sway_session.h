@@ -30,6 +30,27 @@ struct OutputBox {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
+// A window's event as sway reports it to its subscribers: "new", "close", "focus", "title", ...
+struct WindowEvent {
+  std::string change;
+  long id = 0;  // the container's
+  std::string name, appId;
+};
+
+// Every window event from the subscription's start: the compositor reports each window mapped,
+// however briefly, so nothing depends on how often anyone looks.
+class WindowEvents {
+ public:
+  WindowEvents(const std::string& swaySocket, const std::string& file);
+  bool subscribed() const { return subscribed_; }
+  std::vector<WindowEvent> Events() const;
+
+ private:
+  std::string file_;
+  std::unique_ptr<Process> swaymsg_;
+  bool subscribed_ = false;
+};
+
 class SwaySession {
  public:
   explicit SwaySession(const SwayOptions& options = {});
@@ -56,6 +77,8 @@ class SwaySession {
   // Adds an output (HEADLESS-2, ...) of the size at (x, y); its name, empty when that failed.
   std::string AddOutput(int width, int height, int x, int y);
   std::vector<OutputBox> Outputs();
+  // Subscribes to the window events (returns once the subscription stands).
+  std::unique_ptr<WindowEvents> WatchWindows();
 
   // One output's pixels (grim -o NAME); nothing when it cannot be read.
   std::optional<Image> Screenshot(const std::string& output = "HEADLESS-1");
@@ -78,6 +101,7 @@ class SwaySession {
   std::unique_ptr<Process> sway_;
   bool ready_ = false;
   std::string failure_;
+  int watches_ = 0;
 };
 
 // The input client (tests/wayland_client) on a session's seat: every call returns once the
