@@ -1,8 +1,8 @@
 // The headless sway harness itself: outputs, screenshots, the window tree and input that reaches
 // the window under the pointer and the focused window only.
-#include "tests/support/sway_session.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/support/sway_session.h"
 
 namespace veloria::testing {
 namespace {
