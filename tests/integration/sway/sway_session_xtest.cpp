@@ -71,5 +71,15 @@ TEST(SwaySession, TheInputClientRefusesWhatItCannotDo) {
   EXPECT_TRUE(input.MoveTo(5, 5)) << "still answers after refusals";
 }
 
+TEST(SwaySession, XClientsReachItsXwaylandWhenAsked) {
+  SwaySession sway({.xwayland = true});
+  ASSERT_TRUE(sway.ready()) << sway.failure();
+  const std::string display = sway.xDisplay();
+  ASSERT_EQ(display.rfind(":", 0), 0u) << display;
+  const std::string log = sway.runtimeDir() + "/xdpyinfo.log";
+  const std::unique_ptr<Process> client = sway.Start("/usr/bin/xdpyinfo", {}, {}, log, true);
+  EXPECT_EQ(client->WaitForExit(std::chrono::seconds(30)), 0);
+}
+
 }  // namespace
 }  // namespace veloria::testing
