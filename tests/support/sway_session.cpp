@@ -1,6 +1,7 @@
 #include "tests/support/sway_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -334,6 +335,9 @@ std::string WaylandInput::ReadLine() {
       pending_.erase(0, end + 1);
       return line;
     }
+    // A client that hangs fails the test instead of holding it up to the runner's limit.
+    pollfd readable{fromClient_, POLLIN, 0};
+    if (poll(&readable, 1, 30000) != 1) return "error the input client gave no answer";
     char buffer[512];
     const ssize_t got = read(fromClient_, buffer, sizeof buffer);
     if (got <= 0) return "error the input client ended";

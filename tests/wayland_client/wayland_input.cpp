@@ -358,6 +358,7 @@ class Session {
     if (command == "inhibit") {
       std::string state;
       in >> state;
+      if (state != "on" && state != "off") return "error inhibit on|off";
       if (!witness_ || !g_.inhibitManager) return "error no witness window or no idle inhibitor";
       witness_->Inhibit(state == "on");
       return "ok";

@@ -59,6 +59,7 @@ TEST(SwaySession, AnIdleInhibitorShowsInTheTree) {
   EXPECT_EQ(sway.Query(inhibited), "true\n");
   ASSERT_TRUE(input.Inhibit(false));
   EXPECT_EQ(sway.Query(inhibited), "false\n");
+  EXPECT_EQ(input.Send("inhibit maybe").rfind("error ", 0), 0u);
 }
 
 TEST(SwaySession, TheInputClientRefusesWhatItCannotDo) {

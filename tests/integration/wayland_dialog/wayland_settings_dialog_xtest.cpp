@@ -188,6 +188,19 @@ TEST_F(SettingsDialogOnSway, ASecondCopyEndsAtOnce) {
   EXPECT_TRUE(WaitForDialog());
 }
 
+TEST_F(SettingsDialogOnSway, OfCopiesStartedTogetherOneRuns) {
+  std::vector<std::unique_ptr<testing::Process>> copies;
+  for (int i = 0; i < 4; ++i) copies.push_back(StartDialog());
+  ASSERT_TRUE(WaitForDialog());
+  // All but the one that shows its dialog end by themselves, with status 0.
+  const auto endedWell = [&] {
+    return std::count_if(copies.begin(), copies.end(),
+                         [](const auto& copy) { return copy->WaitForExit(0ms) == std::optional<int>(0); });
+  };
+  EXPECT_TRUE(testing::Eventually([&] { return endedWell() == 3; }, 10s)) << endedWell() << " ended";
+  EXPECT_EQ(DialogsInTheTree(), 1);
+}
+
 // The modes that draw into other programs' X windows, asked on Wayland alone.
 TEST_F(SettingsDialogOnSway, XOnlyModesSayWhyAndFail) {
   for (const auto& [arguments, why] :
