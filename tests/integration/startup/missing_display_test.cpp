@@ -63,14 +63,30 @@ class MissingDisplay : public ::testing::Test {
 
 // The screensaver, the preview and the hack need X; the settings dialog takes X or Wayland.
 TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesWhatIsMissingAndFails) {
-  const std::vector<std::vector<std::string>> onX = {{"/s"}, {}, {"/p", "1234"}, {"-root"}, {"-window-id", "0x400001"}};
+  const std::vector<std::vector<std::string>> screensaver = {{"/s"}, {}};
+  const std::vector<std::vector<std::string>> preview = {{"/p", "1234"}};
+  const std::vector<std::vector<std::string>> hack = {{"-root"}, {"-window-id", "0x400001"}};
+  std::vector<std::vector<std::string>> onX = screensaver;
+  onX.insert(onX.end(), preview.begin(), preview.end());
+  onX.insert(onX.end(), hack.begin(), hack.end());
+  const std::string previewNeedsX =
+      "veloria: the preview (/p) draws inside another program's X window and needs an X display, "
+      "but DISPLAY is not set";
+  const std::string hackNeedsX =
+      "veloria: hack mode draws into the screensaver daemon's X window and needs an X display, "
+      "but DISPLAY is not set";
   struct Case {
     const char* display;  // null: unset
     const char* wayland;
     std::vector<std::vector<std::string>> starts;
-    const char* line;
+    std::string line;
   };
-  for (const Case& c : {Case{nullptr, nullptr, onX, "veloria: cannot open a display: DISPLAY is not set\n"},
+  for (const Case& c : {Case{nullptr, nullptr, screensaver, "veloria: cannot open a display: DISPLAY is not set\n"},
+                        Case{nullptr, nullptr, preview, previewNeedsX + "\n"},
+                        Case{nullptr, nullptr, hack, hackNeedsX + "\n"},
+                        Case{nullptr, "wayland-0", preview,
+                             previewNeedsX + " (on Wayland no program draws in another's windows)\n"},
+                        Case{nullptr, "wayland-0", hack, hackNeedsX + " (Wayland has no such daemon window)\n"},
                         Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
                         Case{nullptr, nullptr, {{"/c"}},
                              "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
