@@ -1,0 +1,140 @@
+# The build keeps the two layers (docs/ARCHITECTURE.md, "The libraries and what they link"):
+#
+# veloria_keep_layers(OWN <folders> BACKENDS <dir> PROGRAMS <dir> LOOSE <folders>)
+#   OWN       the system's own folders; BACKENDS and PROGRAMS hold one folder per backend or program
+#             (platform/<backend>, tools/<program>), found by themselves, so a new backend is only
+#             its folder, its CMakeLists.txt and a line in platform/CMakeLists.txt.
+#   LOOSE     folders built without the stricter warnings.
+#
+# It is called once all those folders are added, and
+# - gives every target of them the stricter warnings (shadowed names, conversions that may lose a
+#   value and C casts are errors in waiting);
+# - fails the configuration when a backend's library links any of the system's own libraries but
+#   veloria_common (core/) and veloria_assets: only the programs (the composition roots) link the
+#   rest;
+# - writes, for each folder, the folders its targets link (layer_links.cmake in the build folder),
+#   and makes every target wait for check_layers.cmake, which fails the build on an include the
+#   design forbids or of a folder that is not linked. CMake does not see includes, so the check reads
+#   the sources; it runs again whenever a source or the links change.
+
+set(VELORIA_STRICT_WARNINGS -Wshadow -Wconversion -Wold-style-cast)
+
+# The targets defined in dir and below it.
+function(_veloria_targets_below dir out)
+  get_property(found DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _veloria_targets_below(${sub} below)
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The targets that target links, directly and through their interfaces.
+function(_veloria_linked_targets target out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(property INTERFACE_LINK_LIBRARIES)
+  else()
+    set(property LINK_LIBRARIES)
+  endif()
+  set(pending ${target})
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    get_target_property(links ${current} ${property})
+    set(property INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links)
+      string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
+      if(TARGET ${link} AND NOT link IN_LIST seen)
+        list(APPEND seen ${link})
+        list(APPEND pending ${link})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${seen} PARENT_SCOPE)
+endfunction()
+
+function(veloria_keep_layers)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BACKENDS;PROGRAMS" "OWN;LOOSE")
+  set(folders ${arg_OWN})
+  foreach(parent ${arg_BACKENDS} ${arg_PROGRAMS})
+    file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${parent}/*)
+    foreach(child IN LISTS children)
+      if(EXISTS ${CMAKE_SOURCE_DIR}/${child}/CMakeLists.txt)
+        list(APPEND folders ${child})
+      endif()
+    endforeach()
+  endforeach()
+
+  # Which folder each target belongs to (the top folder's veloria_core is the whole own code).
+  set(targets "")
+  foreach(folder IN LISTS folders)
+    if(NOT EXISTS ${CMAKE_BINARY_DIR}/${folder})
+      continue() # a folder of the other platform's build
+    endif()
+    _veloria_targets_below(${CMAKE_SOURCE_DIR}/${folder} in_folder)
+    foreach(target IN LISTS in_folder)
+      set_property(TARGET ${target} PROPERTY VELORIA_FOLDER ${folder})
+      list(APPEND targets ${target})
+    endforeach()
+  endforeach()
+
+  set(links_text "")
+  set(compiled "")
+  foreach(target IN LISTS targets)
+    get_target_property(folder ${target} VELORIA_FOLDER)
+    get_target_property(type ${target} TYPE)
+    if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
+      list(APPEND compiled ${target})
+      if(NOT folder IN_LIST arg_LOOSE)
+        target_compile_options(${target} PRIVATE ${VELORIA_STRICT_WARNINGS})
+      endif()
+    endif()
+
+    _veloria_linked_targets(${target} linked)
+    set(linked_folders "")
+    foreach(link IN LISTS linked)
+      get_target_property(link_folder ${link} VELORIA_FOLDER)
+      if(link_folder)
+        list(APPEND linked_folders ${link_folder})
+        if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE"
+           AND link_folder IN_LIST arg_OWN AND NOT link_folder MATCHES "^(core|assets)$")
+          message(FATAL_ERROR "${target} (${folder}) links ${link} (${link_folder}/): a backend's library "
+                              "links only veloria_common and veloria_assets of the system's own code; "
+                              "only a program wires the rest to the backends")
+        endif()
+      elseif(link STREQUAL "veloria_core")
+        list(APPEND linked_folders ${arg_OWN})
+        if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE")
+          message(FATAL_ERROR "${target} (${folder}) links veloria_core, the whole of the system's own "
+                              "code: a backend's library links only veloria_common and veloria_assets")
+        endif()
+      endif()
+    endforeach()
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    string(APPEND links_text "list(APPEND linking_folders ${folder})\nlist(APPEND links_${id} ${linked_folders})\n")
+  endforeach()
+  set(links_file ${CMAKE_BINARY_DIR}/layer_links.cmake)
+  file(CONFIGURE OUTPUT ${links_file} CONTENT "${links_text}")
+
+  set(globs "")
+  foreach(folder IN LISTS folders)
+    list(APPEND globs ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+  endforeach()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
+  set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
+  set(check ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLINKS_FILE=${links_file}
+            -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake)
+  set(VELORIA_LAYER_CHECK ${check} PARENT_SCOPE)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${check}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${sources} ${links_file} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    COMMENT "Checking the includes against the layers"
+    VERBATIM)
+  add_custom_target(veloria_layers DEPENDS ${stamp})
+  foreach(target IN LISTS compiled)
+    add_dependencies(${target} veloria_layers)
+  endforeach()
+endfunction()
