@@ -90,6 +90,11 @@ function(veloria_keep_layers)
       if(NOT folder IN_LIST arg_LOOSE)
         target_compile_options(${target} PRIVATE ${VELORIA_STRICT_WARNINGS})
       endif()
+      # Clang's -Wconversion also counts changes of sign, which GCC's leaves out in C++; the system's
+      # own code keeps to clang's, the backends and tools (sizes from the platform's APIs) to GCC's.
+      if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT folder IN_LIST arg_OWN)
+        target_compile_options(${target} PRIVATE -Wno-sign-conversion)
+      endif()
     endif()
 
     _veloria_linked_targets(${target} linked)
