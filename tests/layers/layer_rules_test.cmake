@@ -1,0 +1,88 @@
+# The layer rules on small trees of their own: each case writes one source file into a new tree,
+# runs cmake/check_layers.cmake on it and expects it to pass or to fail naming the rule; then a
+# project in which a backend's library links the dialog must fail to configure.
+#   cmake -DSOURCE_DIR=<tree> -DWORK_DIR=<empty folder> -P layer_rules_test.cmake
+cmake_minimum_required(VERSION 3.25)
+
+set(failures "")
+
+# case(<name> <file> <include> <expected: "pass" or a part of the message> [links...])
+function(case name file include expected)
+  set(tree ${WORK_DIR}/${name})
+  file(REMOVE_RECURSE ${tree})
+  file(WRITE ${tree}/${file} "#include ${include}\n")
+  set(links_text "")
+  foreach(folder_links IN LISTS ARGN)
+    string(REPLACE ":" ";" parts "${folder_links}")
+    list(POP_FRONT parts folder)
+    string(MAKE_C_IDENTIFIER "${folder}" id)
+    string(APPEND links_text "list(APPEND linking_folders ${folder})\nlist(APPEND links_${id} ${parts})\n")
+  endforeach()
+  file(WRITE ${tree}/links.cmake "${links_text}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -DLINKS_FILE=${tree}/links.cmake
+                          -P ${SOURCE_DIR}/cmake/check_layers.cmake
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expected STREQUAL "pass")
+    if(NOT result EQUAL 0)
+      set(failures "${failures}\n${name}: expected to pass, failed:\n${out}" PARENT_SCOPE)
+    endif()
+  else()
+    string(FIND "${out}" "${file}: #include ${include} (" named)
+    string(FIND "${out}" "${expected}" explained)
+    if(result EQUAL 0 OR named EQUAL -1 OR explained EQUAL -1)
+      set(failures "${failures}\n${name}: expected to fail with \"${expected}\", got ${result}:\n${out}" PARENT_SCOPE)
+    endif()
+  endif()
+endfunction()
+
+set(backend_rule "a backend includes no folder of the system's own code but core/ and assets/")
+set(own_rule "the system's own code includes no backend or platform header")
+case(backend_includes_dialog platform/x11/x11_forms.cpp "\"dialog/veloria_p.h\"" "${backend_rule}" platform/x11:core)
+case(backend_includes_core platform/x11/x11_forms.cpp "\"core/image.h\"" pass platform/x11:core)
+case(backend_includes_unlinked_assets platform/x11/x11_forms.cpp "\"assets/embedded_assets.h\""
+     "platform/x11/ does not link assets/" platform/x11:core)
+case(root_includes_app platform/linux/main.cpp "\"app/startup.h\"" pass platform/linux:app:core)
+case(win32_root_includes_dialog platform/win32/win32_modes.cpp "\"dialog/veloria_p.h\"" pass)
+case(win32_backend_includes_dialog platform/win32/settings_form_win32.cpp "\"dialog/veloria_p.h\"" "${backend_rule}")
+case(own_includes_backend dialog/veloria_p.cpp "\"platform/gtk/gtk_screen.h\"" "${own_rule}")
+case(own_includes_system_header host/host_window.cpp "<X11/Xlib.h>" "${own_rule}")
+case(own_includes_intrinsics core/image_stretch.cpp "<emmintrin.h>" pass)
+case(own_includes_interface host/host_window.cpp "\"platform/forms.h\"" pass host:core)
+case(own_includes_unlinked_folder controls/command.cpp "\"scene/scene_window.h\"" "controls/ does not link scene/" controls)
+case(own_includes_linked_folder scene/scene_window.cpp "\"host/refresh_pacer.h\"" pass scene:host:core)
+case(tool_includes_unlinked_backend tools/render/main.cpp "\"platform/gl/gl_device.h\""
+     "tools/render/ does not link platform/gl/" tools/render:scene:platform/soft)
+
+# A backend's library that links the dialog: the configuration stops.
+set(project ${WORK_DIR}/backend_links_dialog)
+file(REMOVE_RECURSE ${project})
+file(WRITE ${project}/CMakeLists.txt "cmake_minimum_required(VERSION 3.25)
+project(layers LANGUAGES CXX)
+include(${SOURCE_DIR}/cmake/layers.cmake)
+foreach(dir core dialog platform/x11)
+  add_subdirectory(\${dir})
+endforeach()
+veloria_keep_layers(OWN core dialog BACKENDS platform PROGRAMS tools)
+")
+file(WRITE ${project}/core/CMakeLists.txt "add_library(veloria_common STATIC common.cpp)\n")
+file(WRITE ${project}/dialog/CMakeLists.txt "add_library(veloria_dialog STATIC dialog.cpp)\n")
+foreach(source core/common.cpp dialog/dialog.cpp platform/x11/x11.cpp)
+  file(WRITE ${project}/${source} "")
+endforeach()
+foreach(links "veloria_common veloria_dialog" "veloria_common")
+  file(WRITE ${project}/platform/x11/CMakeLists.txt
+       "add_library(veloria_x11 STATIC x11.cpp)\ntarget_link_libraries(veloria_x11 PUBLIC ${links})\n")
+  file(REMOVE_RECURSE ${project}/build)
+  execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build -G Ninja
+                  RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  string(FIND "${out}" "veloria_x11 (platform/x11) links veloria_dialog (dialog/)" named)
+  if(links MATCHES "dialog" AND (result EQUAL 0 OR named EQUAL -1))
+    string(APPEND failures "\nbackend_links_dialog: expected the configuration to stop, got ${result}:\n${out}")
+  elseif(NOT links MATCHES "dialog" AND NOT result EQUAL 0)
+    string(APPEND failures "\nbackend_links_common: expected the configuration to pass, got ${result}:\n${out}")
+  endif()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "layer rules:${failures}")
+endif()
