@@ -1,10 +1,10 @@
 # The build keeps the two layers (docs/ARCHITECTURE.md, "The libraries and what they link"):
 #
-# veloria_keep_layers(OWN <folders> BACKENDS <dir> PROGRAMS <dir> LOOSE <folders>)
+# veloria_keep_layers(OWN <folders> BACKENDS <dir> PROGRAMS <dir> WITHOUT_STRICT_WARNINGS <folders>)
 #   OWN       the system's own folders; BACKENDS and PROGRAMS hold one folder per backend or program
 #             (platform/<backend>, tools/<program>), found by themselves, so a new backend is only
 #             its folder, its CMakeLists.txt and a line in platform/CMakeLists.txt.
-#   LOOSE     folders built without the stricter warnings.
+#   WITHOUT_STRICT_WARNINGS  folders built with the common warnings only.
 #
 # It is called once all those folders are added, and
 # - gives every target of them the stricter warnings (shadowed names, conversions that may lose a
@@ -56,7 +56,7 @@ function(_veloria_linked_targets target out)
 endfunction()
 
 function(veloria_keep_layers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BACKENDS;PROGRAMS" "OWN;LOOSE")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BACKENDS;PROGRAMS" "OWN;WITHOUT_STRICT_WARNINGS")
   set(folders ${arg_OWN})
   foreach(parent ${arg_BACKENDS} ${arg_PROGRAMS})
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${parent}/*)
@@ -69,14 +69,15 @@ function(veloria_keep_layers)
 
   # Which folder each target belongs to (the top folder's veloria_core is the whole own code).
   set(targets "")
-  foreach(folder IN LISTS folders)
-    if(NOT EXISTS ${CMAKE_BINARY_DIR}/${folder})
-      continue() # a folder of the other platform's build
-    endif()
-    _veloria_targets_below(${CMAKE_SOURCE_DIR}/${folder} in_folder)
-    foreach(target IN LISTS in_folder)
-      set_property(TARGET ${target} PROPERTY VELORIA_FOLDER ${folder})
-      list(APPEND targets ${target})
+  _veloria_targets_below(${CMAKE_SOURCE_DIR} all_targets)
+  foreach(target IN LISTS all_targets)
+    get_target_property(dir ${target} SOURCE_DIR)
+    file(RELATIVE_PATH dir ${CMAKE_SOURCE_DIR} ${dir})
+    foreach(folder IN LISTS folders)
+      if(dir STREQUAL folder OR dir MATCHES "^${folder}/")
+        set_property(TARGET ${target} PROPERTY VELORIA_FOLDER ${folder})
+        list(APPEND targets ${target})
+      endif()
     endforeach()
   endforeach()
 
@@ -87,7 +88,7 @@ function(veloria_keep_layers)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       list(APPEND compiled ${target})
-      if(NOT folder IN_LIST arg_LOOSE)
+      if(NOT folder IN_LIST arg_WITHOUT_STRICT_WARNINGS)
         target_compile_options(${target} PRIVATE ${VELORIA_STRICT_WARNINGS})
       endif()
       # Clang's -Wconversion also counts changes of sign, which GCC's leaves out in C++; the system's
