@@ -102,20 +102,22 @@ function(veloria_keep_layers)
     set(linked_folders "")
     foreach(link IN LISTS linked)
       get_target_property(link_folder ${link} VELORIA_FOLDER)
-      if(link_folder)
-        list(APPEND linked_folders ${link_folder})
-        if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE"
-           AND link_folder IN_LIST arg_OWN AND NOT link_folder MATCHES "^(core|assets)$")
-          message(FATAL_ERROR "${target} (${folder}) links ${link} (${link_folder}/): a backend's library "
-                              "links only veloria_common and veloria_assets of the system's own code; "
-                              "only a program wires the rest to the backends")
-        endif()
-      elseif(link STREQUAL "veloria_core")
-        list(APPEND linked_folders ${arg_OWN})
-        if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE")
-          message(FATAL_ERROR "${target} (${folder}) links veloria_core, the whole of the system's own "
-                              "code: a backend's library links only veloria_common and veloria_assets")
-        endif()
+      if(link STREQUAL "veloria_core")
+        set(reached ${arg_OWN})
+      elseif(link_folder)
+        set(reached ${link_folder})
+      else()
+        continue() # a library of the system
+      endif()
+      list(APPEND linked_folders ${reached})
+      if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE")
+        foreach(own IN LISTS reached)
+          if(own IN_LIST arg_OWN AND NOT own MATCHES "^(core|assets)$")
+            message(FATAL_ERROR "${target} (${folder}) links ${link}, which brings ${own}/: a backend's "
+                                "library links only veloria_common and veloria_assets of the system's own "
+                                "code; only a program wires the rest to the backends")
+          endif()
+        endforeach()
       endif()
     endforeach()
     string(MAKE_C_IDENTIFIER "${folder}" id)

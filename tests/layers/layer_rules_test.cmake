@@ -75,7 +75,7 @@ foreach(links "veloria_common veloria_dialog" "veloria_common")
   file(REMOVE_RECURSE ${project}/build)
   execute_process(COMMAND ${CMAKE_COMMAND} -S ${project} -B ${project}/build -G Ninja
                   RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE out)
-  string(FIND "${out}" "veloria_x11 (platform/x11) links veloria_dialog (dialog/)" named)
+  string(FIND "${out}" "veloria_x11 (platform/x11) links veloria_dialog, which brings dialog/" named)
   if(links MATCHES "dialog" AND (result EQUAL 0 OR named EQUAL -1))
     string(APPEND failures "\nbackend_links_dialog: expected the configuration to stop, got ${result}:\n${out}")
   elseif(NOT links MATCHES "dialog" AND NOT result EQUAL 0)
