@@ -1,27 +1,27 @@
-# The two layers, checked on the sources (cmake -DSOURCE_DIR=<tree> [-DLINKS_FILE=<file>] -P check_layers.cmake):
+# The two layers, checked on the sources (cmake -DSOURCE_DIR=<tree> -DLAYER_GRAPH=<file> -P check_layers.cmake,
+# the file written by layers.cmake: the system's own folders, the folders that group backends and
+# programs, the folders each folder's targets link):
 # - the system's own code includes the standard library, the compiler's vector intrinsics, the
 #   interfaces platform/*.h and its own folders, never a backend or a platform library;
 # - a backend includes platform/*.h, core/, assets/ and backends, never the system's own folders;
 #   only the composition roots (platform/linux, platform/win32's entry point and modes) wire the
 #   two together;
-# - with LINKS_FILE (written by layers.cmake: the folders each folder's targets link), a folder
-#   includes, of the folders, only its own and those it links.
+# - a folder includes, of the folders, only its own and those its targets link.
 # Every include that breaks a rule is printed with its file and the rule, and the check fails.
 cmake_minimum_required(VERSION 3.25)
 
-set(own_folders app settings scene host music dialog controls core assets)
 set(composition_roots platform/linux/ platform/win32/winmain. platform/win32/win32_modes.)
-list(JOIN own_folders "|" own_pattern)
 set(linking_folders "")
-if(DEFINED LINKS_FILE)
-  include(${LINKS_FILE})
-endif()
+include(${LAYER_GRAPH})
+list(REMOVE_DUPLICATES linking_folders)
+list(JOIN own_folders "|" own_pattern)
+list(JOIN grouping_folders "|" grouping_pattern)
 
 # The folder that an included path lies in (platform/<backend>, tools/<program>, an own folder), or
 # nothing: the standard library, the interfaces platform/*.h, a library of the system.
 function(folder_of included out)
   set(folder "")
-  if(included MATCHES "^\"((platform|tools)/[^/\"]+)/")
+  if(included MATCHES "^\"((${grouping_pattern})/[^/\"]+)/")
     set(folder ${CMAKE_MATCH_1})
   elseif(included MATCHES "^\"(${own_pattern})/")
     set(folder ${CMAKE_MATCH_1})
@@ -85,7 +85,7 @@ foreach(source IN LISTS backend_sources)
 endforeach()
 
 foreach(folder IN LISTS linking_folders)
-  if(folder MATCHES "^tools/")
+  if(NOT folder IN_LIST own_folders AND NOT folder MATCHES "^platform/") # a program of tools/
     file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.cpp)
     foreach(source IN LISTS sources)
       check_file(${source} program)

@@ -12,8 +12,8 @@
 # - fails the configuration when a backend's library links any of the system's own libraries but
 #   veloria_common (core/) and veloria_assets: only the programs (the composition roots) link the
 #   rest;
-# - writes, for each folder, the folders its targets link (layer_links.cmake in the build folder),
-#   and makes every target wait for check_layers.cmake, which fails the build on an include the
+# - writes the folders and, for each, the folders its targets link (layer_graph.cmake in the build
+#   folder), and makes every target wait for check_layers.cmake, which fails the build on an include the
 #   design forbids or of a folder that is not linked. CMake does not see includes, so the check reads
 #   the sources; it runs again whenever a source or the links change.
 
@@ -81,7 +81,8 @@ function(veloria_keep_layers)
     endforeach()
   endforeach()
 
-  set(links_text "")
+  list(JOIN arg_OWN " " own_list)
+  set(graph_text "set(own_folders ${own_list})\nset(grouping_folders ${arg_BACKENDS} ${arg_PROGRAMS})\n")
   set(compiled "")
   foreach(target IN LISTS targets)
     get_target_property(folder ${target} VELORIA_FOLDER)
@@ -121,10 +122,10 @@ function(veloria_keep_layers)
       endif()
     endforeach()
     string(MAKE_C_IDENTIFIER "${folder}" id)
-    string(APPEND links_text "list(APPEND linking_folders ${folder})\nlist(APPEND links_${id} ${linked_folders})\n")
+    string(APPEND graph_text "list(APPEND linking_folders ${folder})\nlist(APPEND links_${id} ${linked_folders})\n")
   endforeach()
-  set(links_file ${CMAKE_BINARY_DIR}/layer_links.cmake)
-  file(CONFIGURE OUTPUT ${links_file} CONTENT "${links_text}")
+  set(graph_file ${CMAKE_BINARY_DIR}/layer_graph.cmake)
+  file(CONFIGURE OUTPUT ${graph_file} CONTENT "${graph_text}")
 
   set(globs "")
   foreach(folder IN LISTS folders)
@@ -132,13 +133,13 @@ function(veloria_keep_layers)
   endforeach()
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${globs})
   set(stamp ${CMAKE_BINARY_DIR}/layers.checked)
-  set(check ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLINKS_FILE=${links_file}
+  set(check ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DLAYER_GRAPH=${graph_file}
             -P ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake)
   set(VELORIA_LAYER_CHECK ${check} PARENT_SCOPE)
   add_custom_command(OUTPUT ${stamp}
     COMMAND ${check}
     COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
-    DEPENDS ${sources} ${links_file} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
+    DEPENDS ${sources} ${graph_file} ${CMAKE_SOURCE_DIR}/cmake/check_layers.cmake
     COMMENT "Checking the includes against the layers"
     VERBATIM)
   add_custom_target(veloria_layers DEPENDS ${stamp})
