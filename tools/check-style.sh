@@ -5,9 +5,9 @@
 #
 #   tools/check-style.sh [BASE]
 #
-# BASE is the commit to compare the working tree with. By default it is HEAD's first parent: on
-# main, where branches come in as --no-ff merges, that is the whole branch the last merge brought;
-# after a plain commit, that commit. clang-tidy reads the compile commands of the linux preset's
+# BASE is the commit to compare the working tree with (from where HEAD's history left it, so a
+# branch may name main). By default it is HEAD's first parent: on main, where branches come in as
+# --no-ff merges, that is the whole branch the last merge brought; after a plain commit, that commit. clang-tidy reads the compile commands of the linux preset's
 # build folder (VELORIA_STYLE_BUILD to use another), configured here if it is missing; files that
 # build only for Windows are checked for format alone. platform/soft is left out until the rewrite
 # of the software device lands: it is also built without the stricter warnings.
@@ -17,6 +17,12 @@ cd "$(dirname "$0")/.."
 base=${1:-HEAD^1}
 build=${VELORIA_STYLE_BUILD:-build}
 excluded='^platform/soft/'
+if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
+  echo "check-style: $base names no commit here (a shallow clone has no parent to compare with)" >&2
+  exit 2
+fi
+# What came since the branch left BASE, not what BASE has gained since.
+base=$(git merge-base "$base" HEAD)
 
 mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h' | grep -Ev "$excluded" || true)
 if [ ${#changed[@]} -eq 0 ]; then
@@ -28,7 +34,7 @@ echo "check-style: ${#changed[@]} C++ files changed since $(git rev-parse --shor
 status=0
 format_diff=$(git clang-format --diff --extensions cpp,h "$base" -- "${changed[@]}" || true)
 if [ -n "$format_diff" ] && ! grep -qE '^(no modified files to format|clang-format did not modify any files)$' <<<"$format_diff"; then
-  echo "check-style: the changed lines differ from .clang-format's layout (git clang-format $base applies it):"
+  echo "check-style: the changed lines differ from .clang-format's layout (git clang-format $(git rev-parse --short "$base") applies it):"
   echo "$format_diff"
   status=1
 fi
