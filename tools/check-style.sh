@@ -7,10 +7,11 @@
 #
 # BASE is the commit to compare the working tree with (from where HEAD's history left it, so a
 # branch may name main). By default it is HEAD's first parent: on main, where branches come in as
-# --no-ff merges, that is the whole branch the last merge brought; after a plain commit, that commit. clang-tidy reads the compile commands of the linux preset's
-# build folder (VELORIA_STYLE_BUILD to use another), configured here if it is missing; files that
-# build only for Windows are checked for format alone. platform/soft is left out until the rewrite
-# of the software device lands: it is also built without the stricter warnings.
+# --no-ff merges, that is the whole branch the last merge brought; after a plain commit, that
+# commit. clang-tidy reads the compile commands of the linux preset's build folder
+# (VELORIA_STYLE_BUILD to use another), configured here if it is missing; files that build only
+# for Windows are checked for format alone. platform/soft is left out until the rewrite of the
+# software device lands: it is also built without the stricter warnings.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
