@@ -41,10 +41,10 @@ PropertyBag ButtonDesign(DialogButton button) {
 std::string Veloria_P::LinkCaption() { return VELORIA_LINK_ADDRESS; }
 
 std::string Veloria_P::LinkTarget(Files& files) {
-  const std::string address = LinkCaption();
+  std::string address = LinkCaption();
   if (address.find("://") != std::string::npos) return address;
   const std::string separator = PathSeparator(kNativePathStyle);
-  const std::string beside = files.ProgramFolder() + separator + address;
+  std::string beside = files.ProgramFolder() + separator + address;
   if (files.CanOpenForReading(beside)) return beside;
   const std::string_view page = EmbeddedAsset(kHelpPage);
   const std::string folder = files.CacheFolder();

@@ -26,6 +26,7 @@ packages=(
   # Wayland: the client library and scanner, and a headless sway (with Xwayland) to run the tests in
   libwayland-dev libxkbcommon-dev wayland-protocols sway swayidle grim xwayland jq
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
+  clang-format clang-tidy   # tools/check-style.sh: the layout of changed lines, tidy's findings
   xscreensaver  # the hack-mode test runs the real daemon
   dpkg-dev      # cpack -G DEB: dpkg-shlibdeps names the package's library dependencies
   lintian appstream  # the package test: no error or warning in the Debian package, valid metainfo

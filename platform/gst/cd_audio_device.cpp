@@ -165,7 +165,8 @@ class CdFeed final : public PcmFeed {
         return wanted;
       }
       if (*sector != cachedSector_) {
-        if (cdio_read_audio_sector(cd_.get(), cached_, *sector) != DRIVER_OP_SUCCESS) {
+        // A sector of the disc's own table of contents, which libcdio gave as an lsn_t.
+        if (cdio_read_audio_sector(cd_.get(), cached_, static_cast<lsn_t>(*sector)) != DRIVER_OP_SUCCESS) {
           cachedSector_ = -1;
           return std::nullopt;
         }

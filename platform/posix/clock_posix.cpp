@@ -17,7 +17,7 @@ double PosixClock::SecondsSinceMidnight() {
   std::tm local{};
   const std::time_t seconds = now.tv_sec;
   localtime_r(&seconds, &local);
-  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 }  // namespace veloria

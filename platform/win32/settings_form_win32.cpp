@@ -166,7 +166,9 @@ void Win32SettingsForm::Show() {
   UpdateWindow(window_);
 }
 
-float Win32SettingsForm::Twips(int pixels) const { return static_cast<float>(pixels) * kTwipsPerInch / dpi_; }
+float Win32SettingsForm::Twips(int pixels) const {
+  return static_cast<float>(pixels) * kTwipsPerInch / static_cast<float>(dpi_);
+}
 
 int Win32SettingsForm::Px(int designPixels) const { return MulDiv(designPixels, dpi_, kDesignDpi); }
 

@@ -28,6 +28,9 @@ struct Point {
   float x = 0, y = 0;
 };
 
+// The centre of pixel (x, y).
+inline Point PixelCentre(int x, int y) { return {static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f}; }
+
 // Signed distances (negative inside), in pixels.
 float CircleDistance(Point p, Point centre, float radius);
 float EllipseDistance(Point p, Point centre, float rx, float ry);
@@ -47,7 +50,7 @@ class Canvas {
   void Fill(Distance distance, Paint paint, float opacity = 1) {
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        const Point p{x + 0.5f, y + 0.5f};
+        const Point p = PixelCentre(x, y);
         const float cover = std::fmin(1.0f, std::fmax(0.0f, 0.5f - distance(p))) * opacity;
         if (cover > 0) Over(x, y, paint(p), cover);
       }
@@ -63,7 +66,7 @@ class Canvas {
   void AddLight(Intensity intensity, Colour colour) {
     for (int y = 0; y < height_; ++y) {
       for (int x = 0; x < width_; ++x) {
-        const float k = intensity(Point{x + 0.5f, y + 0.5f});
+        const float k = intensity(PixelCentre(x, y));
         if (k > 0) Add(x, y, Scale(colour, k));
       }
     }

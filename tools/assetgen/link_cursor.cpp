@@ -32,7 +32,7 @@ float HandDistance(Point p) {
 RgbaImage LinkCursor() {
   std::array<std::array<bool, kSize>, kSize> white{};
   for (int y = 0; y < kSize; ++y) {
-    for (int x = 0; x < kSize; ++x) white[y][x] = HandDistance({x + 0.5f, y + 0.5f}) < 0;
+    for (int x = 0; x < kSize; ++x) white[y][x] = HandDistance(PixelCentre(x, y)) < 0;
   }
   auto isWhite = [&](int x, int y) { return x >= 0 && y >= 0 && x < kSize && y < kSize && white[y][x]; };
   Canvas canvas(kSize, kSize, {}, 0);
