@@ -5,7 +5,7 @@
 #include "core/random.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_user.h"
-#include "tests/unit/host/host_fakes.h"
+#include "tests/fakes/host_fakes.h"
 
 namespace veloria {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "core/random.h"
 #include "host/refresh_pacer.h"
-#include "tests/unit/host/host_fakes.h"
+#include "tests/fakes/host_fakes.h"
 
 namespace veloria {
 namespace {

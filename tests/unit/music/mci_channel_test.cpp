@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/last_result.h"
-#include "tests/unit/music/fake_mci.h"
+#include "tests/fakes/fake_mci.h"
 
 namespace veloria {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "core/last_result.h"
 #include "settings/settings.h"
-#include "tests/unit/music/fake_mci.h"
+#include "tests/fakes/fake_mci.h"
 
 namespace veloria {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "scene/veloria_b2.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 
 namespace veloria {
 namespace {

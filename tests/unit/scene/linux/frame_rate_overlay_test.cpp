@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/soft/soft_device.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 #include "tools/render/light_frames.h"
 
 namespace veloria {

@@ -11,7 +11,7 @@
 #include "platform/d3d8.h"
 #include "platform/files.h"
 #include "platform/forms.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 
 namespace veloria::testing {
 

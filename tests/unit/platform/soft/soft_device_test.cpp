@@ -15,7 +15,7 @@
 
 #include "platform/d3d_common/d3dx8_texture.h"
 #include "scene/blend_particle.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 #include "tools/render/light_frames.h"
 
 namespace veloria {

@@ -1,4 +1,4 @@
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 
 #include <cstring>
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/scene_platform.h"
-#include "tests/unit/host/host_fakes.h"
-#include "tests/unit/host/scene_window_fakes.h"
-#include "tests/unit/music/fake_mci.h"
+#include "tests/fakes/host_fakes.h"
+#include "tests/fakes/scene_window_fakes.h"
+#include "tests/fakes/fake_mci.h"
 
 namespace veloria::testing {
 

@@ -6,7 +6,7 @@
 #include "platform/multimedia.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_user.h"
-#include "tests/unit/host/scene_run_fakes.h"
+#include "tests/unit/app/scene_run_fakes.h"
 
 namespace veloria {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/unit/gst/linux/sound_fixtures.h"
+#include "tests/unit/platform/gst/sound_fixtures.h"
 
 #include <unistd.h>
 

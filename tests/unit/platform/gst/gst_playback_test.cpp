@@ -8,7 +8,7 @@
 #include "music/veloria_bgm.h"
 #include "platform/gst/gst_multimedia.h"
 #include "settings/settings.h"
-#include "tests/unit/gst/linux/sound_fixtures.h"
+#include "tests/unit/platform/gst/sound_fixtures.h"
 
 namespace veloria {
 namespace {

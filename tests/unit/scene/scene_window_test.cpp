@@ -13,8 +13,8 @@
 #include "platform/forms.h"
 #include "scene/blend_particle.h"
 #include "settings/settings.h"
-#include "tests/unit/host/host_fakes.h"
-#include "tests/unit/host/scene_window_fakes.h"
+#include "tests/fakes/host_fakes.h"
+#include "tests/fakes/scene_window_fakes.h"
 
 namespace veloria {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/gst/gst_multimedia.h"
-#include "tests/unit/gst/linux/sound_fixtures.h"
+#include "tests/unit/platform/gst/sound_fixtures.h"
 
 namespace veloria {
 namespace {
