@@ -8,7 +8,8 @@
 cmake_minimum_required(VERSION 3.25)
 
 set(own_folders app settings scene host music dialog controls core assets)
-set(composition_roots platform/linux/ platform/win32/winmain. platform/win32/win32_modes.)
+set(composition_roots platform/linux/ platform/win32/winmain. platform/win32/win32_modes. platform/null/null_modes.
+                      platform/null/null_hack_mode.)
 list(JOIN own_folders "|" own_pattern)
 
 set(broken "")

@@ -1,5 +1,6 @@
-// Test doubles for the light trail: a random source and a clock that the test scripts, and a
-// device that records every call, answers as the test says and can pass the drawing on.
+// Test doubles for the light trail: a random source that the test scripts (the clock is the null
+// platform's), and a device that records every call, answers as the test says and can pass the
+// drawing on.
 #pragma once
 
 #include <deque>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "core/random.h"
-#include "platform/clock.h"
+#include "platform/null/null_clock.h"
 #include "platform/d3d8.h"
 
 namespace veloria::testing {
@@ -23,18 +24,6 @@ class ScriptedRandom final : public RandomSource {
     const double v = values.front();
     values.pop_front();
     return v;
-  }
-};
-
-class SetClock final : public Clock {
- public:
-  double secondsSinceMidnight = 0;
-  std::uint32_t tick = 0;
-  int timeReads = 0;
-  std::uint32_t TickCount() override { return tick; }
-  double SecondsSinceMidnight() override {
-    ++timeReads;
-    return secondsSinceMidnight;
   }
 };
 

@@ -1,9 +1,8 @@
-// The scene window's platform in tests: real files in a folder of the test's own, a DirectX 8 root
-// whose device and D3DX8 record what is asked of them, a program whose ending is counted.
+// The scene window's platform in tests: a DirectX 8 root whose device and D3DX8 record what is
+// asked of them and read the files of the null platform's store; its program, whose ending is
+// counted.
 #pragma once
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,40 +10,10 @@
 #include "platform/d3d8.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/null/null_forms.h"
 #include "tests/fakes/scene_fakes.h"
 
 namespace veloria::testing {
-
-namespace fs = std::filesystem;
-
-// Real files in a folder of the test's own, standing in for the program's folder.
-class FolderFiles final : public Files {
- public:
-  explicit FolderFiles(fs::path folder) : folder_(std::move(folder)) { fs::create_directories(folder_); }
-  ~FolderFiles() override { fs::remove_all(folder_); }
-  std::string ProgramFolder() override { return folder_.string(); }
-  std::string CacheFolder() override { return folder_.string(); }
-  bool CanOpenForReading(const std::string& path) override { return std::ifstream(path).good(); }
-  std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
-    std::ofstream out(path, std::ios::binary);
-    if (!out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()))) return std::nullopt;
-    return FileIdentity{0, ++writes_};
-  }
-  bool DeleteIfSame(const std::string& path, const FileIdentity& written) override {
-    return written.index == writes_ && fs::remove(path);
-  }
-  bool CanWriteInFolder(const std::string& folder) override { return fs::is_directory(folder); }
-  std::string UserSettingsFolder() override { return {}; }
-  bool MakeFolders(const std::string& folder) override {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    return fs::is_directory(folder);
-  }
-
- private:
-  fs::path folder_;
-  std::uint64_t writes_ = 0;  // the identity of a file is the number of its write
-};
 
 struct TextureRequest {
   std::string file;  // empty for a texture from memory
@@ -65,6 +34,8 @@ class FakeTexture final : public d3d::Texture {
 // A DirectX 8 root whose device records its calls and whose D3DX8 records the texture asked for.
 class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, public d3d::D3DX8 {
  public:
+  explicit RecordingDirectX(Files& files) : files_(files) {}
+
   std::shared_ptr<RecordingDevice> device = std::make_shared<RecordingDevice>();
   std::vector<TextureRequest> textures;
   d3d::D3DPRESENT_PARAMETERS parameters{};
@@ -89,7 +60,7 @@ class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, publ
                                        std::uint32_t levels, std::uint32_t usage, d3d::D3DFORMAT format, d3d::D3DPOOL pool,
                                        std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
                                        std::shared_ptr<d3d::Texture>& texture) override {
-    const bool readable = std::ifstream(file).good();
+    const bool readable = files_.CanOpenForReading(file);
     textures.push_back({file, readable, {}, width, height, levels, usage, filter, mipFilter, format, pool});
     if (!readable) return d3d::D3DERR_NOTAVAILABLE;
     texture = std::make_shared<FakeTexture>();
@@ -104,16 +75,9 @@ class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, publ
     texture = std::make_shared<FakeTexture>();
     return d3d::D3D_OK;
   }
-};
 
-class CountingProgram final : public Program {
- public:
-  std::vector<std::string>* log = nullptr;
-  int ends = 0;
-  void EndNow() override {
-    ++ends;
-    if (log) log->push_back("program ended");
-  }
+ private:
+  Files& files_;
 };
 
 }  // namespace veloria::testing

@@ -1,17 +1,17 @@
-// The fakes behind the scene's platform record, for tests that run a whole mode: forms that
-// record, a loop whose waits move the clock on, real files in a folder of the run's own, a
-// recording DirectX 8 root, and the multimedia that the mode makes, kept for the test to read.
+// The platform record of a scene's mode for tests that run one against a recording device: the
+// null platform's forms, clock, files and multimedia (with a sound device), a loop whose waits move
+// the clock on, a recording DirectX 8 root.
 #pragma once
 
-#include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
 #include "app/scene_platform.h"
+#include "platform/null/null_files.h"
+#include "scene/scene_window.h"
 #include "tests/fakes/host_fakes.h"
 #include "tests/fakes/scene_window_fakes.h"
-#include "tests/fakes/fake_mci.h"
+#include "platform/null/null_multimedia.h"
 
 namespace veloria::testing {
 
@@ -31,7 +31,9 @@ struct SceneRunFakes {
             clock,
             program,
             [this] {
-              auto made = std::make_unique<FakeMci>();
+              auto made = std::make_unique<NullMultimedia>();
+              made->waveDevices = 1;  // a machine with speakers
+              made->playSoundResult = true;
               mci = made.get();
               return made;
             },
@@ -41,16 +43,15 @@ struct SceneRunFakes {
             },
             Image(64, 64)};
   }
-  bool SpriteExists() { return fs::exists(files.ProgramFolder() + "/Veloria.bmp"); }
+  bool SpriteExists() { return files.CanOpenForReading(SpriteFilePath(files)); }
 
-  FakeForms forms;
+  NullForms forms;
   FakeEventLoop loop;
-  FolderFiles files{fs::temp_directory_path() /
-                    ("veloria-run-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};
-  FixedClock clock;
-  CountingProgram program;
-  RecordingDirectX directX;
-  FakeMci* mci = nullptr;      // owned by the mode
+  NullFiles files;
+  NullClock clock;
+  NullProgram program;
+  RecordingDirectX directX{files};
+  NullMultimedia* mci = nullptr;      // owned by the mode
   Form* drawnInto = nullptr;   // the form whose devices were asked for last
 };
 

@@ -5,7 +5,7 @@
 
 #include "platform/multimedia.h"
 #include "settings/settings.h"
-#include "tests/fakes/fake_user.h"
+#include "platform/null/null_user.h"
 #include "tests/unit/app/scene_run_fakes.h"
 
 namespace veloria {
@@ -22,7 +22,7 @@ class ScreensaverRun : public ::testing::Test {
 
   Settings settings_;
   testing::SceneRunFakes fakes_;
-  testing::FakeUser user_;
+  NullUser user_;
   ScreensaverMode mode_{ScreensaverPlatform{fakes_.Platform(), user_}};
 };
 

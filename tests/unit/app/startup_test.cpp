@@ -7,9 +7,9 @@
 
 #include "app/modes.h"
 #include "settings/settings.h"
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_profile.h"
-#include "tests/fakes/fake_user.h"
+#include "platform/null/null_files.h"
+#include "platform/null/null_profile.h"
+#include "platform/null/null_user.h"
 
 namespace veloria {
 namespace {
@@ -27,9 +27,9 @@ class RecordingModes final : public Modes {
 };
 
 struct Startup {
-  testing::FakeUser user;
-  testing::FakeProfile profile;
-  testing::FakeFiles files;
+  NullUser user;
+  NullProfile profile;
+  NullFiles files;
   RecordingModes modes;
   Settings settings;
   StartupServices services{user, profile, files, modes};

@@ -3,14 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/random.h"
 #include "platform/files.h"
 #include "platform/forms.h"
+#include "platform/null/null_files.h"
 #include "scene/blend_particle.h"
 #include "settings/settings.h"
 #include "tests/fakes/host_fakes.h"
@@ -19,9 +16,6 @@
 namespace veloria {
 namespace {
 
-namespace fs = std::filesystem;
-using testing::CountingProgram;
-using testing::FolderFiles;
 using testing::RecordingDirectX;
 using testing::TextureRequest;
 
@@ -57,14 +51,13 @@ class SceneWindow : public ::testing::Test {
   }
 
   Settings settings_;
-  testing::FakeForms forms_;
+  NullForms forms_;
   testing::FakeEventLoop loop_;
-  FolderFiles files_{fs::temp_directory_path() /
-                     ("veloria-scene-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()))};
-  testing::FixedClock clock_;
+  NullFiles files_;
+  NullClock clock_;
   Randomizer random_;
-  CountingProgram program_;
-  RecordingDirectX directX_;
+  NullProgram program_;
+  RecordingDirectX directX_{files_};
   std::vector<std::string> log_;
   std::function<void()> afterEachPass_ = [] {};
   SceneServices services_{forms_,
@@ -114,17 +107,17 @@ TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
                {60, 10, 49}};  // ten frames, one at once after the stall (at 367 ms), one a refresh from there
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.refreshHz << " Hz, stall after frame " << c.stallAfterFrame);
-    testing::FakeForms forms;
+    NullForms forms;
     forms.refreshRate = c.refreshHz;
     testing::FakeEventLoop loop;
-    testing::FixedClock clock;
+    NullClock clock;
     clock.ticks = 0xFFFFFE00u;  // the tick count wraps around during the run
     loop.onWait = [&](int timeoutMs) {
       ASSERT_GT(timeoutMs, 0);
       clock.ticks += static_cast<std::uint32_t>(timeoutMs);
     };
-    RecordingDirectX directX;
-    CountingProgram program;
+    RecordingDirectX directX{files_};
+    NullProgram program;
     SceneServices services{forms, loop, files_, clock, random_, program,
                            [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
                            [] {}};
@@ -164,7 +157,7 @@ TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
 TEST_F(SceneWindow, LoadWritesTheSpriteCoversTheScreenAndSetsUpTheDeviceInOrder) {
   const std::string sprite = SpriteFilePath(files_);
   bool spriteWhileRunning = false;
-  afterEachPass_ = [&] { spriteWhileRunning = fs::exists(sprite); };
+  afterEachPass_ = [&] { spriteWhileRunning = files_.CanOpenForReading(sprite); };
   Run(3);
 
   EXPECT_TRUE(spriteWhileRunning);
@@ -236,8 +229,8 @@ TEST_F(SceneWindow, LoadWritesTheSpriteCoversTheScreenAndSetsUpTheDeviceInOrder)
 TEST_F(SceneWindow, TheSavedSpriteIsTheGlowSpriteAsA24BitBmp) {
   std::string saved;
   afterEachPass_ = [&] {
-    std::ifstream in(SpriteFilePath(files_), std::ios::binary);
-    saved.assign(std::istreambuf_iterator<char>(in), {});
+    const auto file = files_.written.find(SpriteFilePath(files_));
+    if (file != files_.written.end()) saved = file->second;
   };
   Run(1);
   const auto decoded = DecodeBmp(saved);
@@ -255,11 +248,11 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
     SCOPED_TRACE(c.lightCount);
     Settings settings;
     settings.LightCount = c.lightCount;
-    testing::FakeForms forms;
+    NullForms forms;
     testing::FakeEventLoop loop;
     loop.onWait = [&](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
-    RecordingDirectX directX;
-    CountingProgram program;
+    RecordingDirectX directX{files_};
+    NullProgram program;
     SceneServices services{forms, loop, files_, clock_, random_, program,
                            [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
                            [] {}};
@@ -297,7 +290,7 @@ TEST_F(SceneWindow, AKeyTearsDownReleasesDeletesTheSpriteClosesTheHostAndEndsThe
   Run(4);
   EXPECT_TRUE(scene_.Closed());
   for (const auto& light : scene_.Lights()) EXPECT_EQ(light, nullptr);
-  EXPECT_FALSE(fs::exists(SpriteFilePath(files_)));
+  EXPECT_FALSE(files_.CanOpenForReading(SpriteFilePath(files_)));
   EXPECT_EQ(log_, (std::vector<std::string>{"device root made", "host closed", "program ended"}));
   EXPECT_EQ(loop_.doEvents, 4) << "the frame loop does not resume";
   EXPECT_EQ(directX_.device.use_count(), 1) << "the scene holds no device any more";
@@ -307,7 +300,7 @@ TEST_F(SceneWindow, AKeyTearsDownReleasesDeletesTheSpriteClosesTheHostAndEndsThe
 
 TEST_F(SceneWindow, TheTeardownCompletesWhenTheSpriteFileIsAlreadyGone) {
   program_.log = &log_;
-  afterEachPass_ = [&] { fs::remove(SpriteFilePath(files_)); };
+  afterEachPass_ = [&] { files_.written.erase(SpriteFilePath(files_)); };
   Run(3);
   EXPECT_EQ(log_, (std::vector<std::string>{"device root made", "host closed", "program ended"}));
 }
@@ -317,7 +310,7 @@ TEST_F(SceneWindow, AKeyWhileSettingUpClosesItBeforeAnyDeviceIsMade) {
   Run(1);
   EXPECT_EQ(log_, (std::vector<std::string>{"host closed", "program ended"}));
   EXPECT_TRUE(directX_.device->calls.empty());
-  EXPECT_FALSE(fs::exists(SpriteFilePath(files_)));
+  EXPECT_FALSE(files_.CanOpenForReading(SpriteFilePath(files_)));
 }
 
 TEST_F(SceneWindow, WithoutADeviceTheLoopStillRunsAndAKeyStillEndsIt) {
@@ -329,7 +322,7 @@ TEST_F(SceneWindow, WithoutADeviceTheLoopStillRunsAndAKeyStillEndsIt) {
 }
 
 TEST_F(SceneWindow, ASpriteFileThatCannotBeWrittenGivesTheTextureFromTheSpriteInMemory) {
-  fs::remove_all(files_.ProgramFolder());  // the program's folder is gone: nothing can be written
+  files_.unwritableFolders.insert(files_.ProgramFolder());  // nothing can be written in the program's folder
   Run(3);
   ASSERT_EQ(directX_.textures.size(), 2u);
   EXPECT_FALSE(directX_.textures[0].fileReadable);

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_profile.h"
+#include "platform/null/null_files.h"
+#include "platform/null/null_profile.h"
 
 namespace veloria {
 namespace {
@@ -35,8 +35,8 @@ struct LoadCase {
 class LoadSettingsTest : public ::testing::TestWithParam<LoadCase> {};
 
 TEST_P(LoadSettingsTest, FillsTheRecord) {
-  testing::FakeProfile profile;
-  testing::FakeFiles files;
+  NullProfile profile;
+  NullFiles files;
   files.programFolder = kFolder;
   files.readable = {kSong};
   const Stored& s = GetParam().stored;
@@ -77,8 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadSettingsTest, ANumberThatFailsKeepsTheValueTheFieldHad) {
-  testing::FakeProfile profile;
-  testing::FakeFiles files;
+  NullProfile profile;
+  NullFiles files;
   files.programFolder = kFolder;
   profile.files[kIni][ini::kSection][ini::kLightCount] = "abc";
   Settings settings;
@@ -103,7 +103,7 @@ TEST(IniPathTest, IsBesideTheProgramWhereItsFolderCanBeWrittenElseInTheUsersSett
       {"/usr/lib/veloria", false, "", PathStyle::Posix, "/usr/lib/veloria/Veloria.ini"},  // no user folder known
   };
   for (const auto& c : cases) {
-    testing::FakeFiles files;
+    NullFiles files;
     files.programFolder = c.programFolder;
     files.userSettingsFolder = c.userFolder;
     if (!c.writable) files.unwritableFolders = {c.programFolder};
@@ -117,7 +117,7 @@ TEST(IniPathTest, IsBesideTheProgramWhereItsFolderCanBeWrittenElseInTheUsersSett
 }
 
 TEST(IniPathTest, ForWritingIsEmptyWhenTheUsersSettingsFolderMayBeChangedByOthers) {
-  testing::FakeFiles files;
+  NullFiles files;
   files.unwritableFolders = {files.programFolder};
   files.sharedFolders = {files.userSettingsFolder};
   EXPECT_EQ(IniPathForWriting(files, PathStyle::Posix), "");
@@ -125,7 +125,7 @@ TEST(IniPathTest, ForWritingIsEmptyWhenTheUsersSettingsFolderMayBeChangedByOther
 }
 
 TEST(IniPathTest, IsDecidedAfreshAtEveryCall) {
-  testing::FakeFiles files;
+  NullFiles files;
   files.programFolder = "/opt/veloria";
   files.unwritableFolders = {"/opt/veloria"};
   EXPECT_EQ(IniPath(files, PathStyle::Posix), "/home/user/.config/veloria/Veloria.ini");
@@ -134,8 +134,8 @@ TEST(IniPathTest, IsDecidedAfreshAtEveryCall) {
 }
 
 TEST(LoadSettingsTest, ReadsTheUsersSettingsFileWhenTheProgramsFolderCannotBeWritten) {
-  testing::FakeProfile profile;
-  testing::FakeFiles files;
+  NullProfile profile;
+  NullFiles files;
   files.unwritableFolders = {files.programFolder};
   profile.files[files.programFolder + "/Veloria.ini"][ini::kSection][ini::kLightCount] = "7";
   profile.files[files.userSettingsFolder + "/Veloria.ini"][ini::kSection][ini::kLightCount] = "4";
@@ -146,7 +146,7 @@ TEST(LoadSettingsTest, ReadsTheUsersSettingsFileWhenTheProgramsFolderCannotBeWri
 
 // A line break in a value would end its entry early and add lines, even sections, to the file.
 TEST(WriteIniValueTest, AValueWithALineBreakIsNeverWritten) {
-  testing::FakeProfile profile;
+  NullProfile profile;
   for (const char* value : {"/music/a\nb.mp3", "/music/a\rb.mp3", "x\r\n[Other]\r\nkey=1", "\n"})
     WriteIniValue(profile, ini::kSection, ini::kBgmFile, value, kIni);
   EXPECT_TRUE(profile.writes.empty());
@@ -189,7 +189,7 @@ TEST(FolderOfTest, LinuxPaths) {
 }
 
 TEST(FileExistsTest, DropsOneTrailingSeparatorAndAsksThePlatform) {
-  testing::FakeFiles files;
+  NullFiles files;
   files.readable = {"/music/song.mp3", "C:\\song.mp3"};
   EXPECT_TRUE(FileExists(files, "/music/song.mp3", PathStyle::Posix));
   EXPECT_TRUE(FileExists(files, "/music/song.mp3/", PathStyle::Posix));

@@ -4,11 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/multimedia.h"
 #include "settings/settings.h"
-#include "tests/fakes/fake_profile.h"
+#include "platform/null/null_profile.h"
 #include "tests/unit/app/scene_run_fakes.h"
 
 namespace veloria {
@@ -18,7 +16,7 @@ class HackRun : public ::testing::Test {
  protected:
   HackRun() {
     const std::string folder = fakes_.files.ProgramFolder();
-    std::ofstream(folder + "/rain.wav") << "RIFF";
+    fakes_.files.readable.insert(folder + "/rain.wav");
     auto& file = profile_.files[folder + "/" + ini::kFileName][ini::kSection];
     file[ini::kBgmKind] = "2";
     file[ini::kBgmFile] = folder + "/rain.wav";
@@ -49,7 +47,7 @@ class HackRun : public ::testing::Test {
 
   Settings settings_;
   testing::SceneRunFakes fakes_;
-  testing::FakeProfile profile_;
+  NullProfile profile_;
   std::unique_ptr<HackMode> mode_;  // keeps the multimedia after the run
   std::function<void()> windowGone_, endRequest_, connectionLost_;
   int frames_ = 0;

@@ -24,7 +24,6 @@ namespace {
 using namespace d3d;
 using testing::RecordingDevice;
 using testing::ScriptedRandom;
-using testing::SetClock;
 
 constexpr double kRedOne = 6.2831855f;  // clock colour (1, 0.5, 0)
 
@@ -55,7 +54,7 @@ class SoftSceneTest : public ::testing::Test {
   Image DrawPointAt(float c, float dropPass = 0) {
     ScriptedRandom random;
     random.values.assign(8, (1.0 - c) / 2);
-    SetClock clock;
+    NullClock clock;
     clock.secondsSinceMidnight = kRedOne;
     BlendParticle trail(random, clock);
     trail.confSegments = 1;
@@ -205,7 +204,7 @@ TEST_F(SoftSceneTest, ADrawKeepsTheTextureAsItWasWhenLaterWritesComeBeforePresen
 
 TEST_F(SoftSceneTest, ABlackPointAddsNothingAndLightsSaturate) {
   ScriptedRandom random;
-  SetClock clock;
+  NullClock clock;
   BlendParticle trail(random, clock);
   ASSERT_FALSE(Failed(trail.Initialize(device_)));
   std::shared_ptr<VertexBuffer> quad;

@@ -10,9 +10,9 @@
 #include "platform/win32/utf16.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_event_loop.h"
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_profile.h"
-#include "tests/fakes/fake_shell.h"
+#include "platform/null/null_files.h"
+#include "platform/null/null_profile.h"
+#include "platform/null/null_shell.h"
 
 namespace veloria {
 namespace {
@@ -62,9 +62,9 @@ class SettingsFormWin32 : public ::testing::Test {
   static POINT Centre(const RECT& r) { return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
 
   Settings settings_;
-  testing::FakeProfile profile_;
-  testing::FakeFiles files_;
-  testing::FakeShell shell_;
+  NullProfile profile_;
+  NullFiles files_;
+  NullShell shell_;
   testing::FakeEventLoop loop_;
   Win32Screen screen_;
   Win32SettingsForm form_{DesignWith("credit", "link")};

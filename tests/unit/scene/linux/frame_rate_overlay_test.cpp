@@ -11,7 +11,6 @@
 namespace veloria {
 namespace {
 
-using testing::SetClock;
 
 TEST(FrameRateCounterTest, FramesOverSpansOfAtLeastASecond) {
   const struct {
@@ -52,9 +51,9 @@ struct TwoScenes {
     }
     plainFrames.Draw(14);
     shownFrames.Draw(14);
-    clock.tick += 600;
+    clock.ticks += 600;
   }
-  SetClock clock;
+  NullClock clock;
   Image plain, shown;
   std::shared_ptr<d3d::DirectX8> plainRoot, shownRoot;
   LightFrames plainFrames, shownFrames;

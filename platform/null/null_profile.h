@@ -1,5 +1,5 @@
-// An in-memory profile: files by path, each a map of sections to keys. Names are matched
-// exactly; the real backends' matching rules are tested against the platform itself.
+// The null platform's settings files: in memory, by path, each a map of sections to keys. Names are
+// matched exactly; the real backends' matching rules are tested against the platforms themselves.
 #pragma once
 
 #include <map>
@@ -8,9 +8,9 @@
 
 #include "platform/profile.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeProfile final : public Profile {
+class NullProfile final : public Profile {
  public:
   using Keys = std::map<std::string, std::string>;
   std::map<std::string, std::map<std::string, Keys>> files;
@@ -36,4 +36,4 @@ class FakeProfile final : public Profile {
   }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

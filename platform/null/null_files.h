@@ -1,3 +1,5 @@
+// The null platform's file store: files as bytes in memory by path, the folders that cannot be
+// written or made, and what was written and deleted, for a test to look at and to set up.
 #pragma once
 
 #include <map>
@@ -6,9 +8,9 @@
 
 #include "platform/files.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeFiles final : public Files {
+class NullFiles final : public Files {
  public:
   std::string programFolder = "/opt/veloria";
   std::set<std::string> readable;             // paths that open for reading
@@ -26,7 +28,9 @@ class FakeFiles final : public Files {
   std::string CacheFolder() override { return cacheFolder; }
   bool CanOpenForReading(const std::string& path) override { return readable.count(path) || written.count(path); }
 
+  // Nothing is written into a folder that cannot be written.
   std::optional<FileIdentity> WriteWholeFile(const std::string& path, std::string_view bytes) override {
+    if (unwritableFolders.count(path.substr(0, path.find_last_of("/\\")))) return std::nullopt;
     written[path] = std::string(bytes);
     identities[path] = ++writes_;
     return FileIdentity{0, writes_};
@@ -49,4 +53,4 @@ class FakeFiles final : public Files {
   std::uint64_t writes_ = 0;
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

@@ -1,4 +1,5 @@
-// A fake painter for the skinned button: records what the button draws, in order.
+// The null platform's skinned-button surface: what the button draws, in order, and the events
+// pointer through which a test clicks it as the toolkit would.
 #pragma once
 
 #include <optional>
@@ -7,9 +8,9 @@
 
 #include "platform/button_face.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeButtonFace final : public ButtonFace {
+class NullButtonFace final : public ButtonFace {
  public:
   struct Copy {
     Skin picture;
@@ -21,7 +22,7 @@ class FakeButtonFace final : public ButtonFace {
   };
 
   // A button of the given size in pixels.
-  explicit FakeButtonFace(int widthPixels = 81, int heightPixels = 25, WindowId own = 100, WindowId host = 1)
+  explicit NullButtonFace(int widthPixels = 81, int heightPixels = 25, WindowId own = 100, WindowId host = 1)
       : outer(Size2D{widthPixels * 15, heightPixels * 15}), inner(Size2D{widthPixels, heightPixels}), ownWindow(own), hostWindow(host) {}
 
   std::optional<Size2D> outer, inner;
@@ -83,6 +84,15 @@ class FakeButtonFace final : public ButtonFace {
   WindowId OwnWindow() override { return ownWindow; }
   std::optional<WindowId> HostWindow() override { return hostWindow; }
   void SetEvents(ButtonEvents* handler) override { events = handler; }
+
+  // A click as the toolkit reports it on the face: the pointer comes, the left button goes down,
+  // the focus comes, the button goes up.
+  void Click() {
+    events->MouseMove(0, 0, 5, 5);
+    events->MouseDown(1, 0, 5, 5);
+    events->GotFocus();
+    events->MouseUp(1, 0, 5, 5);
+  }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

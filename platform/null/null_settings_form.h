@@ -1,4 +1,5 @@
-// The settings dialog's form in memory: what its controls show, and the lines drawn on it.
+// The null platform's settings form: what its controls show, the lines drawn on it, and the events
+// pointer through which a test acts on it as the toolkit would.
 #pragma once
 
 #include <array>
@@ -7,11 +8,11 @@
 #include <vector>
 
 #include "platform/settings_form.h"
-#include "tests/fakes/fake_button_face.h"
+#include "platform/null/null_button_face.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeSettingsForm final : public SettingsForm {
+class NullSettingsForm final : public SettingsForm {
  public:
   static constexpr WindowId kHandle = 1;
 
@@ -33,9 +34,9 @@ class FakeSettingsForm final : public SettingsForm {
   int closed = 0;
   // Where the toolkit's events on the form go, as the dialog set it.
   SettingsFormEvents* events = nullptr;
-  std::array<FakeButtonFace, 3> faces{FakeButtonFace(29, 21, 10), FakeButtonFace(81, 25, 11), FakeButtonFace(81, 25, 12)};
+  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 10), NullButtonFace(81, 25, 11), NullButtonFace(81, 25, 12)};
 
-  FakeButtonFace& face(DialogButton button) { return faces[static_cast<size_t>(button)]; }
+  NullButtonFace& face(DialogButton button) { return faces[static_cast<size_t>(button)]; }
 
   WindowId Handle() override { return kHandle; }
   std::optional<Size2D> OuterSize() override { return outer; }
@@ -63,4 +64,4 @@ class FakeSettingsForm final : public SettingsForm {
   void SetEvents(SettingsFormEvents* handler) override { events = handler; }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

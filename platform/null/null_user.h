@@ -1,3 +1,5 @@
+// The null platform's top-level windows and cursor: the captions of the windows that exist, the
+// single-instance claim (held elsewhere or not), the cursor's show counter.
 #pragma once
 
 #include <set>
@@ -6,9 +8,9 @@
 
 #include "platform/user.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeUser final : public User {
+class NullUser final : public User {
  public:
   std::set<std::string> windows;  // titles of the top-level windows that exist
   std::vector<std::vector<std::string>> lookups;
@@ -29,4 +31,4 @@ class FakeUser final : public User {
   void ShowCursor(bool show) override { cursorCounter += show ? 1 : -1; }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

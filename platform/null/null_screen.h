@@ -1,4 +1,5 @@
-// The cursor, the window under it and the zoom animation, as the test sets and records them.
+// The null platform's screen: the cursor, the window under it and the zoom animation, as a test sets
+// and reads them.
 #pragma once
 
 #include <map>
@@ -7,9 +8,9 @@
 
 #include "platform/screen.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeScreen final : public Screen {
+class NullScreen final : public Screen {
  public:
   struct Animation {
     WindowId window;
@@ -44,4 +45,4 @@ class FakeScreen final : public Screen {
   void SetPointer(ScreenPointer pointer) override { pointers.push_back(pointer); }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

@@ -1,4 +1,4 @@
-// The open-file dialog and the shell's open, answering as the test says.
+// The null platform's shell: the open-file dialog answers as a test says; what was opened is kept.
 #pragma once
 
 #include <string>
@@ -6,9 +6,9 @@
 
 #include "platform/shell.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeShell final : public Shell {
+class NullShell final : public Shell {
  public:
   struct Executed {
     WindowId owner;
@@ -31,4 +31,4 @@ class FakeShell final : public Shell {
   }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria

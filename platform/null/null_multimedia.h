@@ -1,4 +1,6 @@
-// A multimedia platform that answers MCI commands from a script and records every call.
+// The null platform's multimedia: silent. It answers MCI as a machine without a CD drive or any
+// other device does (every command fails with "invalid device name") and has no wave output,
+// unless a test scripts answers and devices; every call is kept.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +11,9 @@
 
 #include "platform/multimedia.h"
 
-namespace veloria::testing {
+namespace veloria {
 
-class FakeMci final : public Multimedia {
+class NullMultimedia final : public Multimedia {
  public:
   struct Sent {
     std::string command;
@@ -27,8 +29,8 @@ class FakeMci final : public Multimedia {
   std::map<std::string, MciOutcome> answers;  // by command; others fail with unknownCode
   std::uint32_t unknownCode = 263;
   std::map<std::uint32_t, std::string> errorTexts;
-  std::uint32_t waveDevices = 1;
-  bool playSoundResult = true;
+  std::uint32_t waveDevices = 0;
+  bool playSoundResult = false;
 
   std::vector<Sent> sent;
   std::vector<std::uint32_t> errorTextRequests;
@@ -64,4 +66,4 @@ class FakeMci final : public Multimedia {
   }
 };
 
-}  // namespace veloria::testing
+}  // namespace veloria
