@@ -30,8 +30,9 @@ TEST(NullScreensaverRun, ShowsTheIntroThenTheLightsUntilAKeyEndsItAndLeavesNoSpr
           scene->PressKey();
         },
         [&] {
+          // After a minute of virtual time the key comes all the same: the test then fails, never hangs.
           scene = platform.forms.Find("Veloria_Main2");
-          return scene && scene->framesShown >= 5;
+          return scene && (scene->framesShown >= 5 || platform.clock.ticks > 60000);
         });
 
     ASSERT_EQ(modes.Run(commandLine, settings), AfterMain::RunEventLoop);
@@ -40,6 +41,7 @@ TEST(NullScreensaverRun, ShowsTheIntroThenTheLightsUntilAKeyEndsItAndLeavesNoSpr
               (std::vector<std::string>{"Veloria_Main1 placed", "desktop copied 160x120", "Veloria_Main1 shown",
                                         "Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
     EXPECT_EQ(platform.program.ends, 1);
+    EXPECT_GE(scene->framesShown, 5);
     EXPECT_GT(litAtTheKey, 0) << "the lights are on the screen";
     EXPECT_TRUE(spriteAtTheKey) << "the sprite file is there while the scene runs";
     EXPECT_FALSE(platform.files.CanOpenForReading(sprite)) << "and gone at the end";

@@ -27,13 +27,15 @@ TEST(NullHackRun, DrawsTheLightsIntoTheWindowUntilAHacksEndComes) {
           (hack.ends.*end)();
         },
         [&] {
+          // After a minute of virtual time the end comes all the same: the test then fails, never hangs.
           window = platform.forms.forms.empty() ? nullptr : platform.forms.forms.back();
-          return window && window->framesShown >= 5;
+          return window && (window->framesShown >= 5 || platform.clock.ticks > 60000);
         });
 
     ASSERT_TRUE(hack.Run({"-window-id", "0x2a00003", "-lights", "3"}, settings));
 
     EXPECT_EQ(platform.program.ends, 1);
+    EXPECT_GE(window->framesShown, 5);
     EXPECT_GT(litAtTheEnd, 0) << "the lights are in the window";
     EXPECT_EQ(settings.LightCount, 2) << "-lights 3 over the settings file's: the last light's index";
     EXPECT_FALSE(platform.files.CanOpenForReading(sprite)) << "no sprite file left";
