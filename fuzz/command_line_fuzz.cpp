@@ -6,10 +6,10 @@
 #include "app/command_line.h"
 #include "app/modes.h"
 #include "app/startup.h"
-#include "settings/settings.h"
 #include "platform/null/null_files.h"
 #include "platform/null/null_profile.h"
 #include "platform/null/null_user.h"
+#include "settings/settings.h"
 
 namespace {
 

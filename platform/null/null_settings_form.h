@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/settings_form.h"
 #include "platform/null/null_button_face.h"
+#include "platform/settings_form.h"
 
 namespace veloria {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "core/random.h"
-#include "platform/null/null_clock.h"
 #include "platform/d3d8.h"
+#include "platform/null/null_clock.h"
 
 namespace veloria::testing {
 

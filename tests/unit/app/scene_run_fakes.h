@@ -8,10 +8,10 @@
 
 #include "app/scene_platform.h"
 #include "platform/null/null_files.h"
+#include "platform/null/null_multimedia.h"
 #include "scene/scene_window.h"
 #include "tests/fakes/host_fakes.h"
 #include "tests/fakes/scene_window_fakes.h"
-#include "platform/null/null_multimedia.h"
 
 namespace veloria::testing {
 

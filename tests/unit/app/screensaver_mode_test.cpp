@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/multimedia.h"
-#include "settings/settings.h"
 #include "platform/null/null_user.h"
+#include "settings/settings.h"
 #include "tests/unit/app/scene_run_fakes.h"
 
 namespace veloria {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "app/modes.h"
-#include "settings/settings.h"
 #include "platform/null/null_files.h"
 #include "platform/null/null_profile.h"
 #include "platform/null/null_user.h"
+#include "settings/settings.h"
 
 namespace veloria {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "controls/command.h"
 #include "platform/null/null_button_face.h"
-#include "tests/fakes/fake_event_loop.h"
 #include "platform/null/null_screen.h"
+#include "tests/fakes/fake_event_loop.h"
 
 namespace veloria::testing {
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include "dialog/veloria_p.h"
-#include "settings/settings.h"
 #include "platform/null/null_files.h"
 #include "platform/null/null_profile.h"
 #include "platform/null/null_screen.h"
 #include "platform/null/null_settings_form.h"
 #include "platform/null/null_shell.h"
+#include "settings/settings.h"
 #include "tests/fakes/fake_event_loop.h"
 
 namespace veloria::testing {

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
-#include "settings/settings.h"
 #include "platform/null/null_user.h"
+#include "settings/settings.h"
 #include "tests/fakes/host_fakes.h"
 
 namespace veloria {

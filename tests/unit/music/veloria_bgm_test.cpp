@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/last_result.h"
-#include "settings/settings.h"
 #include "platform/null/null_multimedia.h"
+#include "settings/settings.h"
 
 namespace veloria {
 namespace {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/multimedia.h"
-#include "settings/settings.h"
 #include "platform/null/null_profile.h"
+#include "settings/settings.h"
 #include "tests/unit/app/scene_run_fakes.h"
 
 namespace veloria {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "dialog/veloria_p.h"
+#include "platform/null/null_files.h"
+#include "platform/null/null_profile.h"
+#include "platform/null/null_shell.h"
 #include "platform/win32/screen_win32.h"
 #include "platform/win32/settings_form_win32.h"
 #include "platform/win32/utf16.h"
 #include "settings/settings.h"
 #include "tests/fakes/fake_event_loop.h"
-#include "platform/null/null_files.h"
-#include "platform/null/null_profile.h"
-#include "platform/null/null_shell.h"
 
 namespace veloria {
 namespace {
