@@ -10,7 +10,8 @@
 # Every include that breaks a rule is printed with its file and the rule, and the check fails.
 cmake_minimum_required(VERSION 3.25)
 
-set(composition_roots platform/linux/ platform/win32/winmain. platform/win32/win32_modes.)
+set(composition_roots platform/linux/ platform/win32/winmain. platform/win32/win32_modes. platform/null/null_modes.
+                      platform/null/null_hack_mode.)
 set(linking_folders "")
 include(${LAYER_GRAPH})
 list(REMOVE_DUPLICATES linking_folders)

@@ -10,8 +10,8 @@
 # - gives every target of them the stricter warnings (shadowed names, conversions that may lose a
 #   value and C casts are errors in waiting);
 # - fails the configuration when a backend's library links any of the system's own libraries but
-#   veloria_common (core/) and veloria_assets: only the programs (the composition roots) link the
-#   rest;
+#   veloria_common (core/) and veloria_assets: only the programs and the libraries marked
+#   VELORIA_COMPOSITION_ROOT (the composition roots) link the rest;
 # - writes the folders and, for each, the folders its targets link (layer_graph.cmake in the build
 #   folder), and makes every target wait for check_layers.cmake, which fails the build on an include the
 #   design forbids or of a folder that is not linked. CMake does not see includes, so the check reads
@@ -111,7 +111,8 @@ function(veloria_keep_layers)
         continue() # a library of the system
       endif()
       list(APPEND linked_folders ${reached})
-      if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE")
+      get_target_property(root ${target} VELORIA_COMPOSITION_ROOT)
+      if(folder MATCHES "^${arg_BACKENDS}/" AND NOT type STREQUAL "EXECUTABLE" AND NOT root)
         foreach(own IN LISTS reached)
           if(own IN_LIST arg_OWN AND NOT own MATCHES "^(core|assets)$")
             message(FATAL_ERROR "${target} (${folder}) links ${link}, which brings ${own}/: a backend's "

@@ -14,16 +14,18 @@ struct TimerQueue::State {
 
 class TimerQueue::QueueTimer final : public Timer {
  public:
-  explicit QueueTimer(std::shared_ptr<State> state) : state_(std::move(state)) {}
+  QueueTimer(std::shared_ptr<State> state, std::shared_ptr<const std::function<Clock::time_point()>> now)
+      : state_(std::move(state)), now_(std::move(now)) {}
   ~QueueTimer() override { state_->alive = false; }
   void SetEnabled(bool enabled) override {
-    if (enabled && !state_->enabled) state_->due = Clock::now() + state_->interval;
+    if (enabled && !state_->enabled) state_->due = (*now_)() + state_->interval;
     state_->enabled = enabled;
   }
   bool Enabled() const override { return state_->enabled; }
 
  private:
   std::shared_ptr<State> state_;
+  std::shared_ptr<const std::function<Clock::time_point()>> now_;
 };
 
 std::unique_ptr<Timer> TimerQueue::CreateTimer(int intervalMs, std::function<void()> onTick) {
@@ -31,7 +33,7 @@ std::unique_ptr<Timer> TimerQueue::CreateTimer(int intervalMs, std::function<voi
   state->interval = std::chrono::milliseconds(std::max(intervalMs, 1));
   state->onTick = std::move(onTick);
   timers_.push_back(state);
-  return std::make_unique<QueueTimer>(std::move(state));
+  return std::make_unique<QueueTimer>(std::move(state), now_);
 }
 
 void TimerQueue::RunDue(Clock::time_point now) {

@@ -15,6 +15,11 @@ class TimerQueue {
  public:
   using Clock = std::chrono::steady_clock;
 
+  // The time at which a switched-on timer starts its interval: the steady clock's now, or a
+  // virtual time that a headless loop moves on.
+  explicit TimerQueue(std::function<Clock::time_point()> now = Clock::now)
+      : now_(std::make_shared<const std::function<Clock::time_point()>>(std::move(now))) {}
+
   std::unique_ptr<Timer> CreateTimer(int intervalMs, std::function<void()> onTick);
   // Runs every switched-on timer whose interval has run out by now, once each.
   void RunDue(Clock::time_point now);
@@ -24,6 +29,7 @@ class TimerQueue {
  private:
   struct State;
   class QueueTimer;
+  std::shared_ptr<const std::function<Clock::time_point()>> now_;  // shared with the timers
   std::vector<std::shared_ptr<State>> timers_;
 };
 

@@ -6,10 +6,10 @@
 #include "app/command_line.h"
 #include "app/modes.h"
 #include "app/startup.h"
+#include "platform/null/null_files.h"
+#include "platform/null/null_profile.h"
+#include "platform/null/null_user.h"
 #include "settings/settings.h"
-#include "tests/fakes/fake_files.h"
-#include "tests/fakes/fake_profile.h"
-#include "tests/fakes/fake_user.h"
 
 namespace {
 
@@ -34,9 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string mode = ModeLetter(text);
   if (mode.size() > 1) std::abort();
 
-  testing::FakeUser user;
-  testing::FakeProfile profile;
-  testing::FakeFiles files;
+  NullUser user;
+  NullProfile profile;
+  NullFiles files;
   CountingModes modes;
   StartupServices services{user, profile, files, modes};
   Settings settings;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs a Windows program of the build under Wine, in a prefix beside it (made on first use):
-#   tools/wine-run.sh build-win/veloria_startup_tests.exe [arguments]
+#   tools/wine-run.sh build-win/veloria_core_tests.exe [arguments]
 # No sound card: the HOME's .asoundrc gives ALSA a null default device, so Windows sees one wave
 # output device and playback calls behave as on a machine with speakers.
 # With DISPLAY set, the run gets a prefix of its own for programs with windows (wine/xprefix unless

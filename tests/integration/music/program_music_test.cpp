@@ -20,7 +20,7 @@
 #include "tests/support/process.h"
 #include "tests/support/pulse_server.h"
 #include "tests/support/xvfb_server.h"
-#include "tests/unit/gst/linux/sound_fixtures.h"
+#include "tests/unit/platform/gst/sound_fixtures.h"
 
 namespace veloria {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/gst/gst_multimedia.h"
 #include "settings/settings.h"
 #include "tests/support/pulse_server.h"
-#include "tests/unit/gst/linux/sound_fixtures.h"
+#include "tests/unit/platform/gst/sound_fixtures.h"
 
 namespace veloria {
 namespace {

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "controls/command.h"
-#include "tests/fakes/fake_button_face.h"
+#include "platform/null/null_button_face.h"
+#include "platform/null/null_screen.h"
 #include "tests/fakes/fake_event_loop.h"
-#include "tests/fakes/fake_screen.h"
 
 namespace veloria::testing {
 
 struct Button {
-  FakeButtonFace face;
-  FakeScreen screen;
+  NullButtonFace face;
+  NullScreen screen;
   FakeEventLoop loop;
   HoverPointer pointer{screen};
   Command command{face, pointer, loop};

@@ -81,7 +81,7 @@ TEST(ButtonPaint, AFailingSizeReadKeepsTheLayoutOfThePreviousPaint) {
 constexpr GradientVertex kWhite{0, 0, 0xFF00, 0xFF00, 0xFF00, 0};
 constexpr GradientVertex kLavender{0, 0, 0xC600, 0xC500, 0xD700, 0};
 
-bool LavenderOnTop(const testing::FakeButtonFace& face) { return face.gradients.back().vertices[0].red == 0xC600; }
+bool LavenderOnTop(const NullButtonFace& face) { return face.gradients.back().vertices[0].red == 0xC600; }
 
 TEST(ButtonPaint, TheGradientRunsFromTheTopColourToTheBottomColour) {
   Button b(81, 25);

@@ -6,22 +6,20 @@
 
 #include "controls/command.h"
 #include "controls/hover_pointer.h"
-#include "tests/fakes/fake_button_face.h"
+#include "platform/null/null_button_face.h"
+#include "platform/null/null_screen.h"
 #include "tests/fakes/fake_event_loop.h"
-#include "tests/fakes/fake_screen.h"
 
 namespace veloria {
 namespace {
 
-using testing::FakeButtonFace;
 using testing::FakeEventLoop;
-using testing::FakeScreen;
 
 struct ThreeButtons {
-  FakeScreen screen;
+  NullScreen screen;
   FakeEventLoop loop;
   HoverPointer pointer{screen};
-  std::array<FakeButtonFace, 3> faces{FakeButtonFace(29, 21, 100), FakeButtonFace(81, 25, 101), FakeButtonFace(81, 25, 102)};
+  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 100), NullButtonFace(81, 25, 101), NullButtonFace(81, 25, 102)};
   std::array<Command, 3> buttons{Command(faces[0], pointer, loop), Command(faces[1], pointer, loop),
                                  Command(faces[2], pointer, loop)};
   ThreeButtons() {
@@ -35,7 +33,7 @@ struct ThreeButtons {
 TEST(HoverPointer, OneQuestionPerTickForAllTheButtons) {
   ThreeButtons form;
   form.screen.windowUnderCursor = 101;
-  for (FakeButtonFace& face : form.faces) face.events->MouseMove(0, 0, 10, 10);  // each hovering
+  for (NullButtonFace& face : form.faces) face.events->MouseMove(0, 0, 10, 10);  // each hovering
   for (int tick = 1; tick <= 5; ++tick) {
     ASSERT_EQ(form.loop.Tick(100), 3);
     EXPECT_EQ(form.screen.cursorQueries, tick);

@@ -1,7 +1,7 @@
-# Natively the dialog's tests also cover pieces of its GTK backend; on Windows they get the assets
-# (the help page that the link opens) as their resources.
+# The dialog's tests read the program's pictures: natively the assets library, on Windows the
+# resources (also the help page that the link opens).
 if(NOT VELORIA_WINDOWS)
-  target_link_libraries(veloria_dialog_tests PRIVATE veloria_gtk)
+  target_link_libraries(veloria_dialog_tests PRIVATE veloria_assets)
 else()
   veloria_add_asset_resources(veloria_dialog_tests)
 endif()

@@ -82,7 +82,7 @@ TEST(Zoom, OpensOutOfTheCursorAndClosesBackIntoIt) {
     const ScreenRect point{c.origin.x, c.origin.y, c.origin.x, c.origin.y};
     const ScreenRect window{357, 140, 922, 440};
     ASSERT_EQ(d.screen.animations.size(), 1u) << c.name;
-    EXPECT_EQ(d.screen.animations[0].window, testing::FakeSettingsForm::kHandle);
+    EXPECT_EQ(d.screen.animations[0].window, NullSettingsForm::kHandle);
     EXPECT_EQ(d.screen.animations[0].kind, 3);
     EXPECT_EQ(d.screen.animations[0].from, point) << c.name;
     EXPECT_EQ(d.screen.animations[0].to, window) << c.name;

@@ -171,7 +171,7 @@ TEST(SettingsDialog, CancelLeavesTheFileUntouched) {
   d.form.events->LightsChange();
   d.Press(DialogButton::Cancel);
   EXPECT_TRUE(d.profile.writes.empty());
-  EXPECT_EQ(d.Stored(), (testing::FakeProfile::Keys{{ini::kBgmKind, "1"}}));
+  EXPECT_EQ(d.Stored(), (NullProfile::Keys{{ini::kBgmKind, "1"}}));
   EXPECT_EQ(d.form.closed, 1);
 }
 
@@ -220,7 +220,7 @@ TEST(SettingsDialog, ChooseFile) {
   d.Press(DialogButton::File);
   ASSERT_EQ(d.shell.requests.size(), 1u);
   const OpenFileRequest& r = d.shell.requests[0];
-  EXPECT_EQ(r.owner, testing::FakeSettingsForm::kHandle);
+  EXPECT_EQ(r.owner, NullSettingsForm::kHandle);
   EXPECT_EQ(r.filterName, "BGMﾌｧｲﾙ (MP3 WAV)");
   EXPECT_EQ(r.filterPattern, "*.MP3;*.WAV");
   EXPECT_EQ(r.initialFolder, "/music");
@@ -268,7 +268,7 @@ TEST(SettingsDialog, TheLinkOpensWithTheHourglassAroundTheCall) {
   d.form.events->LinkClick();
   ASSERT_EQ(d.shell.executed.size(), 1u);
   const auto& e = d.shell.executed[0];
-  EXPECT_EQ(e.owner, testing::FakeSettingsForm::kHandle);
+  EXPECT_EQ(e.owner, NullSettingsForm::kHandle);
   EXPECT_EQ(e.verb, "open");
   EXPECT_EQ(e.file, beside);
   EXPECT_EQ(e.parameters, "");

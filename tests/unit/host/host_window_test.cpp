@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "core/random.h"
+#include "platform/null/null_user.h"
 #include "settings/settings.h"
-#include "tests/fakes/fake_user.h"
-#include "tests/unit/host/host_fakes.h"
+#include "tests/fakes/host_fakes.h"
 
 namespace veloria {
 namespace {
@@ -22,15 +22,15 @@ class HostWindow : public ::testing::Test {
     host_ = std::make_unique<Veloria_O>(settings_, std::move(modeLetter), services_);
     return *host_;
   }
-  testing::FakeForm& Form() { return *forms_.forms.at(0); }
+  NullForm& Form() { return *forms_.forms.at(0); }
 
   Settings settings_;
-  testing::FakeForms forms_;
+  NullForms forms_;
   testing::FakeEventLoop loop_;
-  testing::FakeUser user_;
+  NullUser user_;
   testing::RecordingMusic music_;
   Randomizer random_;
-  testing::FixedClock clock_;
+  NullClock clock_;
   int scenesShown_ = 0;
   HostServices services_{forms_, loop_, user_, music_, random_, clock_, [this] { ++scenesShown_; }};
   std::unique_ptr<Veloria_O> host_;
@@ -137,7 +137,7 @@ TEST_F(HostWindow, TheOneShotTickPlaysTheIntroDrawsTheFrameAndShowsTheScene) {
   EXPECT_FALSE(Form().canvas->lines.empty()) << "the crack";
   EXPECT_EQ(Form().canvas->copies.front().source, forms_.pictures[1]);
   EXPECT_EQ(framesWhenSceneShown, 1);
-  EXPECT_EQ(Form().canvas->frames, (std::vector<testing::Line>{{0, 0, 320, 40, kBlack}}));
+  EXPECT_EQ(Form().canvas->frames, (std::vector<Line>{{0, 0, 320, 40, kBlack}}));
 }
 
 TEST_F(HostWindow, QueryCloseStopsTheMusicAndShowsTheCursorOnlyInModeS) {

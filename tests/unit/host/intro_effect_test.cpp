@@ -6,14 +6,11 @@
 
 #include "core/random.h"
 #include "host/refresh_pacer.h"
-#include "tests/unit/host/host_fakes.h"
+#include "tests/fakes/host_fakes.h"
 
 namespace veloria {
 namespace {
 
-using testing::FixedClock;
-using testing::ImageSurface;
-using testing::StripCopy;
 using testing::FakeEventLoop;
 
 TEST(StepCrack, MovesByTheStepWidthAndClampsAtTheEdges) {
@@ -43,7 +40,7 @@ TEST(StepCrack, MovesByTheStepWidthAndClampsAtTheEdges) {
 // An event loop whose waits move a clock on by what they ask, and a pacer on them.
 struct PacedLoop {
   PacedLoop() { loop.onWait = [this](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); }; }
-  FixedClock clock;
+  NullClock clock;
   FakeEventLoop loop;
   RefreshPacer pace{clock, loop, 60};
 };
@@ -64,7 +61,7 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
     int frames;
   } cases[] = {{512, 82}, {1024, 124}, {683.5, 98}, {2, 0}, {2.1, 1}};
   for (const Case& c : cases) {
-    ImageSurface display(64, 6), snapshot(64, 6), black(64, 6);
+    NullSurface display(64, 6), snapshot(64, 6), black(64, 6);
     PacedLoop paced;
     EXPECT_EQ(SlideApart(display, snapshot, black, StraightCrack(6, 32, c.spread), paced.loop, paced.pace), c.frames)
         << c.spread;
@@ -75,7 +72,7 @@ TEST(SlideApart, DrawsFramesUntilTheHalvesHaveMovedBySpreadAndHandsControlOverOn
 
 TEST(SlideApart, CopiesTwoRowStripsOfEvenRowsWithPositionsRoundedHalfToEven) {
   // W odd puts the crack on a half pixel; H odd makes the last strip reach one row past the bottom.
-  ImageSurface display(1367, 5), snapshot(1367, 5), black(1367, 5);
+  NullSurface display(1367, 5), snapshot(1367, 5), black(1367, 5);
   PacedLoop paced;
   std::vector<StripCopy> first;
   paced.loop.onDoEvents = [&] {
@@ -95,7 +92,7 @@ TEST(SlideApart, CopiesTwoRowStripsOfEvenRowsWithPositionsRoundedHalfToEven) {
 
 TEST(SlideApart, MovesTheHalvesOfTheCleanSnapshotApartOverBlack) {
   const int W = 200, H = 9;
-  ImageSurface display(W, H), snapshot(W, H), black(W, H);
+  NullSurface display(W, H), snapshot(W, H), black(W, H);
   for (int y = 0; y < H; ++y)
     for (int x = 0; x < W; ++x) snapshot.SetPixel(x, y, 0x010000u * static_cast<Colour>(x) + 0x80);
   display.CopyFrom(0, 0, W, H, snapshot, 0, 0);
@@ -121,9 +118,9 @@ TEST(DrawCrack, DrawsTheCrackDownTheScreenOverAboutAThirdOfASecondAtTheDisplaysP
   } cases[] = {{60, 720, 18}, {144, 720, 43}, {0, 768, 18}, {75, 1080, 23}, {60, 20, 10}};  // 10 rows: one a refresh
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.refreshHz << " Hz, " << c.height << " rows");
-    ImageSurface display(64, c.height);
+    NullSurface display(64, c.height);
     Randomizer random;
-    FixedClock clock;
+    NullClock clock;
     FakeEventLoop loop;
     loop.onWait = [&](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); };
     RefreshPacer pace(clock, loop, c.refreshHz);
@@ -151,8 +148,8 @@ TEST(IntroEffect, DrawsTheCrackAtThePaceOfTheDisplayAndThenOneSlideFramePerRefre
   } cases[] = {{60, 1000.0 / 60}, {75, 1000.0 / 75}, {0, 1000.0 / 60}};  // 0: none reported
   for (const auto& c : cases) {
     SCOPED_TRACE(c.refreshHz);
-    ImageSurface display(1024, 80), snapshot(1024, 80), black(1024, 80);
-    FixedClock clock;
+    NullSurface display(1024, 80), snapshot(1024, 80), black(1024, 80);
+    NullClock clock;
     clock.ticks = 0xFFFFFF00u;  // the tick count wraps around during the intro
     FakeEventLoop loop;
     loop.onWait = [&](int timeoutMs) {
@@ -177,7 +174,7 @@ TEST(IntroEffect, DrawsTheCrackAtThePaceOfTheDisplayAndThenOneSlideFramePerRefre
 }
 
 TEST(RefreshPacer, AFrameLateByAWholeRefreshStartsTheCountAnew) {
-  FixedClock clock;
+  NullClock clock;
   FakeEventLoop loop;
   loop.onWait = [&](int timeoutMs) { clock.ticks += static_cast<std::uint32_t>(timeoutMs); };
   RefreshPacer pace(clock, loop, 50);  // 20 ms
@@ -195,7 +192,7 @@ TEST(DrawCrack, FillsTheEvenRowsWithinTheScreenAndDrawsOneLineARow) {
     int width, height, firstPenX;
   } cases[] = {{1024, 768, 512}, {1367, 101, 684}, {4, 40, 2}};  // 683.5 rounds to the even 684
   for (const auto& [width, height, firstPenX] : cases) {
-    ImageSurface display(width, height);
+    NullSurface display(width, height);
     Randomizer random;
     PacedLoop paced;
     const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);
@@ -227,7 +224,7 @@ TEST(DrawCrack, FillsTheEvenRowsWithinTheScreenAndDrawsOneLineARow) {
 }
 
 TEST(DrawCrack, ANarrowScreenKeepsTheCrackOnItsEdges) {
-  ImageSurface display(4, 60);
+  NullSurface display(4, 60);
   Randomizer random;
   PacedLoop paced;
   const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);
@@ -236,7 +233,7 @@ TEST(DrawCrack, ANarrowScreenKeepsTheCrackOnItsEdges) {
 }
 
 TEST(DrawCrack, SuccessiveRowsDrawFreshNumbersWhileTheClockStandsStill) {
-  ImageSurface display(1024, 400);
+  NullSurface display(1024, 400);
   Randomizer random;
   PacedLoop paced;  // its time of day never moves
   const Crack crack = DrawCrack(display, random, paced.clock, paced.loop, paced.pace);

@@ -4,18 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "core/last_result.h"
-#include "tests/unit/music/fake_mci.h"
+#include "platform/null/null_multimedia.h"
 
 namespace veloria {
 namespace {
 
 using ::testing::ElementsAre;
-using testing::FakeMci;
 
 class MciChannelTest : public ::testing::Test {
  protected:
   void SetUp() override { LastResult = 12345; }
-  FakeMci mci;
+  NullMultimedia mci;
   MciChannel channel{mci};
 };
 
@@ -48,7 +47,7 @@ TEST_F(MciChannelTest, SendGivesTheReplyOrTheErrorDescription) {
     EXPECT_EQ(channel.SendMci(c.command, text), c.code) << c.command;
     EXPECT_EQ(text, c.text) << c.command;
     EXPECT_EQ(LastResult, c.code) << c.command;
-    EXPECT_EQ(mci.sent.back(), (FakeMci::Sent{c.command, 512})) << c.command;
+    EXPECT_EQ(mci.sent.back(), (NullMultimedia::Sent{c.command, 512})) << c.command;
   }
   EXPECT_THAT(mci.errorTextRequests, ElementsAre(266, 999));
 }
@@ -88,7 +87,7 @@ TEST_F(MciChannelTest, BufferedSendKeepsWhatThePlatformLeft) {
   EXPECT_EQ(channel.SendInto("status MP3Play mode", buffer, 30), 0);
   EXPECT_EQ(buffer, "playing");
   EXPECT_EQ(channel.SendWithoutReply("status MP3Play mode"), 0);
-  EXPECT_THAT(mci.sent, ElementsAre(FakeMci::Sent{"status MP3Play mode", 30}, FakeMci::Sent{"status MP3Play mode", 0}));
+  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"status MP3Play mode", 30}, NullMultimedia::Sent{"status MP3Play mode", 0}));
   EXPECT_EQ(LastResult, 12345);
 }
 

@@ -7,15 +7,14 @@
 #include <vector>
 
 #include "core/last_result.h"
+#include "platform/null/null_multimedia.h"
 #include "settings/settings.h"
-#include "tests/unit/music/fake_mci.h"
 
 namespace veloria {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::FakeMci;
 
 constexpr char kTrack[] = "status cdaudio current track";
 constexpr char kCount[] = "status cdaudio number of tracks";
@@ -25,7 +24,7 @@ class VeloriaBgmTest : public ::testing::Test {
  protected:
   void SetUp() override { LastResult = 12345; }
   Settings settings;
-  FakeMci mci;
+  NullMultimedia mci;
   VeloriaBgm bgm{settings, mci};
 };
 
@@ -34,8 +33,8 @@ TEST_F(VeloriaBgmTest, OpenAndStopCdSendTheirCommandsWithoutReply) {
   bgm.OpenCd();
   EXPECT_EQ(LastResult, 263);  // the second result is the one kept
   bgm.StopCd();
-  EXPECT_THAT(mci.sent, ElementsAre(FakeMci::Sent{"open cdaudio", 0}, FakeMci::Sent{"set cdaudio time format tmsf", 0},
-                                    FakeMci::Sent{"stop cdaudio", 0}, FakeMci::Sent{"close cdaudio", 0}));
+  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"open cdaudio", 0}, NullMultimedia::Sent{"set cdaudio time format tmsf", 0},
+                                    NullMultimedia::Sent{"stop cdaudio", 0}, NullMultimedia::Sent{"close cdaudio", 0}));
 }
 
 TEST_F(VeloriaBgmTest, PollFollowsTheStateTable) {
@@ -66,7 +65,7 @@ TEST_F(VeloriaBgmTest, PollFollowsTheStateTable) {
        {"status cdaudio position track 7", "play cdaudio from Error:282"}, true},
   };
   for (const auto& c : cases) {
-    FakeMci device;
+    NullMultimedia device;
     device.answers = {{kTrack, c.track}, {kCount, c.count}, {kMode, c.mode},
                       {"status cdaudio position track 3", {0, "03:00:00:00"}},
                       {"status cdaudio position track 7", {282, ""}}};
@@ -111,7 +110,7 @@ TEST_F(VeloriaBgmTest, Mp3OpensQuotedPathThenPlays) {
       {"C:\\a\" type waveaudio alias x \".mp3", 0, {}},
   };
   for (const auto& c : cases) {
-    FakeMci device;
+    NullMultimedia device;
     device.unknownCode = 0;
     for (const std::string& command : c.sent) device.answers[command] = {0, ""};
     if (!c.sent.empty()) device.answers[c.sent.front()] = {c.openCode, ""};
@@ -131,13 +130,13 @@ TEST_F(VeloriaBgmTest, RepeatRestartsFromZeroWhenNotPlaying) {
   } cases[] = {{{0, "playing"}, true},  {{0, "playing now"}, true}, {{0, "stopped"}, false},
                {{0, "Playing"}, false}, {{0, ""}, false},           {{263, ""}, false}};
   for (const auto& c : cases) {
-    FakeMci device;
+    NullMultimedia device;
     device.answers["status MP3Play mode"] = c.mode;
     Settings record;
     VeloriaBgm music(record, device);
     EXPECT_EQ(music.IsMp3Playing(), c.playing) << c.mode.reply;
     music.RepeatMp3();
-    std::vector<FakeMci::Sent> expected = {{"status MP3Play mode", 30}, {"status MP3Play mode", 30}};
+    std::vector<NullMultimedia::Sent> expected = {{"status MP3Play mode", 30}, {"status MP3Play mode", 30}};
     if (!c.playing) expected.insert(expected.end(), {{"stop MP3Play", 0}, {"play MP3Play from 0", 0}});
     EXPECT_THAT(device.sent, ElementsAreArray(expected)) << c.mode.reply;
   }
@@ -166,11 +165,11 @@ TEST_F(VeloriaBgmTest, WavLoopsOnlyWithAWaveDevice) {
     if (c.lastResult == 12345)
       EXPECT_TRUE(mci.sounds.empty()) << c.devices;
     else
-      EXPECT_THAT(mci.sounds, ElementsAre(FakeMci::SoundCall{"C:\\Sounds\\loop.wav", 9})) << c.devices;
+      EXPECT_THAT(mci.sounds, ElementsAre(NullMultimedia::SoundCall{"C:\\Sounds\\loop.wav", 9})) << c.devices;
   }
   mci.playSoundResult = true;
   bgm.StopWav();
-  EXPECT_THAT(mci.sounds, ElementsAre(FakeMci::SoundCall{std::nullopt, 0}));
+  EXPECT_THAT(mci.sounds, ElementsAre(NullMultimedia::SoundCall{std::nullopt, 0}));
   EXPECT_EQ(LastResult, 1);
   EXPECT_TRUE(mci.sent.empty());
 }

@@ -7,14 +7,13 @@
 #include <string>
 
 #include "scene/veloria_b2.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 
 namespace veloria {
 namespace {
 
 using testing::RecordingDevice;
 using testing::ScriptedRandom;
-using testing::SetClock;
 
 // Times of day whose clock colours are easy to name.
 constexpr double kRedOne = 6.2831855f;  // 2 pi: |sin(T / 4)| rounds to 1
@@ -38,7 +37,7 @@ class BlendParticleTest : public ::testing::Test {
   }
 
   ScriptedRandom random_;
-  SetClock clock_;
+  NullClock clock_;
   std::shared_ptr<RecordingDevice> device_ = std::make_shared<RecordingDevice>();
   BlendParticle trail_{random_, clock_};
 };

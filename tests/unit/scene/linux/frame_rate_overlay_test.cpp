@@ -5,13 +5,12 @@
 #include <string>
 
 #include "platform/soft/soft_device.h"
-#include "tests/unit/scene/scene_fakes.h"
+#include "tests/fakes/scene_fakes.h"
 #include "tools/render/light_frames.h"
 
 namespace veloria {
 namespace {
 
-using testing::SetClock;
 
 TEST(FrameRateCounterTest, FramesOverSpansOfAtLeastASecond) {
   const struct {
@@ -52,9 +51,9 @@ struct TwoScenes {
     }
     plainFrames.Draw(14);
     shownFrames.Draw(14);
-    clock.tick += 600;
+    clock.ticks += 600;
   }
-  SetClock clock;
+  NullClock clock;
   Image plain, shown;
   std::shared_ptr<d3d::DirectX8> plainRoot, shownRoot;
   LightFrames plainFrames, shownFrames;
