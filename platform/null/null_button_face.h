@@ -23,7 +23,10 @@ class NullButtonFace final : public ButtonFace {
 
   // A button of the given size in pixels.
   explicit NullButtonFace(int widthPixels = 81, int heightPixels = 25, WindowId own = 100, WindowId host = 1)
-      : outer(Size2D{widthPixels * 15, heightPixels * 15}), inner(Size2D{widthPixels, heightPixels}), ownWindow(own), hostWindow(host) {}
+      : outer(Size2D{widthPixels * 15, heightPixels * 15}),
+        inner(Size2D{widthPixels, heightPixels}),
+        ownWindow(own),
+        hostWindow(host) {}
 
   std::optional<Size2D> outer, inner;
   std::optional<std::int32_t> labelHeight = 195;

@@ -10,9 +10,9 @@ namespace veloria {
 
 class NullClock final : public Clock {
  public:
-  std::uint32_t ticks = 0;            // virtual milliseconds; wraps around as GetTickCount does
-  double secondsSinceMidnight = 0;    // the time of day
-  int timeReads = 0;                  // how often the time of day was read
+  std::uint32_t ticks = 0;          // virtual milliseconds; wraps around as GetTickCount does
+  double secondsSinceMidnight = 0;  // the time of day
+  int timeReads = 0;                // how often the time of day was read
 
   std::uint32_t TickCount() override { return ticks; }
   double SecondsSinceMidnight() override {

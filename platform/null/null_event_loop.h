@@ -24,7 +24,8 @@ class NullEventLoop final : public EventLoop {
 
   // A window event (a key, a click), delivered by the first DoEvents or wait once ready() holds;
   // events are delivered in the order posted.
-  void Post(std::function<void()> event, std::function<bool()> ready = [] { return true; });
+  void Post(
+      std::function<void()> event, std::function<bool()> ready = [] { return true; });
   // Delivers events and ticks, moving the clock on, until done() holds, nothing is left to happen
   // (no event posted, no timer on) or limitMs of virtual time have passed. True when done() held.
   bool RunUntil(const std::function<bool()>& done, std::uint32_t limitMs);

@@ -13,13 +13,13 @@ namespace veloria {
 class NullFiles final : public Files {
  public:
   std::string programFolder = "/opt/veloria";
-  std::set<std::string> readable;             // paths that open for reading
+  std::set<std::string> readable;              // paths that open for reading
   std::map<std::string, std::string> written;  // path -> bytes
   std::set<std::string> deleted;
   std::set<std::string> unwritableFolders;
   std::string userSettingsFolder = "/home/user/.config/veloria";
   std::set<std::string> madeFolders;
-  std::set<std::string> sharedFolders;  // folders that other users may change: MakeFolders refuses them
+  std::set<std::string> sharedFolders;              // folders that other users may change: MakeFolders refuses them
   std::map<std::string, std::uint64_t> identities;  // path -> the number of the write that made it
 
   std::string cacheFolder = "/home/user/.cache/veloria";

@@ -9,8 +9,7 @@
 
 namespace veloria {
 
-NullPlatform::NullPlatform()
-    : glowSprite(DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64))) {
+NullPlatform::NullPlatform() : glowSprite(DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64))) {
   program.log = &forms.log;
 }
 

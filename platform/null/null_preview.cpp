@@ -51,13 +51,13 @@ std::unique_ptr<PreviewForm> NullPreviewPlatform::LoadPreviewForm(const std::str
 void NullPreviewPlatform::DrawForm() {
   const auto host = windows.find(form.parent);
   if (host == windows.end() || form.pictureX < 0 || form.pictureY < 0) return;
-  Image& view = shown[form.parent] = Image(host->second.right - host->second.left, host->second.bottom - host->second.top);
+  Image& view = shown[form.parent] =
+      Image(host->second.right - host->second.left, host->second.bottom - host->second.top);
   // The picture at its own size from the box's corner, cut at the box's and the window's edges.
   const int width = std::min({form.pictureWidth, picture.width, view.width - form.pictureX});
   const int height = std::min({form.pictureHeight, picture.height, view.height - form.pictureY});
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      std::copy_n(picture.at(x, y), 3, view.at(form.pictureX + x, form.pictureY + y));
+    for (int x = 0; x < width; ++x) std::copy_n(picture.at(x, y), 3, view.at(form.pictureX + x, form.pictureY + y));
 }
 
 void NullPreviewPlatform::CloseHostWindow(std::int32_t handle) {

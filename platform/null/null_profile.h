@@ -17,8 +17,7 @@ class NullProfile final : public Profile {
   std::vector<std::string> writes;  // "section/key=value" in the order written
   bool failWrites = false;
 
-  std::string ReadString(const std::string& section, const std::string& key,
-                                      const std::string& path) override {
+  std::string ReadString(const std::string& section, const std::string& key, const std::string& path) override {
     const auto file = files.find(path);
     if (file == files.end()) return {};
     const auto keys = file->second.find(section);
@@ -28,7 +27,7 @@ class NullProfile final : public Profile {
   }
 
   bool WriteString(const std::string& section, const std::string& key, const std::string& value,
-                                 const std::string& path) override {
+                   const std::string& path) override {
     writes.push_back(section + "/" + key + "=" + value);
     if (failWrites) return false;
     files[path][section][key] = value;

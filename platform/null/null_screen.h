@@ -30,9 +30,7 @@ class NullScreen final : public Screen {
     ++cursorQueries;
     return cursor;
   }
-  WindowId WindowFromPoint(ScreenPoint point) override {
-    return cursor && point == *cursor ? windowUnderCursor : 0;
-  }
+  WindowId WindowFromPoint(ScreenPoint point) override { return cursor && point == *cursor ? windowUnderCursor : 0; }
   std::optional<ScreenRect> WindowRect(WindowId window) override {
     const auto found = windowRects.find(window);
     if (found == windowRects.end()) return std::nullopt;

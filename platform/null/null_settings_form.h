@@ -34,7 +34,8 @@ class NullSettingsForm final : public SettingsForm {
   int closed = 0;
   // Where the toolkit's events on the form go, as the dialog set it.
   SettingsFormEvents* events = nullptr;
-  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 10), NullButtonFace(81, 25, 11), NullButtonFace(81, 25, 12)};
+  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 10), NullButtonFace(81, 25, 11),
+                                      NullButtonFace(81, 25, 12)};
 
   NullButtonFace& face(DialogButton button) { return faces[static_cast<size_t>(button)]; }
 

@@ -1,6 +1,7 @@
 #include "platform/null/null_surface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace veloria {
@@ -41,7 +42,8 @@ void NullSurface::Stroke(int x0, int y0, int x1, int y1, Colour colour) {
   const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
   for (int i = 0; i <= steps; ++i) {
     const double t = steps ? static_cast<double>(i) / steps : 0;
-    SetPixel(x0 + static_cast<int>(t * (x1 - x0) + 0.5), y0 + static_cast<int>(t * (y1 - y0) + 0.5), colour);
+    SetPixel(x0 + static_cast<int>(std::lround(t * (x1 - x0))), y0 + static_cast<int>(std::lround(t * (y1 - y0))),
+             colour);
   }
 }
 

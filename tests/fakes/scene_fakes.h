@@ -29,8 +29,8 @@ class ScriptedRandom final : public RandomSource {
 
 struct DeviceCall {
   std::string name;
-  d3d::D3DMATRIX matrix{};       // SetTransform, GetTransform
-  d3d::D3DMATERIAL8 material{};  // SetMaterial
+  d3d::D3DMATRIX matrix{};            // SetTransform, GetTransform
+  d3d::D3DMATERIAL8 material{};       // SetMaterial
   std::uint32_t a = 0, b = 0, c = 0;  // SetTexture: the stage, and 1 when a texture is bound
 };
 
@@ -56,12 +56,14 @@ class RecordingDevice final : public d3d::Device {
     return Record({"SetRenderState", {}, {}, s, v}, [&] { return behind_->SetRenderState(s, v); });
   }
   d3d::HRESULT SetTextureStageState(std::uint32_t stage, d3d::D3DTEXTURESTAGESTATETYPE t, std::uint32_t v) override {
-    return Record({"SetTextureStageState", {}, {}, stage, t, v}, [&] { return behind_->SetTextureStageState(stage, t, v); });
+    return Record({"SetTextureStageState", {}, {}, stage, t, v},
+                  [&] { return behind_->SetTextureStageState(stage, t, v); });
   }
   d3d::HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t usage, std::uint32_t fvf, d3d::D3DPOOL pool,
                                   std::shared_ptr<d3d::VertexBuffer>& buffer) override;
   d3d::HRESULT CreateTexture(std::uint32_t w, std::uint32_t h, std::uint32_t levels, std::uint32_t usage,
-                             d3d::D3DFORMAT format, d3d::D3DPOOL pool, std::shared_ptr<d3d::Texture>& texture) override {
+                             d3d::D3DFORMAT format, d3d::D3DPOOL pool,
+                             std::shared_ptr<d3d::Texture>& texture) override {
     return Record({"CreateTexture", {}, {}, w, h, levels},
                   [&] { return behind_->CreateTexture(w, h, levels, usage, format, pool, texture); });
   }
@@ -110,7 +112,7 @@ class RecordingDevice final : public d3d::Device {
 
  private:
   template <typename Forward>
-  d3d::HRESULT Record(DeviceCall call, Forward forward) {
+  d3d::HRESULT Record(const DeviceCall& call, Forward forward) {
     calls.push_back(call);
     if (call.name == failOn && --failOnCount == 0) return d3d::D3DERR_INVALIDCALL;
     return behind_ ? forward() : d3d::D3D_OK;

@@ -57,8 +57,8 @@ class RecordingDirectX final : public d3d::DirectX8, public d3d::Direct3D8, publ
     return d3d::D3D_OK;
   }
   d3d::HRESULT CreateTextureFromFileEx(d3d::Device&, const std::string& file, std::uint32_t width, std::uint32_t height,
-                                       std::uint32_t levels, std::uint32_t usage, d3d::D3DFORMAT format, d3d::D3DPOOL pool,
-                                       std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
+                                       std::uint32_t levels, std::uint32_t usage, d3d::D3DFORMAT format,
+                                       d3d::D3DPOOL pool, std::uint32_t filter, std::uint32_t mipFilter, d3d::D3DCOLOR,
                                        std::shared_ptr<d3d::Texture>& texture) override {
     const bool readable = files_.CanOpenForReading(file);
     textures.push_back({file, readable, {}, width, height, levels, usage, filter, mipFilter, format, pool});

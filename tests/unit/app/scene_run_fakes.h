@@ -51,8 +51,8 @@ struct SceneRunFakes {
   NullClock clock;
   NullProgram program;
   RecordingDirectX directX{files};
-  NullMultimedia* mci = nullptr;      // owned by the mode
-  Form* drawnInto = nullptr;   // the form whose devices were asked for last
+  NullMultimedia* mci = nullptr;  // owned by the mode
+  Form* drawnInto = nullptr;      // the form whose devices were asked for last
 };
 
 }  // namespace veloria::testing

@@ -41,9 +41,9 @@ TEST_F(ScreensaverRun, FromTheSnapshotThroughTheIntroToTheLightsUntilAKeyEndsIt)
   };
   ASSERT_TRUE(fakes_.loop.Tick(1));  // the host's one-shot timer: intro, frame, scene
 
-  EXPECT_EQ(fakes_.forms.log, (std::vector<std::string>{"Veloria_Main1 placed", "desktop copied 160x24",
-                                                  "Veloria_Main1 shown", "Veloria_Main2 placed", "Veloria_Main2 shown",
-                                                  "program ended"}));
+  EXPECT_EQ(fakes_.forms.log,
+            (std::vector<std::string>{"Veloria_Main1 placed", "desktop copied 160x24", "Veloria_Main1 shown",
+                                      "Veloria_Main2 placed", "Veloria_Main2 shown", "program ended"}));
   EXPECT_TRUE(spriteWhileRunning);
   EXPECT_FALSE(fakes_.SpriteExists());
   ASSERT_EQ(fakes_.mci->sounds.size(), 2u);

@@ -34,9 +34,7 @@ struct Startup {
   Settings settings;
   StartupServices services{user, profile, files, modes};
 
-  Startup() {
-    profile.files[IniPath(files)][ini::kSection][ini::kLightCount] = "5";
-  }
+  Startup() { profile.files[IniPath(files)][ini::kSection][ini::kLightCount] = "5"; }
   AfterMain Run(const std::string& commandLine) { return Main(commandLine, settings, services); }
 };
 
@@ -58,19 +56,18 @@ TEST_P(MainTest, DispatchesOnTheModeLetter) {
   EXPECT_EQ(startup.user.cursorCounter, c.cursorCounter);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    CommandLines, MainTest,
-    ::testing::Values(ModeCase{"/s", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
-                      ModeCase{"/S", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
-                      ModeCase{"-s", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
-                      ModeCase{"", AfterMain::RunEventLoop, {"host '' lights=5"}, 0},
-                      ModeCase{"S", AfterMain::EndNow, {}, 0},
-                      ModeCase{"/a 1234", AfterMain::EndNow, {}, 0},
-                      ModeCase{"/c", AfterMain::EndNow, {"dialog lights=5"}, 0},
-                      ModeCase{"/c:1234", AfterMain::EndNow, {"dialog lights=5"}, 0},
-                      ModeCase{"/p 1234", AfterMain::RunEventLoop, {"preview 1234"}, 0},
-                      ModeCase{"/P:1234", AfterMain::RunEventLoop, {"preview 1234"}, 0},
-                      ModeCase{"/p", AfterMain::RunEventLoop, {"preview 0"}, 0}));
+INSTANTIATE_TEST_SUITE_P(CommandLines, MainTest,
+                         ::testing::Values(ModeCase{"/s", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
+                                           ModeCase{"/S", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
+                                           ModeCase{"-s", AfterMain::RunEventLoop, {"host 'S' lights=5"}, -1},
+                                           ModeCase{"", AfterMain::RunEventLoop, {"host '' lights=5"}, 0},
+                                           ModeCase{"S", AfterMain::EndNow, {}, 0},
+                                           ModeCase{"/a 1234", AfterMain::EndNow, {}, 0},
+                                           ModeCase{"/c", AfterMain::EndNow, {"dialog lights=5"}, 0},
+                                           ModeCase{"/c:1234", AfterMain::EndNow, {"dialog lights=5"}, 0},
+                                           ModeCase{"/p 1234", AfterMain::RunEventLoop, {"preview 1234"}, 0},
+                                           ModeCase{"/P:1234", AfterMain::RunEventLoop, {"preview 1234"}, 0},
+                                           ModeCase{"/p", AfterMain::RunEventLoop, {"preview 0"}, 0}));
 
 TEST(MainTest, ReadsNoSettingsInPreviewMode) {
   Startup startup;

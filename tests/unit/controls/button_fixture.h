@@ -34,7 +34,7 @@ struct Button {
   Button& To(ButtonState state) {
     using enum ButtonState;
     switch (state) {
-      case StateNone: break;
+      case StateNone:
       case StateNormal: break;
       case StateHover: events().MouseMove(0, 0, 10, 10); break;
       case StateSelected: events().GotFocus(); break;

@@ -19,7 +19,8 @@ struct ThreeButtons {
   NullScreen screen;
   FakeEventLoop loop;
   HoverPointer pointer{screen};
-  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 100), NullButtonFace(81, 25, 101), NullButtonFace(81, 25, 102)};
+  std::array<NullButtonFace, 3> faces{NullButtonFace(29, 21, 100), NullButtonFace(81, 25, 101),
+                                      NullButtonFace(81, 25, 102)};
   std::array<Command, 3> buttons{Command(faces[0], pointer, loop), Command(faces[1], pointer, loop),
                                  Command(faces[2], pointer, loop)};
   ThreeButtons() {

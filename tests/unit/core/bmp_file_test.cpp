@@ -21,9 +21,9 @@ std::string WithSize(std::int32_t width, std::int32_t height) {
 
 TEST(DecodeBmp, HeaderSizesOutsideThePictureGiveNothing) {
   constexpr std::int32_t kSmallest = std::numeric_limits<std::int32_t>::min();
-  for (const auto& [width, height] : {std::pair{2, kSmallest}, std::pair{kSmallest, 2}, std::pair{2, 0},
-                                      std::pair{-2, 2}, std::pair{2, 16385}, std::pair{2, -16385},
-                                      std::pair{2, 3}, std::pair{2, -3}}) {
+  for (const auto& [width, height] :
+       {std::pair{2, kSmallest}, std::pair{kSmallest, 2}, std::pair{2, 0}, std::pair{-2, 2}, std::pair{2, 16385},
+        std::pair{2, -16385}, std::pair{2, 3}, std::pair{2, -3}}) {
     SCOPED_TRACE(testing::Message() << width << " x " << height);
     EXPECT_FALSE(DecodeBmp(WithSize(width, height)));
   }

@@ -29,10 +29,10 @@ TEST(Stretcher, SamplesAtPixelCentresBetweenNeighboursAndHoldsTheEdges) {
     int width;
     std::vector<std::uint8_t> stretched;
   } cases[] = {
-      {{0, 255}, 4, {0, 64, 191, 255}},       // centres at -0.25 (held), 0.25, 0.75, 1.25 (held)
-      {{10, 20, 30}, 3, {10, 20, 30}},        // the same size: the same pixels
-      {{0, 200}, 1, {100}},                   // halved: between the two
-      {{0, 100, 200, 0}, 2, {50, 100}},       // centres at 0.5 and 2.5
+      {{0, 255}, 4, {0, 64, 191, 255}},  // centres at -0.25 (held), 0.25, 0.75, 1.25 (held)
+      {{10, 20, 30}, 3, {10, 20, 30}},   // the same size: the same pixels
+      {{0, 200}, 1, {100}},              // halved: between the two
+      {{0, 100, 200, 0}, 2, {50, 100}},  // centres at 0.5 and 2.5
       {{90}, 3, {90, 90, 90}},
   };
   for (const auto& c : cases) {
@@ -59,7 +59,8 @@ Image Reference(const Image& source, int width, int height) {
   const auto tap = [](int i, int target, int size) {
     const double at = (i + 0.5) * size / target - 0.5;
     const int below = static_cast<int>(std::floor(at));
-    return Tap{std::clamp(below, 0, size - 1), std::clamp(below + 1, 0, size - 1), static_cast<int>((at - below) * 256)};
+    return Tap{std::clamp(below, 0, size - 1), std::clamp(below + 1, 0, size - 1),
+               static_cast<int>((at - below) * 256)};
   };
   Image target(width, height);
   for (int y = 0; y < height; ++y) {
@@ -67,8 +68,11 @@ Image Reference(const Image& source, int width, int height) {
     for (int x = 0; x < width; ++x) {
       const Tap c = tap(x, width, source.width);
       for (int k = 0; k < 3; ++k) {
-        const int sum = (source.at(c.first, r.first)[k] * (256 - c.weight) + source.at(c.second, r.first)[k] * c.weight) * (256 - r.weight) +
-                        (source.at(c.first, r.second)[k] * (256 - c.weight) + source.at(c.second, r.second)[k] * c.weight) * r.weight;
+        const int sum =
+            (source.at(c.first, r.first)[k] * (256 - c.weight) + source.at(c.second, r.first)[k] * c.weight) *
+                (256 - r.weight) +
+            (source.at(c.first, r.second)[k] * (256 - c.weight) + source.at(c.second, r.second)[k] * c.weight) *
+                r.weight;
         target.at(x, y)[k] = static_cast<std::uint8_t>((sum + 32768) >> 16);
       }
     }
@@ -88,8 +92,8 @@ TEST(Stretcher, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
   const struct {
     int sourceWidth, sourceHeight, width, height;
   } cases[] = {
-      {640, 480, 1280, 720}, {640, 480, 152, 112}, {7, 5, 13, 11}, {13, 11, 7, 5}, {9, 7, 9, 7}, {1, 1, 5, 3},
-      {1, 4, 3, 9},          {5, 1, 2, 1},         {2, 2, 3, 3},  {3, 2, 17, 2}, {17, 3, 3, 1}, {4, 4, 1, 1},
+      {640, 480, 1280, 720}, {640, 480, 152, 112}, {7, 5, 13, 11}, {13, 11, 7, 5}, {9, 7, 9, 7},  {1, 1, 5, 3},
+      {1, 4, 3, 9},          {5, 1, 2, 1},         {2, 2, 3, 3},   {3, 2, 17, 2},  {17, 3, 3, 1}, {4, 4, 1, 1},
   };
   std::mt19937 random(14);
   Stretcher stretcher;
@@ -98,7 +102,8 @@ TEST(Stretcher, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
       const Image source = Noise(c.sourceWidth, c.sourceHeight, random);
       Image target(c.width, c.height);
       stretcher.ToImage(source, target);
-      SCOPED_TRACE(testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x " << c.height);
+      SCOPED_TRACE(testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x "
+                                      << c.height);
       EXPECT_EQ(target.rgb, Reference(source, c.width, c.height).rgb);
       if (c.width == c.sourceWidth && c.height == c.sourceHeight) {
         EXPECT_EQ(target.rgb, source.rgb);

@@ -87,7 +87,8 @@ TEST_F(MciChannelTest, BufferedSendKeepsWhatThePlatformLeft) {
   EXPECT_EQ(channel.SendInto("status MP3Play mode", buffer, 30), 0);
   EXPECT_EQ(buffer, "playing");
   EXPECT_EQ(channel.SendWithoutReply("status MP3Play mode"), 0);
-  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"status MP3Play mode", 30}, NullMultimedia::Sent{"status MP3Play mode", 0}));
+  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"status MP3Play mode", 30},
+                                    NullMultimedia::Sent{"status MP3Play mode", 0}));
   EXPECT_EQ(LastResult, 12345);
 }
 

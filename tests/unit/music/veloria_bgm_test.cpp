@@ -33,7 +33,8 @@ TEST_F(VeloriaBgmTest, OpenAndStopCdSendTheirCommandsWithoutReply) {
   bgm.OpenCd();
   EXPECT_EQ(LastResult, 263);  // the second result is the one kept
   bgm.StopCd();
-  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"open cdaudio", 0}, NullMultimedia::Sent{"set cdaudio time format tmsf", 0},
+  EXPECT_THAT(mci.sent, ElementsAre(NullMultimedia::Sent{"open cdaudio", 0},
+                                    NullMultimedia::Sent{"set cdaudio time format tmsf", 0},
                                     NullMultimedia::Sent{"stop cdaudio", 0}, NullMultimedia::Sent{"close cdaudio", 0}));
 }
 

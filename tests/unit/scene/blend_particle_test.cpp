@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -14,6 +15,11 @@ namespace {
 
 using testing::RecordingDevice;
 using testing::ScriptedRandom;
+
+std::array<float, 16> Elements(const d3d::D3DMATRIX& m) {
+  return {m._11, m._12, m._13, m._14, m._21, m._22, m._23, m._24,
+          m._31, m._32, m._33, m._34, m._41, m._42, m._43, m._44};
+}
 
 // Times of day whose clock colours are easy to name.
 constexpr double kRedOne = 6.2831855f;  // 2 pi: |sin(T / 4)| rounds to 1
@@ -141,6 +147,7 @@ TEST_F(BlendParticleTest, TheHistoryRingRunsFromOneToFourteenAndStartsAgainAtOne
     }
   }
   std::vector<int> expected;
+  expected.reserve(30);
   for (int step = 0; step < 30; ++step) expected.push_back((step + 1) % 14 + 1);  // slot 1 went to Initialize
   EXPECT_EQ(slots, expected);
 }
@@ -230,7 +237,7 @@ TEST_F(BlendParticleTest, RenderDrawsEveryPointInTwoPassesAndRestoresTheWorld) {
       EXPECT_EQ(draw.c, 2u);
     }
     EXPECT_EQ(call[8].name, "SetTransform");
-    EXPECT_EQ(std::memcmp(&call[8].matrix, &d3d::kIdentity, sizeof(d3d::D3DMATRIX)), 0);
+    EXPECT_EQ(Elements(call[8].matrix), Elements(d3d::kIdentity));
   }
 }
 

@@ -83,13 +83,13 @@ TEST(PassesDue, OneForEachTenMillisecondsAtMostFourWithWrapAround) {
       {10, 0, {1, 10}},
       {19, 0, {1, 10}},
       {20, 0, {2, 20}},
-      {45, 0, {4, 40}},                         // four, and the 5 ms left count on
-      {50, 0, {4, 50}},                         // five due: four, and the pace goes on from now
+      {45, 0, {4, 40}},  // four, and the 5 ms left count on
+      {50, 0, {4, 50}},  // five due: four, and the pace goes on from now
       {1000, 990, {1, 1000}},
-      {5, 0xFFFFFFFBu, {1, 5}},                 // across the wrap-around
+      {5, 0xFFFFFFFBu, {1, 5}},  // across the wrap-around
       {4, 0xFFFFFFFBu, {0, 0xFFFFFFFBu}},
       {0xFFFFFFF0u, 0xFFFFFFE6u, {1, 0xFFFFFFF0u}},
-      {0xFFFFFFFFu, 0, {4, 0xFFFFFFFFu}},       // a stall of 49 days
+      {0xFFFFFFFFu, 0, {4, 0xFFFFFFFFu}},  // a stall of 49 days
   };
   for (const auto& c : cases) EXPECT_EQ(PassesDue(c.now, c.last), c.due) << c.now << " after " << c.last;
 }
@@ -103,7 +103,9 @@ TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
     int refreshHz;
     std::uint32_t stallAfterFrame;  // 0: no stall; else a 200 ms stall after that frame
     int frames;                     // presented within the second
-  } cases[] = {{60, 0, 60}, {144, 0, 100}, {0, 0, 60},
+  } cases[] = {{60, 0, 60},
+               {144, 0, 100},
+               {0, 0, 60},
                {60, 10, 49}};  // ten frames, one at once after the stall (at 367 ms), one a refresh from there
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.refreshHz << " Hz, stall after frame " << c.stallAfterFrame);
@@ -118,8 +120,15 @@ TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
     };
     RecordingDirectX directX{files_};
     NullProgram program;
-    SceneServices services{forms, loop, files_, clock, random_, program,
-                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
+    SceneServices services{forms,
+                           loop,
+                           files_,
+                           clock,
+                           random_,
+                           program,
+                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> {
+                             return {std::shared_ptr<void>(), &directX};
+                           },
                            [] {}};
     Veloria_S scene(settings_, Sprite(), services);
     std::vector<Frame> frames;  // after the first, drawn at once
@@ -146,7 +155,8 @@ TEST_F(SceneWindow, AFrameAtEachRefreshAfterThePassesDueAndNoneWithoutAPass) {
       if (n == c.stallAfterFrame) {
         EXPECT_EQ(passes, 4u) << "a stall: four passes, the rest dropped";
       }
-      EXPECT_GE(frames[n].tick - frames[n - 1].tick, static_cast<std::uint32_t>(periodMs)) << "one frame a refresh at most";
+      EXPECT_GE(frames[n].tick - frames[n - 1].tick, static_cast<std::uint32_t>(periodMs))
+          << "one frame a refresh at most";
     }
     // Motion at 100 steps a second of the tick count, whatever the display; a stall loses its steps.
     const std::uint64_t lost = c.stallAfterFrame ? 200 / 10 - 4 : 0;
@@ -189,14 +199,14 @@ TEST_F(SceneWindow, LoadWritesTheSpriteCoversTheScreenAndSetsUpTheDeviceInOrder)
   }
   using namespace d3d;
   EXPECT_EQ(states, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{D3DRS_ALPHABLENDENABLE, 1},
-                                                                           {D3DRS_SRCBLEND, D3DBLEND_ONE},
-                                                                           {D3DRS_DESTBLEND, D3DBLEND_DESTALPHA},
-                                                                           {D3DRS_CULLMODE, D3DCULL_CW},
-                                                                           {D3DRS_ZENABLE, 0},
-                                                                           {D3DRS_ZWRITEENABLE, 0}}));
+                                                                          {D3DRS_SRCBLEND, D3DBLEND_ONE},
+                                                                          {D3DRS_DESTBLEND, D3DBLEND_DESTALPHA},
+                                                                          {D3DRS_CULLMODE, D3DCULL_CW},
+                                                                          {D3DRS_ZENABLE, 0},
+                                                                          {D3DRS_ZWRITEENABLE, 0}}));
   EXPECT_EQ(stages, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{D3DTSS_MAGFILTER, D3DTEXF_ANISOTROPIC},
-                                                                           {D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC},
-                                                                           {D3DTSS_MIPFILTER, D3DTEXF_ANISOTROPIC}}));
+                                                                          {D3DTSS_MINFILTER, D3DTEXF_ANISOTROPIC},
+                                                                          {D3DTSS_MIPFILTER, D3DTEXF_ANISOTROPIC}}));
   ASSERT_EQ(directX_.textures.size(), 1u);
   const TextureRequest& texture = directX_.textures[0];
   EXPECT_EQ(texture.file, sprite);
@@ -253,8 +263,15 @@ TEST_F(SceneWindow, FifteenTrailsWithTheirOwnSpeedAllMoveWhileLightCountChoosesT
     loop.onWait = [&](int timeoutMs) { clock_.ticks += static_cast<std::uint32_t>(timeoutMs); };
     RecordingDirectX directX{files_};
     NullProgram program;
-    SceneServices services{forms, loop, files_, clock_, random_, program,
-                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> { return {std::shared_ptr<void>(), &directX}; },
+    SceneServices services{forms,
+                           loop,
+                           files_,
+                           clock_,
+                           random_,
+                           program,
+                           [&](Form&) -> std::shared_ptr<d3d::DirectX8> {
+                             return {std::shared_ptr<void>(), &directX};
+                           },
                            [] {}};
     Veloria_S scene(settings, Sprite(), services);
     std::vector<float> progressBefore;

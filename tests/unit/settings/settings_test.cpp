@@ -58,22 +58,21 @@ TEST_P(LoadSettingsTest, FillsTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, LoadSettingsTest,
-    ::testing::Values(
-        LoadCase{"NoFile", {}, {0, 0, "", kFolder, 2}},
-        LoadCase{"AllSet", {"2", "7", kSong, "5"}, {2, 7, kSong, "/music", 5}},
-        LoadCase{"SoundFileMissing", {"2", "0", "/music/gone.mp3", "2"}, {0, 0, "", kFolder, 2}},
-        LoadCase{"SoundKindWithoutFile", {"2", "0", "", "2"}, {0, 0, "", kFolder, 2}},
-        LoadCase{"CdKindWithoutFile", {"1", "3", "", "2"}, {1, 3, "", kFolder, 2}},
-        LoadCase{"CdKindWithMissingFile", {"1", "3", "/music/gone.mp3", "2"}, {1, 3, "", kFolder, 2}},
-        LoadCase{"LightsNotANumber", {{}, {}, {}, "abc"}, {0, 0, "", kFolder, 0}},
-        LoadCase{"LightsFraction", {{}, {}, {}, "3.9"}, {0, 0, "", kFolder, 3}},
-        LoadCase{"LightsWithBlanks", {{}, {}, {}, " 4 "}, {0, 0, "", kFolder, 4}},
-        LoadCase{"LightsNegative", {{}, {}, {}, "-1"}, {0, 0, "", kFolder, -1}},
-        LoadCase{"LightsTooLarge", {{}, {}, {}, "70000"}, {0, 0, "", kFolder, 0}},
-        LoadCase{"LightsEmpty", {{}, {}, {}, ""}, {0, 0, "", kFolder, 2}},
-        LoadCase{"LightsForty", {{}, {}, {}, "40"}, {0, 0, "", kFolder, 40}},
-        LoadCase{"KindOutOfRangeStands", {"5", "-2", {}, {}}, {5, -2, "", kFolder, 2}},
-        LoadCase{"KindNotANumber", {"x", "y", {}, {}}, {0, 0, "", kFolder, 2}}),
+    ::testing::Values(LoadCase{"NoFile", {}, {0, 0, "", kFolder, 2}},
+                      LoadCase{"AllSet", {"2", "7", kSong, "5"}, {2, 7, kSong, "/music", 5}},
+                      LoadCase{"SoundFileMissing", {"2", "0", "/music/gone.mp3", "2"}, {0, 0, "", kFolder, 2}},
+                      LoadCase{"SoundKindWithoutFile", {"2", "0", "", "2"}, {0, 0, "", kFolder, 2}},
+                      LoadCase{"CdKindWithoutFile", {"1", "3", "", "2"}, {1, 3, "", kFolder, 2}},
+                      LoadCase{"CdKindWithMissingFile", {"1", "3", "/music/gone.mp3", "2"}, {1, 3, "", kFolder, 2}},
+                      LoadCase{"LightsNotANumber", {{}, {}, {}, "abc"}, {0, 0, "", kFolder, 0}},
+                      LoadCase{"LightsFraction", {{}, {}, {}, "3.9"}, {0, 0, "", kFolder, 3}},
+                      LoadCase{"LightsWithBlanks", {{}, {}, {}, " 4 "}, {0, 0, "", kFolder, 4}},
+                      LoadCase{"LightsNegative", {{}, {}, {}, "-1"}, {0, 0, "", kFolder, -1}},
+                      LoadCase{"LightsTooLarge", {{}, {}, {}, "70000"}, {0, 0, "", kFolder, 0}},
+                      LoadCase{"LightsEmpty", {{}, {}, {}, ""}, {0, 0, "", kFolder, 2}},
+                      LoadCase{"LightsForty", {{}, {}, {}, "40"}, {0, 0, "", kFolder, 40}},
+                      LoadCase{"KindOutOfRangeStands", {"5", "-2", {}, {}}, {5, -2, "", kFolder, 2}},
+                      LoadCase{"KindNotANumber", {"x", "y", {}, {}}, {0, 0, "", kFolder, 2}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(LoadSettingsTest, ANumberThatFailsKeepsTheValueTheFieldHad) {

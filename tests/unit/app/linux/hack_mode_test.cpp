@@ -24,12 +24,12 @@ class HackRun : public ::testing::Test {
   }
 
   void Run(const HackOptions& options = {}) {
-    mode_ = std::make_unique<HackMode>(HackPlatform{
-        fakes_.Platform(),
-        profile_,
-        [this](std::function<void()> handler) { windowGone_ = std::move(handler); },
-        [this](std::function<void()> handler) { endRequest_ = std::move(handler); },
-        [this](std::function<void()> handler) { connectionLost_ = std::move(handler); }}, options);
+    mode_ = std::make_unique<HackMode>(
+        HackPlatform{fakes_.Platform(), profile_,
+                     [this](std::function<void()> handler) { windowGone_ = std::move(handler); },
+                     [this](std::function<void()> handler) { endRequest_ = std::move(handler); },
+                     [this](std::function<void()> handler) { connectionLost_ = std::move(handler); }},
+        options);
     mode_->Run(settings_);
   }
   // After that many frames of the scene, the end comes.

@@ -98,8 +98,9 @@ TEST(ReadWindowIdTest, DecimalOrHexWithPrefix) {
   const struct {
     std::string text;
     std::uint32_t id;
-  } cases[] = {{"1234", 1234},    {"0x4d2", 1234}, {"0X4D2", 1234}, {"", 0},     {"0x", 0},
-               {"-5", 0},         {"12 ", 0},      {"4294967295", 4294967295u}, {"4294967296", 0}, {"010", 10}};
+  } cases[] = {{"1234", 1234},    {"0x4d2", 1234}, {"0X4D2", 1234}, {"", 0},
+               {"0x", 0},         {"-5", 0},       {"12 ", 0},      {"4294967295", 4294967295u},
+               {"4294967296", 0}, {"010", 10}};
   for (const auto& c : cases) EXPECT_EQ(ReadWindowId(c.text), c.id) << "'" << c.text << "'";
 }
 

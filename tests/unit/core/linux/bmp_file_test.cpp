@@ -38,7 +38,8 @@ TEST(BmpFile, ReadsBackPixelForPixelWithAnIndependentDecoder) {
     for (int y = 0; y < height; ++y)
       for (int x = 0; x < width; ++x)
         for (int c = 0; c < 3; ++c)
-          ASSERT_EQ(pixels[y * stride + x * channels + c], image.at(x, y)[c]) << width << "x" << height << " at " << x << "," << y;
+          ASSERT_EQ(pixels[y * stride + x * channels + c], image.at(x, y)[c])
+              << width << "x" << height << " at " << x << "," << y;
     g_object_unref(read);
   }
 }

@@ -14,11 +14,11 @@ TEST(DeviceStates, ADrawAddsNothingOnlyWhenItAddsABlackColourOntoTheFrame) {
     float emissive;
     bool addsNothing;
   } cases[] = {
-      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.0f, true},    // the scene's blend: frame alpha reads as 1
+      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.0f, true},  // the scene's blend: frame alpha reads as 1
       {1, D3DBLEND_ONE, D3DBLEND_ONE, 1, 0.0f, true},
-      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.01f, false},  // a faint colour still adds
-      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 0, 0.0f, false},   // without lighting the vertices are white
-      {0, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.0f, false},   // no blending: black replaces the frame
+      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.01f, false},        // a faint colour still adds
+      {1, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 0, 0.0f, false},         // without lighting the vertices are white
+      {0, D3DBLEND_ONE, D3DBLEND_DESTALPHA, 1, 0.0f, false},         // no blending: black replaces the frame
       {1, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 1, 0.0f, false},  // the frame is dimmed
       {1, D3DBLEND_ONE, D3DBLEND_ZERO, 1, 0.0f, false},
   };

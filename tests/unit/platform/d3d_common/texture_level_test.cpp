@@ -39,7 +39,7 @@ TEST(TextureLevel, TheLitBoxHoldsEveryBlockThatIsNotBlack) {
     EXPECT_EQ(level.litBottom, c.bottom) << c.what;
     for (int y = 0; y < 8; ++y) {
       for (int x = 0; x < 8; ++x) {
-        if (level.blackBlocks[static_cast<size_t>(y * 8 + x)]) continue;
+        if (level.blackBlocks[static_cast<size_t>(y) * 8 + static_cast<size_t>(x)]) continue;
         EXPECT_TRUE(x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) << c.what << ": " << x << ", " << y;
       }
     }

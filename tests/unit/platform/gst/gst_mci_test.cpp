@@ -26,9 +26,7 @@ class GstMciTest : public ::testing::Test {
 
 TEST_F(GstMciTest, RefusedCommandsGiveDocumentedCodesWithDescriptions) {
   testing::WriteWav(folder.Path("tone.wav"), testing::Constant(100, 4410));
-  {
-    std::ofstream(folder.Path("text.mp3")) << "not a sound";
-  }
+  { std::ofstream(folder.Path("text.mp3")) << "not a sound"; }
   // The first opens load GStreamer's decoding plugins, which may take longer than an open waits
   // for the decoder's verdict (and takes a file for playable when none came); later opens find
   // them loaded.

@@ -25,7 +25,8 @@ std::vector<std::int16_t> Runs(const std::vector<SoundRecorder::Buffer>& buffers
   std::vector<std::int16_t> runs;
   for (std::size_t i = from; i < buffers.size(); ++i) {
     const std::vector<std::int16_t>& left = buffers[i].left;
-    if (left.empty() || left.front() == 0 || std::count(left.begin(), left.end(), left.front()) != std::ssize(left)) continue;
+    if (left.empty() || left.front() == 0 || std::count(left.begin(), left.end(), left.front()) != std::ssize(left))
+      continue;
     if (runs.empty() || runs.back() != left.front()) runs.push_back(left.front());
   }
   return runs;
@@ -40,8 +41,8 @@ class CdTest : public ::testing::Test {
   std::string Query(const std::string& command) { return mci->SendMciString(command, 512).reply; }
   TempFolder folder;
   // One second per track, each track one constant value.
-  std::string image = testing::WriteBinCue(folder, {testing::Constant(1000, kSecond), testing::Constant(2000, kSecond),
-                                                    testing::Constant(3000, kSecond)});
+  std::string image = testing::WriteBinCue(
+      folder, {testing::Constant(1000, kSecond), testing::Constant(2000, kSecond), testing::Constant(3000, kSecond)});
   SoundRecorder recorder;
   std::unique_ptr<Multimedia> mci = MakeGstMultimedia(recorder.Options(image));
 };
@@ -115,15 +116,18 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
   const auto course = std::chrono::steady_clock::now() + std::chrono::milliseconds(200 * 20);
   bool polling = true;
   // The host's timer: at most twenty polls, or until the expected course was heard.
-  const bool done = Eventually([&] {
-    if (c.cutAfter && recorder.Count() > 0) std::filesystem::resize_file(folder.Path("disc.bin"), c.cutAfter * 2352);
-    if (polling) {
-      bgm.PollCd();
-      polling = bgm.CdKeepPolling();
-    }
-    const bool whole = c.HeardIn(recorder.Buffers());
-    return (whole && polling == c.keepsPolling) || std::chrono::steady_clock::now() > course;
-  }, std::chrono::seconds(15));
+  const bool done = Eventually(
+      [&] {
+        if (c.cutAfter && recorder.Count() > 0)
+          std::filesystem::resize_file(folder.Path("disc.bin"), c.cutAfter * 2352);
+        if (polling) {
+          bgm.PollCd();
+          polling = bgm.CdKeepPolling();
+        }
+        const bool whole = c.HeardIn(recorder.Buffers());
+        return (whole && polling == c.keepsPolling) || std::chrono::steady_clock::now() > course;
+      },
+      std::chrono::seconds(15));
   ASSERT_TRUE(done);
   const std::vector<std::int16_t> runs = Runs(recorder.Buffers());
   if (c.heard.empty()) {
@@ -135,7 +139,8 @@ TEST_P(DiscTest, PlaysAsThePollCommands) {
   if (c.never) {
     EXPECT_EQ(std::count(runs.begin(), runs.end(), c.never), 0) << ::testing::PrintToString(runs);
   }
-  for (std::int16_t value : runs) EXPECT_TRUE(value == 0 || std::count(c.tracks.begin(), c.tracks.end(), value)) << value;
+  for (std::int16_t value : runs)
+    EXPECT_TRUE(value == 0 || std::count(c.tracks.begin(), c.tracks.end(), value)) << value;
   EXPECT_EQ(polling, c.keepsPolling) << c.name;
   if (polling) bgm.StopCd();
   mci.reset();
@@ -225,8 +230,8 @@ TEST_F(SoundFileTest, AnEndedMp3NobodyRestartsFallsSilent) {
   // The sink has heard the end of a pass: silence after it.
   const auto heardTheEnd = [&] {
     const std::vector<std::int16_t> heard = recorder.Heard();
-    return heard.size() > kSecond / 50 &&
-           std::all_of(heard.end() - kSecond / 50, heard.end(), [](std::int16_t value) { return std::abs(value) < 100; });
+    return heard.size() > kSecond / 50 && std::all_of(heard.end() - kSecond / 50, heard.end(),
+                                                      [](std::int16_t value) { return std::abs(value) < 100; });
   };
   bgm.PlayMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
@@ -234,7 +239,8 @@ TEST_F(SoundFileTest, AnEndedMp3NobodyRestartsFallsSilent) {
   bgm.RepeatMp3();
   EXPECT_TRUE(bgm.IsMp3Playing());
   bgm.RepeatMp3();  // still playing: not restarted
-  ASSERT_TRUE(Eventually([&] { return Passes(recorder.Heard()).size() == 2 && recorder.Heard().size() > 3 * kSecond; }));
+  ASSERT_TRUE(
+      Eventually([&] { return Passes(recorder.Heard()).size() == 2 && recorder.Heard().size() > 3 * kSecond; }));
   const std::vector<std::size_t> passes = Passes(recorder.Heard());
   ASSERT_EQ(passes.size(), 2u) << ::testing::PrintToString(passes);
   const std::size_t runOn = kSecond * 3 / 2 + kSecond / 33;
@@ -267,7 +273,8 @@ TEST_F(SoundFileTest, WavLoopsWithoutAGap) {
   EXPECT_EQ(LastResult, 1);
   ASSERT_TRUE(Eventually([&] { return recorder.Frames() > ramp.size() * 3; }));
   const std::vector<std::int16_t> heard = recorder.Heard();
-  for (std::size_t frame = 0; frame < heard.size(); ++frame) ASSERT_EQ(heard[frame], ramp[frame % ramp.size()]) << frame;
+  for (std::size_t frame = 0; frame < heard.size(); ++frame)
+    ASSERT_EQ(heard[frame], ramp[frame % ramp.size()]) << frame;
   const std::vector<SoundRecorder::Buffer> buffers = recorder.Buffers();
   for (std::size_t i = 0; i < buffers.size(); ++i) {
     if (i > 0) {

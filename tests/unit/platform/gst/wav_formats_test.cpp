@@ -62,8 +62,8 @@ TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
     WritePcmTone(path, c.rate, c.channels, c.pcmBytes);
   } else {
     const std::string command = "sox -V0 -n -r " + std::to_string(c.rate) + " -c " + std::to_string(c.channels) +
-                                " -e " + c.encoding + " '" + path + "' synth " + std::to_string(kSeconds) +
-                                " sine " + std::to_string(kPitch) + " vol " + std::to_string(kAmplitude);
+                                " -e " + c.encoding + " '" + path + "' synth " + std::to_string(kSeconds) + " sine " +
+                                std::to_string(kPitch) + " vol " + std::to_string(kAmplitude);
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
   }
   settings.BgmFile = path;
@@ -115,14 +115,16 @@ TEST_P(WavFormatTest, PlaysAtItsLevelAndPitchAndLoopsWithoutAGap) {
   EXPECT_LE(longestQuiet, ownQuiet + 44100 * 5 / 1000) << c.name << ": a gap of " << longestQuiet << " quiet frames";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, WavFormatTest,
-    ::testing::Values(WavCase{"pcm8_mono_11k_odd", 11025, 1, 1, nullptr}, WavCase{"pcm16_mono_22k", 22050, 1, 2, nullptr},
-                      WavCase{"pcm24_stereo_48k", 48000, 2, 3, nullptr}, WavCase{"pcm32_stereo_44k", 44100, 2, 4, nullptr},
-                      WavCase{"alaw", 8000, 1, 0, "a-law"}, WavCase{"mulaw", 8000, 1, 0, "u-law"},
-                      WavCase{"ima_adpcm", 22050, 1, 0, "ima-adpcm"}, WavCase{"ms_adpcm", 22050, 2, 0, "ms-adpcm"},
-                      WavCase{"gsm", 8000, 1, 0, "gsm-full-rate"}),
-    [](const ::testing::TestParamInfo<WavCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, WavFormatTest,
+                         ::testing::Values(WavCase{"pcm8_mono_11k_odd", 11025, 1, 1, nullptr},
+                                           WavCase{"pcm16_mono_22k", 22050, 1, 2, nullptr},
+                                           WavCase{"pcm24_stereo_48k", 48000, 2, 3, nullptr},
+                                           WavCase{"pcm32_stereo_44k", 44100, 2, 4, nullptr},
+                                           WavCase{"alaw", 8000, 1, 0, "a-law"}, WavCase{"mulaw", 8000, 1, 0, "u-law"},
+                                           WavCase{"ima_adpcm", 22050, 1, 0, "ima-adpcm"},
+                                           WavCase{"ms_adpcm", 22050, 2, 0, "ms-adpcm"},
+                                           WavCase{"gsm", 8000, 1, 0, "gsm-full-rate"}),
+                         [](const ::testing::TestParamInfo<WavCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace veloria

@@ -113,9 +113,9 @@ TEST_F(PosixFilesTest, ReadsOnlyRegularFilesUpToTheirBound) {
     std::optional<std::string> content;
     int error;
   };
-  for (const Case& c : {Case{"small", "12345", 0}, Case{"link-to-small", "12345", 0}, Case{"large", {}, EFBIG},
-                        Case{"pipe", {}, EINVAL}, Case{"folder", {}, EISDIR}, Case{"zeros", {}, EINVAL},
-                        Case{"missing", {}, ENOENT}}) {
+  for (const Case& c :
+       {Case{"small", "12345", 0}, Case{"link-to-small", "12345", 0}, Case{"large", {}, EFBIG},
+        Case{"pipe", {}, EINVAL}, Case{"folder", {}, EISDIR}, Case{"zeros", {}, EINVAL}, Case{"missing", {}, ENOENT}}) {
     SCOPED_TRACE(c.name);
     errno = 0;
     EXPECT_EQ(ReadRegularFile(In(c.name), 64), c.content);
@@ -191,7 +191,8 @@ TEST_F(PosixFilesTest, AProfileLinkInAFolderThatOthersMayWriteIsReplacedNotFollo
     fs::perms mode;
     bool otherOwner;
   };
-  std::vector<Case> cases = {{"everyone", fs::perms::all, false}, {"group", fs::perms::owner_all | fs::perms::group_all, false}};
+  std::vector<Case> cases = {{"everyone", fs::perms::all, false},
+                             {"group", fs::perms::owner_all | fs::perms::group_all, false}};
   if (geteuid() == 0) cases.push_back({"another-user", fs::perms::owner_all, true});
   const std::string secret = "export SECRET=1\n";
   std::ofstream(In("bashrc"), std::ios::binary) << secret;
@@ -269,12 +270,16 @@ class ScopedEnvironment {
  public:
   ScopedEnvironment(const char* name, const char* value) : name_(name) {
     if (const char* old = std::getenv(name)) old_ = old;
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
+    if (value)
+      setenv(name, value, 1);
+    else
+      unsetenv(name);
   }
   ~ScopedEnvironment() {
-    if (old_) setenv(name_, old_->c_str(), 1);
-    else unsetenv(name_);
+    if (old_)
+      setenv(name_, old_->c_str(), 1);
+    else
+      unsetenv(name_);
   }
 
  private:
@@ -318,9 +323,10 @@ TEST_F(PosixFilesTest, MakeFoldersRefusesAFolderThatOthersMayChange) {
     bool otherOwner;
     bool link;
   };
-  std::vector<Case> cases = {{"everyone", fs::perms::all, false, false},
-                             {"group", fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec, false, false},
-                             {"link", fs::perms::owner_all, false, true}};
+  std::vector<Case> cases = {
+      {"everyone", fs::perms::all, false, false},
+      {"group", fs::perms::owner_all | fs::perms::group_write | fs::perms::group_exec, false, false},
+      {"link", fs::perms::owner_all, false, true}};
   if (geteuid() == 0) cases.push_back({"another-user", fs::perms::owner_all, true, false});
   fs::create_directory(In("private"));
   for (const Case& c : cases) {

@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 class ProfileTable : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("veloria-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ = fs::temp_directory_path() /
+              ("veloria-profile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
     file_ = folder_ / "Veloria.ini";
@@ -70,11 +71,11 @@ TEST_F(ProfileTable, Reads) {
   const struct {
     std::string section, key, value;
   } cases[] = {
-      {"Section", "plain", "1"},   {"Section", "spaced", "x y"}, {"Section", "tabbed", "v"},
-      {"Section", "q1", "a b"},    {"Section", "q2", "c d"},     {"Section", "q3", "\"lone"},
-      {"Section", "q4", " in "},   {"Section", "q5", "\"mix'"},  {"Section", "q6", ""},
-      {"Section", "bare", ""},     {"Section", "missing", ""},   {"SECTION", "PLAIN", "1"},
-      {"section", "mixed", "case"}, {"Other", "crlf", "yes"},    {"other", "plain", "2"},
+      {"Section", "plain", "1"},    {"Section", "spaced", "x y"}, {"Section", "tabbed", "v"},
+      {"Section", "q1", "a b"},     {"Section", "q2", "c d"},     {"Section", "q3", "\"lone"},
+      {"Section", "q4", " in "},    {"Section", "q5", "\"mix'"},  {"Section", "q6", ""},
+      {"Section", "bare", ""},      {"Section", "missing", ""},   {"SECTION", "PLAIN", "1"},
+      {"section", "mixed", "case"}, {"Other", "crlf", "yes"},     {"other", "plain", "2"},
       {"Nowhere", "plain", ""},
   };
   for (const auto& c : cases)
@@ -137,7 +138,7 @@ TEST_F(ProfileTable, ShiftJisKeysAndValueBytesRoundTrip) {
   for (const std::string& key : kSjisKeys) profile_.WriteString("Section", key, value, Path());
   for (const std::string& key : kSjisKeys) EXPECT_EQ(profile_.ReadString("Section", key, Path()), value);
   std::string expected = "[Section]\r\n";
-  for (const std::string& key : kSjisKeys) expected += key + "=" + value + "\r\n";
+  for (const std::string& key : kSjisKeys) expected.append(key).append("=").append(value).append("\r\n");
   EXPECT_EQ(Bytes(), expected);
 }
 

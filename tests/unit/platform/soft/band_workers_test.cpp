@@ -23,7 +23,9 @@ std::vector<int> PlannedHelpers(const std::vector<milliseconds>& runs, int most)
   return helpers;
 }
 
-std::vector<milliseconds> Repeated(milliseconds run, int times) { return std::vector<milliseconds>(static_cast<size_t>(times), run); }
+std::vector<milliseconds> Repeated(milliseconds run, int times) {
+  return std::vector<milliseconds>(static_cast<size_t>(times), run);
+}
 
 template <typename T>
 std::vector<T> Joined(std::vector<T> a, const std::vector<T>& b) {
@@ -46,9 +48,11 @@ TEST(ThreadPlan, HelpersComeOnlyForRunsOverTheBudgetAndGoAfterManyInTime) {
       {"each slow run adds one, up to the threads there are", Repeated(slow, 5), 3, {1, 2, 3, 3, 3}},
       {"a single thread never plans a helper", Repeated(slow, 3), 0, {0, 0, 0}},
       {"a slow run among fast ones adds one", {fast, slow, fast}, 3, {0, 1, 1}},
-      {"after enough runs in time one fewer is tried", Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer)), 3, oneThenBack},
+      {"after enough runs in time one fewer is tried", Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer)),
+       3, oneThenBack},
       {"a slow run starts the count of runs in time again",
-       Joined(Joined<milliseconds>(Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer - 1)), {slow}), Repeated(fast, 2)),
+       Joined(Joined<milliseconds>(Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer - 1)), {slow}),
+              Repeated(fast, 2)),
        3, Joined<int>(std::vector<int>(static_cast<size_t>(kRunsBeforeFewer), 1), {2, 2, 2})},
   };
   for (const Case& c : cases) EXPECT_EQ(PlannedHelpers(c.runs, c.most), c.helpers) << c.what;

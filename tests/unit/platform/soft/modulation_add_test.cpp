@@ -24,13 +24,14 @@ TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
   for (int count = 0; count <= 40; ++count) {
     for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
       const int room = count + after;
-      std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3), texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
+      std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
+          texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
       for (std::uint8_t& byte : frame) byte = next();
       for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
       std::vector<std::uint8_t> expected = frame;
       for (int i = 0; i < count * 3; ++i)
-        expected[static_cast<size_t>(i)] =
-            static_cast<std::uint8_t>(std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
+        expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
+            std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
       modulation.AddOnto(frame.data(), texels.data(), count, room);
       EXPECT_EQ(frame, expected) << count << " pixels, " << after << " after them";
     }

@@ -37,7 +37,8 @@ class SoftSceneTest : public ::testing::Test {
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferWidth = 640;
     p.BackBufferHeight = 480;
-    ASSERT_FALSE(Failed(d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0, D3DCREATE_SOFTWARE_VERTEXPROCESSING, p, soft_)));
+    ASSERT_FALSE(Failed(
+        d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, 0, D3DCREATE_SOFTWARE_VERTEXPROCESSING, p, soft_)));
     device_ = std::make_shared<RecordingDevice>(soft_);
     device_->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
     device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -141,7 +142,8 @@ TEST(SoftDevice, AnyNumberOfThreadsDrawsTheSamePixels) {
   for (const auto& [lastLight, steps] : {std::pair{2, 30}, std::pair{14, 60}}) {
     const Image one = frameOn(1, lastLight, steps);
     EXPECT_GT(std::count_if(one.rgb.begin(), one.rgb.end(), [](std::uint8_t v) { return v > 64; }), 10000);
-    for (int threads : {2, 3, 4, 7}) EXPECT_EQ(frameOn(threads, lastLight, steps).rgb, one.rgb) << threads << " threads";
+    for (int threads : {2, 3, 4, 7})
+      EXPECT_EQ(frameOn(threads, lastLight, steps).rgb, one.rgb) << threads << " threads";
   }
 }
 
@@ -241,7 +243,7 @@ TEST_F(SoftSceneTest, TrianglesEntirelyBehindTheEyeDrawNothing) {
   std::shared_ptr<VertexBuffer> quad;
   ASSERT_FALSE(Failed(soft_->CreateVertexBuffer(120, 0, kQuadFvf, D3DPOOL_DEFAULT, quad)));
   const QuadVertex vertices[6] = {{-1, -1, 0, 0, 0}, {1, -1, 0, 1, 0}, {-1, 1, 0, 0, 1},
-                                  {1, -1, 0, 1, 0},  {1, 1, 0, 1, 1},   {-1, 1, 0, 0, 1}};
+                                  {1, -1, 0, 1, 0},  {1, 1, 0, 1, 1},  {-1, 1, 0, 0, 1}};
   quad->Fill(0, 120, 0, vertices);
   D3DMATERIAL8 white{};
   white.Emissive = {1, 1, 1, 1};
@@ -316,9 +318,9 @@ TEST_F(SoftSceneTest, ATextureFromTheFileInMemoryHasTheSamePixelsAsFromTheFile) 
     EXPECT_EQ(Texels(*fromMemory, level), expected) << "level " << level;
   }
   std::shared_ptr<Texture> damaged;
-  EXPECT_EQ(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(*soft_, FileBytes(VELORIA_GLOW_SPRITE).substr(0, 1000),
-                                                                 256, 256, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                                                 D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, damaged),
+  EXPECT_EQ(root_->CreateD3DX()->CreateTextureFromFileInMemoryEx(
+                *soft_, FileBytes(VELORIA_GLOW_SPRITE).substr(0, 1000), 256, 256, 0, 0, D3DFMT_A8R8G8B8,
+                D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE, D3DX_FILTER_TRIANGLE, 0, damaged),
             D3DXERR_INVALIDDATA);
   EXPECT_EQ(damaged, nullptr);
 }
@@ -341,8 +343,8 @@ TEST_F(SoftSceneTest, ATextureFromAMissingOrDamagedFileIsNotMade) {
   for (const std::string& file : files) {
     std::shared_ptr<Texture> texture;
     EXPECT_TRUE(Failed(root_->CreateD3DX()->CreateTextureFromFileEx(*soft_, file, 256, 256, 0, 0, D3DFMT_A8R8G8B8,
-                                                                     D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
-                                                                     D3DX_FILTER_TRIANGLE, 0, texture)))
+                                                                    D3DPOOL_DEFAULT, D3DX_FILTER_TRIANGLE,
+                                                                    D3DX_FILTER_TRIANGLE, 0, texture)))
         << file;
     EXPECT_EQ(texture, nullptr) << file;
   }

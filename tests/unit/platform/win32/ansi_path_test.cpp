@@ -25,9 +25,10 @@ TEST(AnsiPathTest, APathTheCodePageCannotHoldBecomesTheFilesShortPath) {
     bool made;
     bool wholePath;  // stored as it is, else as its short path
   };
-  for (const Case& c : {Case{"song.wav", true, true}, Case{"caf\xC3\xA9 \xC3\xA0 l'\xC3\xA9t\xC3\xA9.wav", true, true},
-                        Case{"\xE6\x9B\xB2\xE3\x81\x82.wav", true, false}, Case{"\xE9\x9F\xB3\xE6\xA5\xBD.mp3", false, false},
-                        Case{"\xC4\x81.wav", false, false}}) {  // "ā": 1252 would store the look-alike "a"
+  for (const Case& c :
+       {Case{"song.wav", true, true}, Case{"caf\xC3\xA9 \xC3\xA0 l'\xC3\xA9t\xC3\xA9.wav", true, true},
+        Case{"\xE6\x9B\xB2\xE3\x81\x82.wav", true, false}, Case{"\xE9\x9F\xB3\xE6\xA5\xBD.mp3", false, false},
+        Case{"\xC4\x81.wav", false, false}}) {  // "ā": 1252 would store the look-alike "a"
     SCOPED_TRACE(c.name);
     const std::string path = base + c.name;
     if (c.made) std::ofstream(fs::path(Utf16(path)), std::ios::binary) << "RIFF";

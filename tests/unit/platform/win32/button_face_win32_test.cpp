@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(DialogSizes, ButtonFaceWin32,
 
 // A click through the window's own messages: the focus comes with the press, the release clicks.
 TEST(ButtonWindowWin32, PressAndReleaseTakeTheFocusAndClick) {
-  HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+  HWND host =
+      CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
   ASSERT_TRUE(host);
   Win32Skins skins;
   Win32Screen screen;

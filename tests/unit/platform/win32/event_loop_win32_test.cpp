@@ -46,8 +46,10 @@ TEST(Win32EventLoop, TimersTickInOtherLoopsWhileTheGuardLives) {
     const DWORD end = GetTickCount() + 300;
     MSG message;
     while (GetTickCount() < end)
-      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-      else Sleep(1);
+      if (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+        DispatchMessageW(&message);
+      else
+        Sleep(1);
   };
   {
     const Win32EventLoop::TicksInOtherLoops guard(loop);

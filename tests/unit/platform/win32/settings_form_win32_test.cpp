@@ -81,7 +81,8 @@ TEST_F(SettingsFormWin32, IsAFixedWindowOfItsClientSizeAndCaption) {
   EXPECT_STREQ(caption, L"<Veloria>");
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(Form(), GWL_STYLE));
   EXPECT_EQ(style & (WS_CAPTION | WS_SYSMENU), DWORD{WS_CAPTION | WS_SYSMENU});
-  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u) << "fixed single border, no minimise or maximise";
+  EXPECT_EQ(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX), 0u)
+      << "fixed single border, no minimise or maximise";
   EXPECT_TRUE(SendMessageW(Form(), WM_GETICON, ICON_BIG, 0)) << "its own icon";
   EXPECT_EQ(FindWindowA(nullptr, "<Veloria>"), Form()) << "a second copy finds the dialog";
 }

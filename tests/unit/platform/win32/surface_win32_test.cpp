@@ -14,8 +14,7 @@ constexpr Colour kGreen = 0x00FF00;
 std::unique_ptr<Win32Picture> Gradient(int width, int height) {
   auto picture = std::make_unique<Win32Picture>(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      SetPixel(picture->dc(), x, y, RGB(x, y, 0));
+    for (int x = 0; x < width; ++x) SetPixel(picture->dc(), x, y, RGB(x, y, 0));
   return picture;
 }
 
@@ -52,22 +51,21 @@ TEST_P(CopyFromTest, CopiesOnlyWhatLiesInsideBoth) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Strips, CopyFromTest,
-    ::testing::Values(CopyCase{"inside", 2, 1, 5, 2, 3, 4, 2, 1, 7, 3, 3, 4},
-                      CopyCase{"source left of its picture", 4, 0, 6, 2, -3, 0, 7, 0, 10, 2, 0, 0},
-                      CopyCase{"source above its picture", 0, 3, 2, 4, 0, -2, 0, 5, 2, 7, 0, 0},
-                      CopyCase{"source past its right edge", 0, 0, 8, 1, 17, 0, 0, 0, 3, 1, 17, 0},
-                      CopyCase{"target past its edges", 12, 6, 10, 10, 0, 0, 12, 6, 16, 8, 0, 0},
-                      CopyCase{"target left of its picture", -2, 0, 4, 1, 5, 5, 0, 0, 2, 1, 7, 5},
-                      CopyCase{"no width", 1, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0},
-                      CopyCase{"negative width", 5, 1, -4, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
-    [](const auto& info) {
-      std::string name = info.param.name;
-      for (char& ch : name)
-        if (ch == ' ') ch = '_';
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Strips, CopyFromTest,
+                         ::testing::Values(CopyCase{"inside", 2, 1, 5, 2, 3, 4, 2, 1, 7, 3, 3, 4},
+                                           CopyCase{"source left of its picture", 4, 0, 6, 2, -3, 0, 7, 0, 10, 2, 0, 0},
+                                           CopyCase{"source above its picture", 0, 3, 2, 4, 0, -2, 0, 5, 2, 7, 0, 0},
+                                           CopyCase{"source past its right edge", 0, 0, 8, 1, 17, 0, 0, 0, 3, 1, 17, 0},
+                                           CopyCase{"target past its edges", 12, 6, 10, 10, 0, 0, 12, 6, 16, 8, 0, 0},
+                                           CopyCase{"target left of its picture", -2, 0, 4, 1, 5, 5, 0, 0, 2, 1, 7, 5},
+                                           CopyCase{"no width", 1, 1, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0},
+                                           CopyCase{"negative width", 5, 1, -4, 3, 0, 0, 0, 0, 0, 0, 0, 0}),
+                         [](const auto& info) {
+                           std::string name = info.param.name;
+                           for (char& ch : name)
+                             if (ch == ' ') ch = '_';
+                           return name;
+                         });
 
 TEST(Win32Picture, LinesIncludeBothEndsAndFramesGoThroughTheirCorners) {
   Win32Picture picture(10, 8);

@@ -17,8 +17,9 @@ namespace {
 // The characters of the text that the selected font has no glyph for.
 std::wstring Missing(HDC dc, const std::wstring& text) {
   std::vector<WORD> glyphs(text.size());
-  EXPECT_EQ(GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
-            text.size());
+  EXPECT_EQ(
+      GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(), GGI_MARK_NONEXISTING_GLYPHS),
+      text.size());
   std::wstring missing;
   for (size_t i = 0; i < text.size(); ++i)
     if (glyphs[i] == 0xFFFF) missing += text[i];

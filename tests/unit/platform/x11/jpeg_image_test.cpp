@@ -37,8 +37,8 @@ TEST(DecodeJpeg, ThePreviewPictureDecodesAsGdkPixbufDecodesIt) {
 TEST(DecodeJpeg, ADamagedFileGivesNoPictureAndEndsNothing) {
   const std::string jpeg(EmbeddedAsset("preview.jpg"));
   ASSERT_GT(jpeg.size(), 100u);
-  for (const std::string& damaged : {std::string(), std::string("not a picture"), jpeg.substr(0, 2),
-                                     jpeg.substr(0, 20), std::string(jpeg).replace(2, 40, 40, '\xFF')})
+  for (const std::string& damaged : {std::string(), std::string("not a picture"), jpeg.substr(0, 2), jpeg.substr(0, 20),
+                                     std::string(jpeg).replace(2, 40, 40, '\xFF')})
     EXPECT_FALSE(DecodeJpeg(damaged)) << damaged.size();
 }
 

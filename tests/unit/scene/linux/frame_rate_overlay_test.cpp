@@ -11,7 +11,6 @@
 namespace veloria {
 namespace {
 
-
 TEST(FrameRateCounterTest, FramesOverSpansOfAtLeastASecond) {
   const struct {
     std::vector<std::uint32_t> ticks;
