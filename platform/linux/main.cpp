@@ -2,6 +2,7 @@
 // XScreenSaver's hack options ("-root", "-window-id ID", $XSCREENSAVER_WINDOW).
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/linux/usage.h"
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
+#include "platform/wayland/wayland_connection.h"
 #include "platform/x11/user_x11.h"
 #include "settings/settings.h"
 
@@ -26,6 +28,15 @@ namespace {
 bool ShowsWindows(const std::string& commandLine) {
   const std::string letter = veloria::ModeLetter(commandLine);
   return commandLine.empty() || letter == "S" || letter == "P";
+}
+
+// The screensaver (/s and the empty command line) runs natively where a Wayland compositor that
+// can show it answers; everything else, and the screensaver elsewhere, goes through X.
+std::unique_ptr<veloria::WaylandConnection> WaylandForScreensaver(const std::string& commandLine) {
+  if (!commandLine.empty() && veloria::ModeLetter(commandLine) != "S") return nullptr;
+  auto wayland = std::make_unique<veloria::WaylandConnection>();
+  if (!wayland->CanShowScreensaver()) return nullptr;
+  return wayland;
 }
 
 }  // namespace
@@ -52,8 +63,9 @@ int main(int argc, char** argv) {
       break;
   }
 
+  const std::unique_ptr<WaylandConnection> wayland = WaylandForScreensaver(start.commandLine);
   XConnection x;
-  if (!x.display() && ShowsWindows(start.commandLine)) {
+  if (!x.display() && !wayland && ShowsWindows(start.commandLine)) {
     ReportMissingDisplay();
     return 1;
   }
@@ -62,7 +74,7 @@ int main(int argc, char** argv) {
   X11User user(x);
   ProfileFile profile;
   PosixFiles files;
-  LinuxModes modes(x, user, files);
+  LinuxModes modes(x, wayland.get(), user, files);
   Settings settings;
   StartupServices services{user, profile, files, modes};
 

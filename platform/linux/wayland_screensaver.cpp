@@ -1,0 +1,51 @@
+#include "platform/linux/wayland_screensaver.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/screensaver_mode.h"
+#include "platform/gst/gst_multimedia.h"
+#include "platform/linux/scene_devices.h"
+#include "platform/soft/soft_device.h"
+#include "platform/wayland/wayland_connection.h"
+
+namespace veloria {
+
+void WaylandProgram::EndNow() {
+  if (!connection_.Lost()) wl_display_flush(connection_.display());
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
+WaylandScreensaver::WaylandScreensaver(WaylandConnection& connection, User& user, Files& files)
+    : connection_(connection), user_(user), files_(files), program_(connection), loop_(connection),
+      forms_(connection, loop_) {
+  // The compositor went away: what can be undone without it is, then the process ends.
+  loop_.OnLost([this] {
+    if (screensaver_) screensaver_->EndWithoutDisplay();
+    program_.EndNow();
+  });
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
+  loop_.OnTerminationRequest([this] {
+    if (screensaver_) screensaver_->CloseForTheSystem();
+    program_.EndNow();
+  });
+}
+
+WaylandScreensaver::~WaylandScreensaver() = default;
+
+void WaylandScreensaver::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
+  screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
+      {forms_, loop_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
+       [](Form& window) {
+         auto& form = dynamic_cast<WaylandForm&>(window);
+         return soft::CreateSoftDirectX8([&form](const Image& frame) { form.ShowFrame(frame); });
+       },
+       GlowSprite()},
+      user_});
+  screensaver_->LoadHostWindow(settings, modeLetter);
+}
+
+void WaylandScreensaver::RunEventLoop() { loop_.Run(); }
+
+}  // namespace veloria

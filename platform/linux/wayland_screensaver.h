@@ -1,0 +1,52 @@
+// Screensaver mode on a Wayland compositor: the forms, the event loop and the end of the program
+// of platform/wayland wired to the screensaver's windows; the scene draws with the software device
+// into the scene form's shared-memory frames.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/forms.h"
+#include "platform/posix/clock_posix.h"
+#include "platform/wayland/wayland_event_loop.h"
+#include "platform/wayland/wayland_forms.h"
+
+namespace veloria {
+
+class Files;
+class ScreensaverMode;
+class User;
+class WaylandConnection;
+struct Settings;
+
+// Ending at once on Wayland: what was asked of the compositor is sent, then the process ends
+// without running any closing handler.
+class WaylandProgram final : public Program {
+ public:
+  explicit WaylandProgram(WaylandConnection& connection) : connection_(connection) {}
+  [[noreturn]] void EndNow() override;
+
+ private:
+  WaylandConnection& connection_;
+};
+
+class WaylandScreensaver {
+ public:
+  WaylandScreensaver(WaylandConnection& connection, User& user, Files& files);
+  ~WaylandScreensaver();
+  void LoadHostWindow(Settings& settings, const std::string& modeLetter);
+  // Delivers events and timer ticks until the program ends.
+  [[noreturn]] void RunEventLoop();
+
+ private:
+  WaylandConnection& connection_;
+  User& user_;
+  Files& files_;
+  WaylandProgram program_;
+  WaylandEventLoop loop_;
+  WaylandForms forms_;
+  PosixClock clock_;
+  std::unique_ptr<ScreensaverMode> screensaver_;
+};
+
+}  // namespace veloria
