@@ -1,11 +1,16 @@
 #include "platform/gtk/gtk_screen.h"
 
+#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 
 #include <algorithm>
 
 namespace veloria {
 namespace {
+
+// Only an X server lets a client put windows where it likes: elsewhere (Wayland) the screen
+// outside our own windows is the compositor's, and global pointer positions are not told.
+bool PlacesFreeWindows(GdkDisplay* display) { return display && GDK_IS_X11_DISPLAY(display); }
 
 GdkDevice* Pointer() {
   GdkDisplay* display = gdk_display_get_default();
@@ -71,6 +76,15 @@ std::optional<ScreenPoint> GtkScreen::CursorPos() {
   GdkDevice* pointer = Pointer();
   if (!pointer) return std::nullopt;
   int x = 0, y = 0;
+  if (!PlacesFreeWindows(gdk_display_get_default())) {
+    // Only the window the pointer is in, and the place in it, are known; the pointer over another
+    // program's window has no position for us (GDK keeps the last one inside ours).
+    GdkWindow* under = gdk_device_get_window_at_position(pointer, &x, &y);
+    if (!under) return std::nullopt;
+    int originX = 0, originY = 0;
+    KnownOrigin(under, originX, originY);
+    return ScreenPoint{originX + x, originY + y};
+  }
   gdk_device_get_position(pointer, nullptr, &x, &y);
   return ScreenPoint{x, y};
 }
@@ -115,7 +129,9 @@ ScreenSize GtkScreen::Size() {
 }
 
 void GtkScreen::DrawAnimatedRects(WindowId, int, const ScreenRect& from, const ScreenRect& to) {
-  if (!gdk_display_get_default()) return;
+  // Where there is no place for an outline outside the dialog, none is drawn (as Wine's zoom
+  // draws none): a popup without a parent would become a window of its own.
+  if (!PlacesFreeWindows(gdk_display_get_default())) return;
   GtkWidget* popup = gtk_window_new(GTK_WINDOW_POPUP);
   gtk_widget_set_app_paintable(popup, TRUE);
   g_signal_connect(popup, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {

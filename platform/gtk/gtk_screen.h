@@ -1,5 +1,6 @@
 // The screen on GTK: the pointer of the default seat, the program's own windows under a point,
-// window frames, a rectangle zoom drawn with a shaped popup, and the busy pointer.
+// window frames, a rectangle zoom drawn with a shaped popup (on X only), and the busy pointer. On
+// Wayland the pointer has a position only while it is over one of the program's windows.
 #pragma once
 
 #include "platform/screen.h"

@@ -22,7 +22,7 @@ int RunHackModeOnX(const LinuxStart& start) {
   XConnection x;
   Display* display = x.display();
   if (!display) {
-    ReportMissingDisplay();
+    ReportXOnlyModeWithoutX(XOnlyMode::Hack);
     return 1;
   }
   // An X error (the window destroyed under us) fails that one request; it never ends the program.

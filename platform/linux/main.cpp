@@ -17,17 +17,18 @@
 #include "platform/linux/usage.h"
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
+#include "platform/posix/user_posix.h"
 #include "platform/wayland/wayland_connection.h"
 #include "platform/x11/user_x11.h"
 #include "settings/settings.h"
 
 namespace {
 
-// The screensaver and the preview show X windows; the settings dialog asks GTK for its display
-// itself, and the other command lines end at once and need no screen.
+// The screensaver shows X windows; the settings dialog asks GTK for its display itself, the
+// preview needs X for itself, and the other command lines end at once and need no screen.
 bool ShowsWindows(const std::string& commandLine) {
   const std::string letter = veloria::ModeLetter(commandLine);
-  return commandLine.empty() || letter == "S" || letter == "P";
+  return commandLine.empty() || letter == "S";
 }
 
 // The screensaver (/s and the empty command line) runs natively where a Wayland compositor that
@@ -65,13 +66,20 @@ int main(int argc, char** argv) {
 
   const std::unique_ptr<WaylandConnection> wayland = WaylandForScreensaver(start.commandLine);
   XConnection x;
+  if (!x.display() && ModeLetter(start.commandLine) == "P") {
+    ReportXOnlyModeWithoutX(XOnlyMode::Preview);
+    return 1;
+  }
   if (!x.display() && !wayland && ShowsWindows(start.commandLine)) {
     ReportMissingDisplay();
     return 1;
   }
   // An X error (a window that vanished under us) fails that one request; it never ends the program.
   if (x.display()) XSetErrorHandler(IgnoreXError);
-  X11User user(x);
+  // Without an X display no window can be looked up by its title: the lock is the only mark.
+  X11User x11User(x);
+  PosixUser lockUser(RuntimeFolder());
+  User& user = x.display() ? static_cast<User&>(x11User) : lockUser;
   ProfileFile profile;
   PosixFiles files;
   LinuxModes modes(x, wayland.get(), user, files);

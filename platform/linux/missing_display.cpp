@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace veloria {
 namespace {
@@ -26,6 +27,17 @@ void ReportMissingDisplay(DisplaysTried tried) {
     std::fprintf(stderr, "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
   else
     std::fprintf(stderr, "veloria: cannot open a display: DISPLAY is not set\n");
+}
+
+void ReportXOnlyModeWithoutX(XOnlyMode mode) {
+  const char* what = mode == XOnlyMode::Hack ? "hack mode draws into the screensaver daemon's X window"
+                                             : "the preview (/p) draws inside another program's X window";
+  const char* x = NonEmptyVariable("DISPLAY");
+  const std::string missing = x ? std::string("cannot open display \"") + x + "\"" : "DISPLAY is not set";
+  const char* why = !NonEmptyVariable("WAYLAND_DISPLAY") ? ""
+                    : mode == XOnlyMode::Hack       ? " (Wayland has no such daemon window)"
+                                                    : " (on Wayland no program draws in another's windows)";
+  std::fprintf(stderr, "veloria: %s and needs an X display: %s%s\n", what, missing.c_str(), why);
 }
 
 }  // namespace veloria

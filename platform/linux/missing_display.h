@@ -10,4 +10,10 @@ enum class DisplaysTried { X, XOrWayland };
 // On standard error: the display that could not be opened, or which variable is not set.
 void ReportMissingDisplay(DisplaysTried tried = DisplaysTried::X);
 
+// The modes that draw into an X window another program made, which have no meaning elsewhere.
+enum class XOnlyMode { Hack, Preview };
+
+// On standard error, one line: the mode needs an X display, and why there is none.
+void ReportXOnlyModeWithoutX(XOnlyMode mode);
+
 }  // namespace veloria
