@@ -1,0 +1,159 @@
+// Screensaver mode on a headless sway with no X display: "veloria /s" as a native Wayland client,
+// seen through screenshots of each output and driven by the tests' input client.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/light_measures.h"
+#include "tests/support/process.h"
+#include "tests/support/sway_session.h"
+
+namespace veloria {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr int kWidth = 1024, kHeight = 768;
+constexpr std::uint32_t kDesktop = 0x3366CC;  // the outputs' background and the witness window
+// A key ends the screensaver within 1 s and an added output is covered within 1 s; the build with
+// the sanitizers runs several times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kWithinASecond = 5s;
+#else
+constexpr auto kWithinASecond = 1s;
+#endif
+constexpr auto kIntroAndSceneWithin = 30s;
+
+bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
+bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
+
+double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is) {
+  size_t count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) count += is(image.at(x, y));
+  return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
+}
+
+// The halves sliding apart: in rows all the way down, the desktop at both edges and between them a
+// black gap wider than any step of the crack (3 to 7 pixels a row) could draw.
+bool IsSlideFrame(const Image& shot) {
+  for (int y = 0; y < shot.height; y += 16) {
+    if (!IsDesktop(shot.at(0, y)) || !IsDesktop(shot.at(shot.width - 1, y))) return false;
+    int run = 0, longest = 0;
+    for (int x = 0; x < shot.width; ++x) {
+      run = IsBlack(shot.at(x, y)) ? run + 1 : 0;
+      longest = std::max(longest, run);
+    }
+    if (longest < 16) return false;
+  }
+  return true;
+}
+
+bool IsLightsWhereTheDesktopWas(const Image& shot) { return testing::LightsShown(shot) && Share(shot, IsDesktop) < 0.001; }
+bool IsAllBlack(const Image& shot) { return Share(shot, IsBlack) == 1.0; }
+
+class ScreensaverOnSway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(sway_.ready()) << sway_.failure();
+    // The program's folder, where the sprite file goes, is the user's that sway runs as.
+    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-on-sway");
+    folder_ = fs::path(program_).parent_path();
+    ASSERT_EQ(chown(folder_.c_str(), sway_.user(), sway_.user()), 0);
+    ASSERT_EQ(chown(program_.c_str(), sway_.user(), sway_.user()), 0);
+    sprite_ = folder_ / "Veloria.bmp";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::optional<Image> Shot(const std::string& output) { return sway_.Screenshot(output); }
+  bool OutputShows(const std::string& output, const std::function<bool(const Image&)>& is,
+                   std::chrono::milliseconds within) {
+    return testing::Eventually(
+        [&] {
+          const std::optional<Image> shot = Shot(output);
+          return shot && is(*shot);
+        },
+        within);
+  }
+  std::unique_ptr<testing::Process> StartScreensaver(const std::vector<std::string>& environment = {}) {
+    return sway_.Start(program_, {"/s"}, environment, (folder_ / "veloria.log").string());
+  }
+
+  testing::SwaySession sway_{{.background = kDesktop, .width = kWidth, .height = kHeight}};
+  std::string program_;
+  fs::path folder_, sprite_;
+};
+
+TEST_F(ScreensaverOnSway, SlidesTheDesktopApartThenLightsTheFirstOutputWhileTheSecondIsBlack) {
+  ASSERT_EQ(sway_.AddOutput(800, 600, kWidth, 0), "HEADLESS-2");
+  const auto saver = StartScreensaver();
+  // Screenshots as fast as they come until the lights are there.
+  int slideFrames = 0;
+  std::optional<Image> shot;
+  const auto giveUp = std::chrono::steady_clock::now() + kIntroAndSceneWithin;
+  while (std::chrono::steady_clock::now() < giveUp) {
+    shot = Shot("HEADLESS-1");
+    if (!shot) continue;
+    if (IsLightsWhereTheDesktopWas(*shot)) break;
+    slideFrames += IsSlideFrame(*shot);
+  }
+  ASSERT_TRUE(shot && IsLightsWhereTheDesktopWas(*shot)) << "no lights on the first output";
+  EXPECT_GT(slideFrames, 0) << "no screenshot caught the desktop's halves sliding apart";
+  EXPECT_TRUE(fs::exists(sprite_)) << "the glow sprite beside the program while the scene runs";
+  const std::optional<Image> second = Shot("HEADLESS-2");
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(IsAllBlack(*second)) << "the second output is covered with black";
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(ScreensaverOnSway, AnyKeyOrButtonEndsItAndReachesNoOtherWindow) {
+  struct Case {
+    const char* name;
+    std::function<bool(testing::WaylandInput&)> press;
+  };
+  for (const Case& c : {Case{"key", [](testing::WaylandInput& input) { return input.Key("a"); }},
+                        Case{"click", [](testing::WaylandInput& input) { return input.Click(); }}}) {
+    SCOPED_TRACE(c.name);
+    testing::WaylandInput input(sway_);
+    ASSERT_TRUE(input.ready());
+    ASSERT_TRUE(input.OpenWitness(kDesktop));
+    ASSERT_TRUE(input.MoveTo(kWidth / 2, kHeight / 2));
+    ASSERT_TRUE(input.WitnessReceived());  // what came before the screensaver
+    const auto saver = StartScreensaver();
+    ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+    ASSERT_TRUE(c.press(input));
+    EXPECT_TRUE(saver->WaitForExit(kWithinASecond).has_value()) << "still running after the " << c.name;
+    EXPECT_FALSE(fs::exists(sprite_)) << "the sprite file is deleted";
+    const std::optional<std::string> received = input.WitnessReceived();
+    ASSERT_TRUE(received);
+    EXPECT_EQ(received->find("key:"), std::string::npos) << *received;
+    EXPECT_EQ(received->find("button:"), std::string::npos) << *received;
+  }
+}
+
+TEST_F(ScreensaverOnSway, AnOutputAddedWhileItRunsTurnsBlack) {
+  const auto saver = StartScreensaver();
+  ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+  const std::string added = sway_.AddOutput(640, 480, kWidth, 0);
+  ASSERT_FALSE(added.empty());
+  EXPECT_TRUE(OutputShows(added, IsAllBlack, kWithinASecond)) << added << " is not covered";
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(ScreensaverOnSway, TheOutputNamedByTheVariableShowsTheLights) {
+  ASSERT_EQ(sway_.AddOutput(800, 600, kWidth, 0), "HEADLESS-2");
+  const auto saver = StartScreensaver({"VELORIA_OUTPUT=HEADLESS-2"});
+  ASSERT_TRUE(OutputShows("HEADLESS-2", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+  EXPECT_TRUE(OutputShows("HEADLESS-1", IsAllBlack, kWithinASecond));
+}
+
+}  // namespace
+}  // namespace veloria
