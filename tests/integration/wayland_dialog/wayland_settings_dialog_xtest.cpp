@@ -144,6 +144,11 @@ TEST_F(SettingsDialogOnSway, TheHoverLookEndsWhenThePointerLeavesTheDialog) {
   const std::unique_ptr<testing::Process> dialog = StartDialog();
   const std::optional<Placement> placement = WaitForDialog();
   ASSERT_TRUE(placement);
+  // The dialog has the keyboard: a key goes nowhere else.
+  ASSERT_TRUE(input_.Key("Tab"));
+  const std::optional<std::string> received = input_.WitnessReceived();
+  ASSERT_TRUE(received);
+  EXPECT_EQ(received->find("key:"), std::string::npos) << *received;
   const auto cancelEdge = [&]() -> std::optional<std::vector<std::uint8_t>> {
     const std::optional<Image> area = ClientArea(*placement);
     if (!area) return std::nullopt;
