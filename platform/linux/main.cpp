@@ -24,8 +24,8 @@
 
 namespace {
 
-// The screensaver shows X windows; the settings dialog asks GTK for its display itself, the
-// preview needs X for itself, and the other command lines end at once and need no screen.
+// The screensaver shows X or Wayland windows; the settings dialog asks GTK for its display itself,
+// the preview needs X for itself, and the other command lines end at once and need no screen.
 bool ShowsWindows(const std::string& commandLine) {
   const std::string letter = veloria::ModeLetter(commandLine);
   return commandLine.empty() || letter == "S";
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (!x.display() && !wayland && ShowsWindows(start.commandLine)) {
-    ReportMissingDisplay();
+    ReportMissingDisplay(DisplaysTried::XOrWayland);
     return 1;
   }
   // An X error (a window that vanished under us) fails that one request; it never ends the program.

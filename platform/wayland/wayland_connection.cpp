@@ -57,6 +57,10 @@ void OutputDone(void* data, wl_output*) {
 WaylandConnection::WaylandConnection() {
   const char* name = std::getenv("WAYLAND_DISPLAY");
   if (!name || !*name) return;  // libwayland would try "wayland-0" by itself
+  // A relative name lies in $XDG_RUNTIME_DIR: without it there is nothing to find (and libwayland
+  // would print its own complaint).
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (name[0] != '/' && (!runtime || !*runtime)) return;
   display_ = wl_display_connect(name);
   if (!display_) return;
   static const wl_registry_listener registryListener = {Global, GlobalRemove};
