@@ -45,6 +45,7 @@ std::unique_ptr<veloria::WaylandConnection> WaylandForScreensaver(const std::str
 int main(int argc, char** argv) {
   using namespace veloria;
   if (argc == 3 && std::string_view(argv[1]) == kReportGlRendererOption) ReportGlRenderer(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == kReportWaylandGlRendererOption) ReportWaylandGlRenderer(argv[2]);
   const LinuxStart start = ReadLinuxStart(std::vector<std::string>(argv + 1, argv + argc),
                                           std::getenv("XSCREENSAVER_WINDOW"));
   switch (start.kind) {

@@ -6,7 +6,9 @@
 #include "app/screensaver_mode.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/linux/scene_devices.h"
+#include "platform/gl/gl_device.h"
 #include "platform/soft/soft_device.h"
+#include "platform/wayland/egl_window.h"
 #include "platform/wayland/wayland_connection.h"
 
 namespace veloria {
@@ -37,13 +39,24 @@ WaylandScreensaver::~WaylandScreensaver() = default;
 void WaylandScreensaver::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
       {forms_, loop_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
-       [](Form& window) {
-         auto& form = dynamic_cast<WaylandForm&>(window);
-         return soft::CreateSoftDirectX8([&form](const Image& frame) { form.ShowFrame(frame); });
-       },
+       [this](Form& window) { return SceneDirectX(dynamic_cast<WaylandForm&>(window)); },
        GlowSprite()},
       user_});
   screensaver_->LoadHostWindow(settings, modeLetter);
+}
+
+std::shared_ptr<d3d::DirectX8> WaylandScreensaver::SceneDirectX(WaylandForm& form) {
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  if (name && DrawsWithGlOnWayland(name)) {
+    OutputSurface& surface = form.surface();
+    if (auto context = CreateWaylandGlSurface(connection_.display(), surface.surface(), form.Canvas().Width(),
+                                              form.Canvas().Height()))
+      if (auto root = gl::CreateGlDirectX8(std::move(context))) {
+        surface.HandOverToGl();
+        return root;
+      }
+  }
+  return soft::CreateSoftDirectX8([&form](const Image& frame) { form.ShowFrame(frame); });
 }
 
 void WaylandScreensaver::RunEventLoop() { loop_.Run(); }

@@ -1,11 +1,13 @@
 // Screensaver mode on a Wayland compositor: the forms, the event loop and the end of the program
-// of platform/wayland wired to the screensaver's windows; the scene draws with the software device
-// into the scene form's shared-memory frames.
+// of platform/wayland wired to the screensaver's windows. The scene draws with GL through
+// wayland-egl where DrawsWithGlOnWayland says so, else with the software device into the scene
+// form's shared-memory frames.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "platform/d3d8.h"
 #include "platform/forms.h"
 #include "platform/posix/clock_posix.h"
 #include "platform/wayland/wayland_event_loop.h"
@@ -39,6 +41,8 @@ class WaylandScreensaver {
   [[noreturn]] void RunEventLoop();
 
  private:
+  std::shared_ptr<d3d::DirectX8> SceneDirectX(WaylandForm& form);
+
   WaylandConnection& connection_;
   User& user_;
   Files& files_;

@@ -6,9 +6,11 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/light_measures.h"
@@ -146,6 +148,27 @@ TEST_F(ScreensaverOnSway, AnOutputAddedWhileItRunsTurnsBlack) {
   ASSERT_FALSE(added.empty());
   EXPECT_TRUE(OutputShows(added, IsAllBlack, kWithinASecond)) << added << " is not covered";
   EXPECT_TRUE(saver->Running());
+}
+
+// Whether the process has loaded a GL driver (Mesa's DRI drivers and gallium); the software device
+// never does.
+bool LoadsAGlDriver(pid_t pid) {
+  std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+  for (std::string line; std::getline(maps, line);)
+    if (line.find("_dri.so") != std::string::npos || line.find("libgallium") != std::string::npos) return true;
+  return false;
+}
+
+TEST_F(ScreensaverOnSway, TheSceneDrawsWithTheDeviceAskedFor) {
+  for (const auto& [device, gl] : {std::pair{"gl", true}, {"software", false}}) {
+    SCOPED_TRACE(device);
+    const auto saver = StartScreensaver({std::string("VELORIA_DEVICE=") + device});
+    ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+    EXPECT_EQ(LoadsAGlDriver(saver->pid()), gl);
+    saver->Signal(SIGTERM);
+    ASSERT_TRUE(saver->WaitForExit(kWithinASecond).has_value());
+    EXPECT_FALSE(fs::exists(sprite_)) << "the sprite file is deleted when the system ends it";
+  }
 }
 
 TEST_F(ScreensaverOnSway, TheOutputNamedByTheVariableShowsTheLights) {
