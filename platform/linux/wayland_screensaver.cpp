@@ -22,10 +22,12 @@ void WaylandProgram::EndNow() {
 WaylandScreensaver::WaylandScreensaver(WaylandConnection& connection, User& user, Files& files)
     : connection_(connection), user_(user), files_(files), program_(connection), loop_(connection),
       forms_(connection, loop_) {
-  // The compositor went away: what can be undone without it is, then the process ends.
+  // The compositor went away: what can be undone without it is, then the process ends (status 1,
+  // as when the X server goes).
   loop_.OnLost([this] {
     if (screensaver_) screensaver_->EndWithoutDisplay();
-    program_.EndNow();
+    std::fflush(nullptr);
+    std::_Exit(1);
   });
   // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
   loop_.OnTerminationRequest([this] {

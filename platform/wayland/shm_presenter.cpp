@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <cstring>
 
 #include "platform/wayland/memory_picture.h"
 
@@ -30,8 +29,12 @@ bool ShmPresenter::Present(const MemoryPicture& picture) {
     Drop(buffer);
     if (!Make(buffer, width, height)) return false;  // made anew next time
   }
+  // The unused top byte set, so that a compositor or screenshot tool that reads the buffer as
+  // ARGB sees it opaque.
   auto* words = static_cast<std::uint32_t*>(buffer.memory);
-  std::memcpy(words, picture.Row(0), buffer.bytes);
+  const std::uint32_t* from = picture.Row(0);
+  const std::size_t count = buffer.bytes / sizeof(std::uint32_t);
+  for (std::size_t i = 0; i < count; ++i) words[i] = from[i] | 0xFF000000u;
   wl_surface_attach(surface_, buffer.buffer, 0, 0);
   wl_surface_damage_buffer(surface_, 0, 0, width, height);
   static const wl_callback_listener frameListener = {FrameDone};

@@ -171,6 +171,18 @@ TEST_F(ScreensaverOnSway, TheSceneDrawsWithTheDeviceAskedFor) {
   }
 }
 
+TEST_F(ScreensaverOnSway, TheCompositorGoingAwayEndsItWithoutTheSpriteFile) {
+  const auto saver = StartScreensaver();
+  ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+  ASSERT_TRUE(fs::exists(sprite_));
+  int status = -1;
+  sway_.Message({"exit"}, status);
+  const std::optional<int> ended = saver->WaitForExit(kIntroAndSceneWithin);
+  ASSERT_TRUE(ended.has_value()) << "still running without its compositor";
+  EXPECT_EQ(*ended, 1);
+  EXPECT_FALSE(fs::exists(sprite_));
+}
+
 TEST_F(ScreensaverOnSway, TheOutputNamedByTheVariableShowsTheLights) {
   ASSERT_EQ(sway_.AddOutput(800, 600, kWidth, 0), "HEADLESS-2");
   const auto saver = StartScreensaver({"VELORIA_OUTPUT=HEADLESS-2"});
