@@ -3,19 +3,12 @@
 # as root, since sway refuses root) with no X display, measured over N seconds once the scene runs:
 # the share of one core it uses (utime + stime from /proc), and in a second run the frames it
 # commits a second (wl_surface.commit requests in libwayland's WAYLAND_DEBUG trace, which costs CPU
-# of its own). The software device unless
-# VELORIA_DEVICE says otherwise. Builds the Linux program (preset linux) unless a program is given.
+# of its own). The device as the program chooses it (VELORIA_DEVICE passed on). Builds the Linux
+# program (preset linux) unless a program is given.
 #   bench/wayland_screensaver.sh [--seconds N] [path/to/veloria]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=10
-if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
-program=${1:-}
-if [ -z "$program" ]; then
-  cmake --preset linux >/dev/null
-  cmake --build --preset linux --target veloria >/dev/null
-  program=build/veloria
-fi
+source bench/measured_program.sh "$@"
 
 work=$(mktemp -d)
 trap 'kill ${saver:-} ${sway:-} 2>/dev/null || true; rm -rf "$work"' EXIT

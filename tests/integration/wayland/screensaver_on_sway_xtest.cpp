@@ -35,14 +35,8 @@ constexpr auto kWithinASecond = 1s;
 constexpr auto kIntroAndSceneWithin = 30s;
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
-bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
-
-double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is) {
-  size_t count = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) count += is(image.at(x, y));
-  return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
-}
+using testing::IsBlack;
+using testing::Share;
 
 // The halves sliding apart: in rows all the way down, the desktop at both edges and between them a
 // black gap wider than any step of the crack (3 to 7 pixels a row) could draw.
@@ -67,10 +61,9 @@ class ScreensaverOnSway : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(sway_.ready()) << sway_.failure();
     // The program's folder, where the sprite file goes, is the user's that sway runs as.
-    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-on-sway");
+    program_ = sway_.CopyForUser(VELORIA_PROGRAM, "veloria-on-sway");
+    ASSERT_FALSE(program_.empty());
     folder_ = fs::path(program_).parent_path();
-    ASSERT_EQ(chown(folder_.c_str(), sway_.user(), sway_.user()), 0);
-    ASSERT_EQ(chown(program_.c_str(), sway_.user(), sway_.user()), 0);
     sprite_ = folder_ / "Veloria.bmp";
   }
   void TearDown() override { fs::remove_all(folder_); }

@@ -1,7 +1,6 @@
 // The screensaver started by swayidle on a headless sway, as the README tells users to set it up:
 // `swayidle -w timeout N 'veloria /s'`, and kept away by an idle inhibitor on another window.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -25,10 +24,10 @@ class SwayidleStartsTheScreensaver : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(sway_.ready()) << sway_.failure();
-    program_ = testing::CopyIntoNewFolder(VELORIA_PROGRAM, "veloria-swayidle");
+    // The program's folder, where the sprite file goes, is the user's that sway runs as.
+    program_ = sway_.CopyForUser(VELORIA_PROGRAM, "veloria-swayidle");
+    ASSERT_FALSE(program_.empty());
     folder_ = fs::path(program_).parent_path();
-    ASSERT_EQ(chown(folder_.c_str(), sway_.user(), sway_.user()), 0);
-    ASSERT_EQ(chown(program_.c_str(), sway_.user(), sway_.user()), 0);
     started_ = folder_ / "started";
     ASSERT_TRUE(input_.ready());
     ASSERT_TRUE(input_.OpenWitness());
