@@ -29,11 +29,14 @@ WaylandScreensaver::WaylandScreensaver(WaylandConnection& connection, User& user
     std::fflush(nullptr);
     std::_Exit(1);
   });
-  // SIGTERM, SIGINT, SIGHUP and SIGQUIT: the system closes the program's top window.
-  loop_.OnTerminationRequest([this] {
+  // SIGTERM, SIGINT, SIGHUP and SIGQUIT, and the compositor closing our window: the system closes
+  // the program's top window.
+  const auto closeForTheSystem = [this] {
     if (screensaver_) screensaver_->CloseForTheSystem();
     program_.EndNow();
-  });
+  };
+  loop_.OnTerminationRequest(closeForTheSystem);
+  forms_.OnClosedByCompositor(closeForTheSystem);
 }
 
 WaylandScreensaver::~WaylandScreensaver() = default;

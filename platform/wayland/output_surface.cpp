@@ -43,6 +43,8 @@ OutputSurface::OutputSurface(WaylandConnection& connection, WaylandOutput& outpu
     xdg_toplevel_set_app_id(toplevel_, kNamespace);
     xdg_toplevel_set_fullscreen(toplevel_, output.output);
   }
+  // Frames in the output's own pixels: on a scaled output the compositor does not stretch them.
+  wl_surface_set_buffer_scale(surface_, output.scale);
   wl_surface_commit(surface_);  // the first commit, without a buffer, asks for the configure
 }
 
@@ -66,18 +68,18 @@ void OutputSurface::Withdraw() {
   wl_surface_commit(surface_);
 }
 
-void OutputSurface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial,
-                                   std::uint32_t width, std::uint32_t height) {
-  auto* self = static_cast<OutputSurface*>(data);
+void OutputSurface::LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t,
+                                   std::uint32_t) {
+  // The size is the output's, anchored as the surface is: its frames are the output's size.
   zwlr_layer_surface_v1_ack_configure(layer, serial);
-  self->width_ = static_cast<int>(width);
-  self->height_ = static_cast<int>(height);
-  self->configured_ = true;
+  static_cast<OutputSurface*>(data)->configured_ = true;
 }
 
 void OutputSurface::LayerClosed(void* data, zwlr_layer_surface_v1*) {
   // The output went away or the compositor took the surface back: nothing more is drawn on it.
-  static_cast<OutputSurface*>(data)->withdrawn_ = true;
+  auto* self = static_cast<OutputSurface*>(data);
+  self->withdrawn_ = true;
+  self->closed_ = true;
 }
 
 void OutputSurface::SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial) {
@@ -85,12 +87,6 @@ void OutputSurface::SurfaceConfigure(void* data, xdg_surface* surface, std::uint
   static_cast<OutputSurface*>(data)->configured_ = true;
 }
 
-void OutputSurface::ToplevelConfigure(void* data, xdg_toplevel*, std::int32_t width, std::int32_t height, wl_array*) {
-  auto* self = static_cast<OutputSurface*>(data);
-  self->width_ = width;
-  self->height_ = height;
-}
-
-void OutputSurface::ToplevelClose(void*, xdg_toplevel*) {}  // only a key or a button ends the screensaver
+void OutputSurface::ToplevelClose(void* data, xdg_toplevel*) { static_cast<OutputSurface*>(data)->closed_ = true; }
 
 }  // namespace veloria

@@ -32,10 +32,9 @@ class OutputSurface {
 
   // The first configure has come: frames may go.
   bool Configured() const { return configured_; }
-  // The size the compositor gave; 0 where it leaves it to the client.
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  // Shows the picture when a frame can go (configured, the last frame shown, a buffer free);
+  // The compositor took the surface back (its output went) or asked the window to close.
+  bool ClosedByCompositor() const { return closed_; }
+  // Shows the picture (in the output's pixels: the buffer scale is the output's) when a frame can go (configured, the last frame shown, a buffer free);
   // true when it went.
   bool Present(const MemoryPicture& picture);
   // Takes the surface off the screen for good.
@@ -46,12 +45,11 @@ class OutputSurface {
   void HandOverToGl() { gl_ = true; }
 
  private:
-  static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t width,
-                             std::uint32_t height);
+  static void LayerConfigure(void* data, zwlr_layer_surface_v1* layer, std::uint32_t serial, std::uint32_t,
+                             std::uint32_t);
   static void LayerClosed(void* data, zwlr_layer_surface_v1* layer);
   static void SurfaceConfigure(void* data, xdg_surface* surface, std::uint32_t serial);
-  static void ToplevelConfigure(void* data, xdg_toplevel* toplevel, std::int32_t width, std::int32_t height,
-                                wl_array* states);
+  static void ToplevelConfigure(void*, xdg_toplevel*, std::int32_t, std::int32_t, wl_array*) {}
   static void ToplevelClose(void* data, xdg_toplevel* toplevel);
 
   wl_surface* surface_;
@@ -59,8 +57,7 @@ class OutputSurface {
   xdg_surface* xdgSurface_ = nullptr;
   xdg_toplevel* toplevel_ = nullptr;
   std::unique_ptr<ShmPresenter> presenter_;
-  int width_ = 0, height_ = 0;
-  bool configured_ = false, withdrawn_ = false, gl_ = false;
+  bool configured_ = false, withdrawn_ = false, gl_ = false, closed_ = false;
 };
 
 }  // namespace veloria

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/wayland/output_choice.h"
 #include "platform/wayland/screencopy.h"
@@ -81,7 +82,7 @@ WaylandOutput* WaylandForms::Chosen() {
 ScreenArea WaylandForms::PrimaryScreen() {
   const WaylandOutput* output = Chosen();
   if (!output) return {};
-  return {0, 0, output->width / output->scale, output->height / output->scale};
+  return {0, 0, output->width, output->height};
 }
 
 int WaylandForms::RefreshRate() {
@@ -119,6 +120,12 @@ void WaylandForms::Cover(WaylandOutput& output) {
 }
 
 void WaylandForms::PresentAll() {
+  for (WaylandForm* form : shown_)
+    if (form->surface().ClosedByCompositor() && onClosed_) {
+      const auto handler = std::exchange(onClosed_, nullptr);  // once
+      handler();
+      return;
+    }
   for (WaylandForm* form : shown_) form->Present();
   // The form shown last hides those under it once it is on screen: the compositor need not stack
   // surfaces of one layer in any order.
@@ -127,10 +134,7 @@ void WaylandForms::PresentAll() {
       if (form != shown_.back()) form->surface().Withdraw();
   for (auto& cover : covers_) {
     if (cover.shown || !cover.surface->Configured()) continue;
-    // The configured size, or the output's where the compositor leaves it to us.
-    const int width = cover.surface->Width() > 0 ? cover.surface->Width() : cover.output->width;
-    const int height = cover.surface->Height() > 0 ? cover.surface->Height() : cover.output->height;
-    cover.black.Resize(std::max(width, 1), std::max(height, 1));
+    cover.black.Resize(std::max(cover.output->width, 1), std::max(cover.output->height, 1));
     cover.shown = cover.surface->Present(cover.black);
   }
 }

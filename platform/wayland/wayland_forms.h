@@ -65,6 +65,9 @@ class WaylandForms final : public Forms {
   void CopyDesktop(Surface& picture, int x, int y, int width, int height) override;
 
   WaylandConnection& connection() { return connection_; }
+  // Runs once when the compositor closes a shown form's surface (its output went, or a close was
+  // asked of the window), as when the system closes the program's window.
+  void OnClosedByCompositor(std::function<void()> handler) { onClosed_ = std::move(handler); }
   void Shown(WaylandForm& form);
   void Gone(WaylandForm& form);
 
@@ -84,6 +87,7 @@ class WaylandForms final : public Forms {
   WaylandOutput* chosen_ = nullptr;
   std::vector<WaylandForm*> shown_;  // bottom to top
   std::vector<struct Cover> covers_;
+  std::function<void()> onClosed_;
 };
 
 }  // namespace veloria
