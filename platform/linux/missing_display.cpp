@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <string>
 
 namespace veloria {
 namespace {
@@ -30,14 +29,14 @@ void ReportMissingDisplay(DisplaysTried tried) {
 }
 
 void ReportXOnlyModeWithoutX(XOnlyMode mode) {
+  // An X display named but out of reach is told as for any other start.
+  if (NonEmptyVariable("DISPLAY")) return ReportMissingDisplay(DisplaysTried::X);
   const char* what = mode == XOnlyMode::Hack ? "hack mode draws into the screensaver daemon's X window"
                                              : "the preview (/p) draws inside another program's X window";
-  const char* x = NonEmptyVariable("DISPLAY");
-  const std::string missing = x ? std::string("cannot open display \"") + x + "\"" : "DISPLAY is not set";
   const char* why = !NonEmptyVariable("WAYLAND_DISPLAY") ? ""
                     : mode == XOnlyMode::Hack       ? " (Wayland has no such daemon window)"
                                                     : " (on Wayland no program draws in another's windows)";
-  std::fprintf(stderr, "veloria: %s and needs an X display: %s%s\n", what, missing.c_str(), why);
+  std::fprintf(stderr, "veloria: %s and needs an X display, but DISPLAY is not set%s\n", what, why);
 }
 
 }  // namespace veloria

@@ -13,7 +13,8 @@ void ReportMissingDisplay(DisplaysTried tried = DisplaysTried::X);
 // The modes that draw into an X window another program made, which have no meaning elsewhere.
 enum class XOnlyMode { Hack, Preview };
 
-// On standard error, one line: the mode needs an X display, and why there is none.
+// On standard error, one line: the mode needs an X display, and which one could not be opened or
+// that none is set (and, on Wayland, why it has no meaning there).
 void ReportXOnlyModeWithoutX(XOnlyMode mode);
 
 }  // namespace veloria

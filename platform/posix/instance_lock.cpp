@@ -24,7 +24,8 @@ int OpenLockFile(const std::string& folder) {
   struct stat status {};
   int file = -1;
   if (fstat(directory, &status) == 0 && OwnAndPrivate(status))
-    file = openat(directory, kInstanceLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
+    file =
+        openat(directory, kInstanceLockName, O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
   close(directory);
   if (file >= 0 && (fstat(file, &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != geteuid())) {
     close(file);

@@ -1,6 +1,7 @@
 #include "tests/support/sway_session.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -56,7 +57,8 @@ std::optional<Image> DecodePpm(const std::string& bytes) {
     return std::nullopt;
   in.get();  // the one blank after the header
   Image image(width, height);
-  if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()))) return std::nullopt;
+  if (!in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size())))
+    return std::nullopt;
   return image;
 }
 
@@ -91,8 +93,9 @@ SwaySession::SwaySession(const SwayOptions& options) : user_(geteuid() == 0 ? kN
   config.close();
   if (!failure_.empty()) return;
 
-  std::vector<std::string> command = CommandFor("/usr/bin/sway", {"-c", folder_ + "/config"},
-                                                {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
+  std::vector<std::string> command =
+      CommandFor("/usr/bin/sway", {"-c", folder_ + "/config"},
+                 {"WLR_BACKENDS=headless", "WLR_LIBINPUT_NO_DEVICES=1", "WLR_RENDERER=pixman"});
   const std::string program = command.front();
   command.erase(command.begin());
   sway_ = std::make_unique<Process>(program, command, std::string{}, log_);
@@ -147,8 +150,8 @@ std::vector<std::string> SwaySession::CommandFor(const std::string& program, con
     const std::string id = std::to_string(user_);
     command = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups"};
   }
-  command.insert(command.end(), {"/usr/bin/env", "-i", "HOME=" + home_, "PATH=/usr/bin:/bin", "XDG_RUNTIME_DIR=" + runtimeDir_,
-                                 "WAYLAND_DISPLAY=" + waylandDisplay_});
+  command.insert(command.end(), {"/usr/bin/env", "-i", "HOME=" + home_, "PATH=/usr/bin:/bin",
+                                 "XDG_RUNTIME_DIR=" + runtimeDir_, "WAYLAND_DISPLAY=" + waylandDisplay_});
   if (!swaySocket_.empty()) command.push_back("SWAYSOCK=" + swaySocket_);
   if (withX) command.push_back("DISPLAY=" + xDisplay());
   for (const char* name : {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"})
@@ -260,7 +263,8 @@ std::optional<Image> SwaySession::Screenshot(const std::string& output) {
 
 WindowEvents::WindowEvents(const std::string& swaySocket, const std::string& file) : file_(file) {
   swaymsg_ = std::make_unique<Process>(
-      "/usr/bin/swaymsg", std::vector<std::string>{"-s", swaySocket, "-m", "-r", "-t", "subscribe", "[\"window\", \"tick\"]"},
+      "/usr/bin/swaymsg",
+      std::vector<std::string>{"-s", swaySocket, "-m", "-r", "-t", "subscribe", "[\"window\", \"tick\"]"},
       std::string{}, file);
   // Sway greets each new subscriber to ticks with a first tick: then the subscription stands.
   subscribed_ = Eventually([this] { return ReadWhole(file_).find("\"first\": true") != std::string::npos; },
@@ -270,7 +274,8 @@ WindowEvents::WindowEvents(const std::string& swaySocket, const std::string& fil
 std::vector<WindowEvent> WindowEvents::Events() const {
   int status = -1;
   const std::string text = OutputOf(
-      "/usr/bin/jq -r 'select(.change?) | \"\\(.change) \\(.container.id) \\(.container.app_id // \"-\") \\(.container.name // \"\")\"' " +
+      "/usr/bin/jq -r 'select(.change?) | \"\\(.change) \\(.container.id) \\(.container.app_id // \"-\") "
+      "\\(.container.name // \"\")\"' " +
           Quoted(file_),
       status);
   std::vector<WindowEvent> events;
@@ -287,7 +292,8 @@ std::vector<WindowEvent> WindowEvents::Events() const {
 }
 
 std::unique_ptr<WindowEvents> SwaySession::WatchWindows() {
-  return std::make_unique<WindowEvents>(swaySocket_, folder_ + "/window-events-" + std::to_string(++watches_) + ".json");
+  return std::make_unique<WindowEvents>(swaySocket_,
+                                        folder_ + "/window-events-" + std::to_string(++watches_) + ".json");
 }
 
 WaylandInput::WaylandInput(SwaySession& session) : session_(session) {
@@ -336,6 +342,9 @@ std::string WaylandInput::ReadLine() {
       pending_.erase(0, end + 1);
       return line;
     }
+    // A client that hangs fails the test instead of holding it up to the runner's limit.
+    pollfd readable{fromClient_, POLLIN, 0};
+    if (poll(&readable, 1, 30000) != 1) return "error the input client gave no answer";
     char buffer[512];
     const ssize_t got = read(fromClient_, buffer, sizeof buffer);
     if (got <= 0) return "error the input client ended";
@@ -346,7 +355,8 @@ std::string WaylandInput::ReadLine() {
 std::string WaylandInput::Send(const std::string& line) {
   if (!ready_) return "error the input client did not start";
   const std::string text = line + "\n";
-  if (write(toClient_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "error the input client ended";
+  if (write(toClient_, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
+    return "error the input client ended";
   return ReadLine();
 }
 

@@ -17,6 +17,8 @@
 
 namespace veloria::testing {
 
+// Sway's configuration: the options below, no bar, and the keyboard focus kept where it is when
+// the pointer moves ("focus_follows_mouse no"; extraConfig can say otherwise).
 struct SwayOptions {
   std::uint32_t background = 0x203040;  // the outputs' solid colour, 0xRRGGBB
   int width = 1024, height = 768;       // the first output, HEADLESS-1
@@ -122,7 +124,7 @@ class WaylandInput {
   // One command line of the client; its answer ("ok ..." or "error ..."), "error ..." when it ended.
   std::string Send(const std::string& line);
 
-  // The pointer to (x, y) of the layout; a click or key there.
+  // The pointer to (x, y) of the outputs' layout (which starts at (0, 0)); a click or key there.
   bool MoveTo(int x, int y);
   bool Click(const std::string& button = "left");
   bool Key(const std::string& chord);  // e.g. "Return", "alt+F4", "a"

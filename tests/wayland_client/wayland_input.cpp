@@ -54,16 +54,22 @@ T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uin
 void OnGlobal(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
   auto* g = static_cast<Globals*>(data);
   const std::string which = interface;
-  if (which == wl_compositor_interface.name) g->compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
+  if (which == wl_compositor_interface.name)
+    g->compositor = Bind<wl_compositor>(registry, name, &wl_compositor_interface, version, 4);
   if (which == wl_shm_interface.name) g->shm = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
-  if (which == wl_seat_interface.name && !g->seat) g->seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
-  if (which == xdg_wm_base_interface.name) g->wmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
+  if (which == wl_seat_interface.name && !g->seat)
+    g->seat = Bind<wl_seat>(registry, name, &wl_seat_interface, version, 5);
+  if (which == xdg_wm_base_interface.name)
+    g->wmBase = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
   if (which == zwp_virtual_keyboard_manager_v1_interface.name)
-    g->keyboardManager = Bind<zwp_virtual_keyboard_manager_v1>(registry, name, &zwp_virtual_keyboard_manager_v1_interface, version, 1);
+    g->keyboardManager =
+        Bind<zwp_virtual_keyboard_manager_v1>(registry, name, &zwp_virtual_keyboard_manager_v1_interface, version, 1);
   if (which == zwlr_virtual_pointer_manager_v1_interface.name)
-    g->pointerManager = Bind<zwlr_virtual_pointer_manager_v1>(registry, name, &zwlr_virtual_pointer_manager_v1_interface, version, 1);
+    g->pointerManager =
+        Bind<zwlr_virtual_pointer_manager_v1>(registry, name, &zwlr_virtual_pointer_manager_v1_interface, version, 1);
   if (which == zwp_idle_inhibit_manager_v1_interface.name)
-    g->inhibitManager = Bind<zwp_idle_inhibit_manager_v1>(registry, name, &zwp_idle_inhibit_manager_v1_interface, version, 1);
+    g->inhibitManager =
+        Bind<zwp_idle_inhibit_manager_v1>(registry, name, &zwp_idle_inhibit_manager_v1_interface, version, 1);
 }
 void OnGlobalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {OnGlobal, OnGlobalRemove};
@@ -123,7 +129,8 @@ class Keyboard {
   xkb_state* NewState() const { return xkb_state_new(keymap_); }
 
   void Send(uint32_t code, bool pressed) {
-    zwp_virtual_keyboard_v1_key(device_, NowMs(), code, pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
+    zwp_virtual_keyboard_v1_key(device_, NowMs(), code,
+                                pressed ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED);
     xkb_state_update_key(state_, code + 8, pressed ? XKB_KEY_DOWN : XKB_KEY_UP);
     zwp_virtual_keyboard_v1_modifiers(device_, xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
                                       xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
@@ -141,7 +148,8 @@ class Keyboard {
 // The witness: a toplevel filled with one colour that writes down the input it receives.
 class Witness {
  public:
-  Witness(const Globals& g, const Keyboard& keyboard, uint32_t colour) : g_(g), keys_(keyboard.NewState()), colour_(colour) {
+  Witness(const Globals& g, const Keyboard& keyboard, uint32_t colour)
+      : g_(g), keys_(keyboard.NewState()), colour_(colour) {
     surface_ = wl_compositor_create_surface(g.compositor);
     xdgSurface_ = xdg_wm_base_get_xdg_surface(g.wmBase, surface_);
     xdg_surface_add_listener(xdgSurface_, &kSurfaceListener, this);
@@ -222,8 +230,12 @@ class Witness {
   static void OnCapabilities(void*, xdg_toplevel*, wl_array*) {}
 
   static void OnKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-  static void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array*) { static_cast<Witness*>(data)->Note("focus"); }
-  static void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) { static_cast<Witness*>(data)->Note("unfocus"); }
+  static void OnKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {
+    static_cast<Witness*>(data)->Note("focus");
+  }
+  static void OnKeyboardLeave(void* data, wl_keyboard*, uint32_t, wl_surface*) {
+    static_cast<Witness*>(data)->Note("unfocus");
+  }
   static void OnKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t key, uint32_t state) {
     auto* self = static_cast<Witness*>(data);
     if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
@@ -237,8 +249,12 @@ class Witness {
   }
   static void OnRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
 
-  static void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) { static_cast<Witness*>(data)->Note("enter"); }
-  static void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) { static_cast<Witness*>(data)->Note("leave"); }
+  static void OnPointerEnter(void* data, wl_pointer*, uint32_t, wl_surface*, wl_fixed_t, wl_fixed_t) {
+    static_cast<Witness*>(data)->Note("enter");
+  }
+  static void OnPointerLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+    static_cast<Witness*>(data)->Note("leave");
+  }
   static void OnMotion(void*, wl_pointer*, uint32_t, wl_fixed_t, wl_fixed_t) {}
   static void OnButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t button, uint32_t state) {
     if (state == WL_POINTER_BUTTON_STATE_PRESSED) static_cast<Witness*>(data)->Note("button:" + std::to_string(button));
@@ -252,9 +268,11 @@ class Witness {
 
   static constexpr xdg_surface_listener kSurfaceListener = {OnConfigure};
   static constexpr xdg_toplevel_listener kToplevelListener = {OnToplevelConfigure, OnClose, OnBounds, OnCapabilities};
-  static constexpr wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave, OnKey, OnModifiers, OnRepeatInfo};
-  static constexpr wl_pointer_listener kPointerListener = {OnPointerEnter, OnPointerLeave, OnMotion, OnButton, OnAxis,
-                                                           OnFrame, OnAxisSource, OnAxisStop, OnAxisDiscrete, OnAxisValue120};
+  static constexpr wl_keyboard_listener kKeyboardListener = {OnKeymap, OnKeyboardEnter, OnKeyboardLeave,
+                                                             OnKey,    OnModifiers,     OnRepeatInfo};
+  static constexpr wl_pointer_listener kPointerListener = {OnPointerEnter, OnPointerLeave, OnMotion,     OnButton,
+                                                           OnAxis,         OnFrame,        OnAxisSource, OnAxisStop,
+                                                           OnAxisDiscrete, OnAxisValue120};
 
   const Globals& g_;
   xkb_state* keys_;  // the modifiers as the compositor reports them to this window
@@ -283,7 +301,9 @@ std::optional<uint32_t> ButtonCode(const std::string& name) {
 class Session {
  public:
   Session(wl_display* display, const Globals& g)
-      : display_(display), g_(g), keyboard_(g),
+      : display_(display),
+        g_(g),
+        keyboard_(g),
         pointer_(zwlr_virtual_pointer_manager_v1_create_virtual_pointer(g.pointerManager, g.seat)) {}
   ~Session() {
     witness_.reset();
@@ -328,7 +348,9 @@ class Session {
     if (command == "witness") {
       std::string colour = "ff00ff";
       in >> colour;
-      if (!witness_) witness_ = std::make_unique<Witness>(g_, keyboard_, static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
+      if (!witness_)
+        witness_ =
+            std::make_unique<Witness>(g_, keyboard_, static_cast<uint32_t>(std::strtoul(colour.c_str(), nullptr, 16)));
       while (!witness_->mapped())
         if (wl_display_dispatch(display_) < 0) return "error lost the compositor";
       return "ok";
@@ -336,6 +358,7 @@ class Session {
     if (command == "inhibit") {
       std::string state;
       in >> state;
+      if (state != "on" && state != "off") return "error inhibit on|off";
       if (!witness_ || !g_.inhibitManager) return "error no witness window or no idle inhibitor";
       witness_->Inhibit(state == "on");
       return "ok";
@@ -345,13 +368,15 @@ class Session {
   }
 
   void Button(uint32_t button, bool pressed) {
-    zwlr_virtual_pointer_v1_button(pointer_, NowMs(), button, pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+    zwlr_virtual_pointer_v1_button(pointer_, NowMs(), button,
+                                   pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
     zwlr_virtual_pointer_v1_frame(pointer_);
   }
 
   std::string Key(std::string chord) {
     std::vector<uint32_t> held;
-    for (const auto& [prefix, modifier] : {std::pair<std::string, uint32_t>{"ctrl+", KEY_LEFTCTRL}, {"alt+", KEY_LEFTALT}, {"shift+", KEY_LEFTSHIFT}}) {
+    for (const auto& [prefix, modifier] :
+         {std::pair<std::string, uint32_t>{"ctrl+", KEY_LEFTCTRL}, {"alt+", KEY_LEFTALT}, {"shift+", KEY_LEFTSHIFT}}) {
       if (chord.rfind(prefix, 0) == 0) {
         held.push_back(modifier);
         chord.erase(0, prefix.size());

@@ -75,9 +75,7 @@ std::string Contents(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// missingLine: what the start says when the server went before it reached it, before the display's
-// name and its closing quote.
-void ExpectEveryStartEndsCleanly(const std::vector<std::string>& arguments, const std::string& missingLine) {
+void ExpectEveryStartEndsCleanly(const std::vector<std::string>& arguments) {
   const std::vector<microseconds> moments = KillMoments();
   for (int first = 0; first < kStarts; first += kSideBySide) {
     std::vector<Start> starts(std::min(kSideBySide, kStarts - first));
@@ -110,20 +108,16 @@ void ExpectEveryStartEndsCleanly(const std::vector<std::string>& arguments, cons
       EXPECT_FALSE(fs::exists(start.folder / "Veloria.bmp")) << "the sprite file is left behind";
       // Nothing at all, or, when the server went before the program reached it, the one line.
       const std::string output = Contents(start.folder / "output");
-      EXPECT_TRUE(output.empty() || output == missingLine + start.server->name() + "\"\n") << output;
+      EXPECT_TRUE(output.empty() || output == "veloria: cannot open display \"" + start.server->name() + "\"\n")
+          << output;
       fs::remove_all(start.folder);
     }
   }
 }
 
-TEST(LostServer, TheScreensaverEndsCleanlyWhicheverMomentTheServerGoes) {
-  ExpectEveryStartEndsCleanly({"/s"}, "veloria: cannot open display \"");
-}
+TEST(LostServer, TheScreensaverEndsCleanlyWhicheverMomentTheServerGoes) { ExpectEveryStartEndsCleanly({"/s"}); }
 
-TEST(LostServer, TheHackEndsCleanlyWhicheverMomentTheServerGoes) {
-  ExpectEveryStartEndsCleanly(
-      {"-root"}, "veloria: hack mode draws into the screensaver daemon's X window and needs an X display: cannot open display \"");
-}
+TEST(LostServer, TheHackEndsCleanlyWhicheverMomentTheServerGoes) { ExpectEveryStartEndsCleanly({"-root"}); }
 
 }  // namespace
 }  // namespace veloria

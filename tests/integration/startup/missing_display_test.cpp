@@ -63,25 +63,37 @@ class MissingDisplay : public ::testing::Test {
 
 // The screensaver and the settings dialog take X or Wayland; the preview and the hack need X.
 TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesWhatIsMissingAndFails) {
-  const std::vector<std::vector<std::string>> xOrWayland = {{"/s"}, {}, {"/c"}, {"/c:1234"}};
-  const std::vector<std::vector<std::string>> preview = {{"/p", "1234"}}, hack = {{"-root"}, {"-window-id", "0x400001"}};
+  const std::vector<std::vector<std::string>> screensaver = {{"/s"}, {}};
+  std::vector<std::vector<std::string>> xOrWayland = screensaver;
+  xOrWayland.insert(xOrWayland.end(), {{"/c"}, {"/c:1234"}});
+  const std::vector<std::vector<std::string>> preview = {{"/p", "1234"}};
+  const std::vector<std::vector<std::string>> hack = {{"-root"}, {"-window-id", "0x400001"}};
+  std::vector<std::vector<std::string>> onX = screensaver;
+  onX.insert(onX.end(), preview.begin(), preview.end());
+  onX.insert(onX.end(), hack.begin(), hack.end());
+  const std::string previewNeedsX =
+      "veloria: the preview (/p) draws inside another program's X window and needs an X display, "
+      "but DISPLAY is not set";
+  const std::string hackNeedsX =
+      "veloria: hack mode draws into the screensaver daemon's X window and needs an X display, "
+      "but DISPLAY is not set";
   struct Case {
     const char* display;  // null: unset
     const char* wayland;
     std::vector<std::vector<std::string>> starts;
-    const char* line;
+    std::string line;
   };
-  for (const Case& c :
-       {Case{nullptr, nullptr, xOrWayland, "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
-        Case{":98765", nullptr, xOrWayland, "veloria: cannot open display \":98765\"\n"},
-        Case{nullptr, "veloria-no-such-socket", xOrWayland,
-             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"},
-        Case{nullptr, nullptr, preview,
-             "veloria: the preview (/p) draws inside another program's X window and needs an X display: DISPLAY is "
-             "not set\n"},
-        Case{":98765", nullptr, hack,
-             "veloria: hack mode draws into the screensaver daemon's X window and needs an X display: cannot open "
-             "display \":98765\"\n"}}) {
+  for (const Case& c : {Case{nullptr, nullptr, xOrWayland,
+                              "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+                        Case{nullptr, nullptr, preview, previewNeedsX + "\n"},
+                        Case{nullptr, nullptr, hack, hackNeedsX + "\n"},
+                        Case{nullptr, "wayland-0", preview,
+                             previewNeedsX + " (on Wayland no program draws in another's windows)\n"},
+                        Case{nullptr, "wayland-0", hack, hackNeedsX + " (Wayland has no such daemon window)\n"},
+                        Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
+                        Case{":98765", nullptr, {{"/c"}, {"/c:1234"}}, "veloria: cannot open display \":98765\"\n"},
+                        Case{nullptr, "veloria-no-such-socket", xOrWayland,
+                             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"}}) {
     for (const std::vector<std::string>& arguments : c.starts) {
       SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
                    (arguments.empty() ? "" : arguments[0]));

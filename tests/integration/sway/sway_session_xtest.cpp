@@ -1,8 +1,8 @@
 // The headless sway harness itself: outputs, screenshots, the window tree and input that reaches
 // the window under the pointer and the focused window only.
-#include "tests/support/sway_session.h"
-
 #include <gtest/gtest.h>
+
+#include "tests/support/sway_session.h"
 
 namespace veloria::testing {
 namespace {
@@ -59,6 +59,7 @@ TEST(SwaySession, AnIdleInhibitorShowsInTheTree) {
   EXPECT_EQ(sway.Query(inhibited), "true\n");
   ASSERT_TRUE(input.Inhibit(false));
   EXPECT_EQ(sway.Query(inhibited), "false\n");
+  EXPECT_EQ(input.Send("inhibit maybe").rfind("error ", 0), 0u);
 }
 
 TEST(SwaySession, TheInputClientRefusesWhatItCannotDo) {
@@ -69,6 +70,16 @@ TEST(SwaySession, TheInputClientRefusesWhatItCannotDo) {
   for (const char* line : {"bogus", "move 1 2", "click sideways", "key NoSuchKeyName", "received", "inhibit on"})
     EXPECT_EQ(input.Send(line).rfind("error ", 0), 0u) << line;
   EXPECT_TRUE(input.MoveTo(5, 5)) << "still answers after refusals";
+}
+
+TEST(SwaySession, XClientsReachItsXwaylandWhenAsked) {
+  SwaySession sway({.xwayland = true});
+  ASSERT_TRUE(sway.ready()) << sway.failure();
+  const std::string display = sway.xDisplay();
+  ASSERT_EQ(display.rfind(":", 0), 0u) << display;
+  const std::string log = sway.runtimeDir() + "/xdpyinfo.log";
+  const std::unique_ptr<Process> client = sway.Start("/usr/bin/xdpyinfo", {}, {}, log, true);
+  EXPECT_EQ(client->WaitForExit(std::chrono::seconds(30)), 0);
 }
 
 }  // namespace

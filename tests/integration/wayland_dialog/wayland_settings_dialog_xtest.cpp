@@ -8,8 +8,8 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -51,11 +51,13 @@ class SettingsDialogOnSway : public ::testing::Test {
   }
 
   std::optional<Placement> DialogPlacement() {
-    std::istringstream text(sway_.Query(std::string("[.. | objects | select(.name? == \"") + kDialogCaption +
-                                        "\" and .pid?)] | first | \"\\(.rect.x + .window_rect.x) "
-                                        "\\(.rect.y + .window_rect.y) \\(.window_rect.width) \\(.window_rect.height)\""));
+    std::istringstream text(
+        sway_.Query(std::string("[.. | objects | select(.name? == \"") + kDialogCaption +
+                    "\" and .pid?)] | first | \"\\(.rect.x + .window_rect.x) "
+                    "\\(.rect.y + .window_rect.y) \\(.window_rect.width) \\(.window_rect.height)\""));
     Placement placement;
-    if (!(text >> placement.origin.x >> placement.origin.y >> placement.size.x >> placement.size.y)) return std::nullopt;
+    if (!(text >> placement.origin.x >> placement.origin.y >> placement.size.x >> placement.size.y))
+      return std::nullopt;
     return placement;
   }
 
@@ -85,7 +87,9 @@ class SettingsDialogOnSway : public ::testing::Test {
     return drawn ? placement : std::nullopt;
   }
 
-  bool MoveTo(const Placement& at, Point inside) { return input_.MoveTo(at.origin.x + inside.x, at.origin.y + inside.y); }
+  bool MoveTo(const Placement& at, Point inside) {
+    return input_.MoveTo(at.origin.x + inside.x, at.origin.y + inside.y);
+  }
   // As a hand clicks: the pointer comes near, moves onto the place, then the button goes down and up.
   bool ClickAt(const Placement& at, Point inside) {
     return MoveTo(at, {inside.x - 3, inside.y - 2}) && MoveTo(at, inside) && input_.Click();
@@ -184,18 +188,32 @@ TEST_F(SettingsDialogOnSway, ASecondCopyEndsAtOnce) {
   EXPECT_TRUE(WaitForDialog());
 }
 
+TEST_F(SettingsDialogOnSway, OfCopiesStartedTogetherOneRuns) {
+  std::vector<std::unique_ptr<testing::Process>> copies;
+  for (int i = 0; i < 4; ++i) copies.push_back(StartDialog());
+  ASSERT_TRUE(WaitForDialog());
+  // All but the one that shows its dialog end by themselves, with status 0.
+  const auto endedWell = [&] {
+    return std::count_if(copies.begin(), copies.end(),
+                         [](const auto& copy) { return copy->WaitForExit(0ms) == std::optional<int>(0); });
+  };
+  EXPECT_TRUE(testing::Eventually([&] { return endedWell() == 3; }, 10s)) << endedWell() << " ended";
+  EXPECT_EQ(DialogsInTheTree(), 1);
+}
+
 // The modes that draw into other programs' X windows, asked on Wayland alone.
 TEST_F(SettingsDialogOnSway, XOnlyModesSayWhyAndFail) {
-  for (const auto& [arguments, why] : {std::pair<std::vector<std::string>, std::string>{{"/p", "1234"}, "the preview (/p)"},
-                                       {{"-root"}, "hack mode"},
-                                       {{"-window-id", "0x400001"}, "hack mode"}}) {
+  for (const auto& [arguments, why] :
+       {std::pair<std::vector<std::string>, std::string>{{"/p", "1234"}, "the preview (/p)"},
+        {{"-root"}, "hack mode"},
+        {{"-window-id", "0x400001"}, "hack mode"}}) {
     const std::string log = (folder_ / "x-only.log").string();
     const std::unique_ptr<testing::Process> run = sway_.Start(program_, arguments, {}, log);
     EXPECT_EQ(run->WaitForExit(10s), 1) << why;
     const std::string said = testing::ReadAll(log);
     EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     EXPECT_EQ(said.rfind("veloria: " + why, 0), 0u) << said;
-    EXPECT_NE(said.find("needs an X display: DISPLAY is not set"), std::string::npos) << said;
+    EXPECT_NE(said.find("needs an X display, but DISPLAY is not set"), std::string::npos) << said;
     EXPECT_NE(said.find("Wayland"), std::string::npos) << said;
   }
 }

@@ -98,19 +98,22 @@ TEST_P(InstanceLockRefuses, WithoutTouchingWhatIsThere) {
 
 INSTANTIATE_TEST_SUITE_P(
     Places, InstanceLockRefuses,
-    ::testing::Values(
-        UnsafePlace{"LinkToAFile", [](const fs::path& folder, const fs::path& file) {
-                      fs::create_symlink(folder.parent_path() / "outside" / "target", file);
-                    }},
-        UnsafePlace{"LinkToAFolder",
-                    [](const fs::path& folder, const fs::path& file) { fs::create_directory_symlink(folder.parent_path() / "outside", file); }},
-        UnsafePlace{"Fifo", [](const fs::path&, const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
-        UnsafePlace{"Folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); }},
-        UnsafePlace{"FolderWritableByOthers",
-                    [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0777); }},
-        UnsafePlace{"FolderWritableByItsGroup",
-                    [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0770); }},
-        UnsafePlace{"NoFolder", [](const fs::path& folder, const fs::path&) { fs::remove(folder); }}),
+    ::testing::Values(UnsafePlace{"LinkToAFile",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    fs::create_symlink(folder.parent_path() / "outside" / "target", file);
+                                  }},
+                      UnsafePlace{"LinkToAFolder",
+                                  [](const fs::path& folder, const fs::path& file) {
+                                    fs::create_directory_symlink(folder.parent_path() / "outside", file);
+                                  }},
+                      UnsafePlace{"Fifo", [](const fs::path&,
+                                             const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); }},
+                      UnsafePlace{"Folder", [](const fs::path&, const fs::path& file) { fs::create_directory(file); }},
+                      UnsafePlace{"FolderWritableByOthers",
+                                  [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0777); }},
+                      UnsafePlace{"FolderWritableByItsGroup",
+                                  [](const fs::path& folder, const fs::path&) { chmod(folder.c_str(), 0770); }},
+                      UnsafePlace{"NoFolder", [](const fs::path& folder, const fs::path&) { fs::remove(folder); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InstanceLockTest, NeedsAnAbsoluteFolder) {
