@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,7 +68,13 @@ class ScreensaverOnSway : public ::testing::Test {
     folder_ = fs::path(program_).parent_path();
     sprite_ = folder_ / "Veloria.bmp";
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    if (HasFailure()) {
+      std::ifstream log(folder_ / "veloria.log");
+      std::cerr << "the program's output:\n" << std::string(std::istreambuf_iterator<char>(log), {}) << "\n";
+    }
+    fs::remove_all(folder_);
+  }
 
   std::optional<Image> Shot(const std::string& output) { return sway_.Screenshot(output); }
   bool OutputShows(const std::string& output, const std::function<bool(const Image&)>& is,
