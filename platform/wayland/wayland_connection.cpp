@@ -67,8 +67,7 @@ WaylandConnection::WaylandConnection() {
   registry_ = wl_display_get_registry(display_);
   wl_registry_add_listener(registry_, &registryListener, this);
   // The globals, then the outputs' and the seat's first descriptions.
-  wl_display_roundtrip(display_);
-  wl_display_roundtrip(display_);
+  answered_ = Roundtrip(kAnswersWithin) && Roundtrip(kAnswersWithin);
   started_ = true;
 }
 
@@ -119,7 +118,7 @@ void WaylandConnection::GlobalRemove(void* data, wl_registry*, std::uint32_t nam
 }
 
 bool WaylandConnection::CanShowScreensaver() const {
-  return !Lost() && compositor_ && shm_ && (layerShell_ || wmBase_) && !Outputs().empty();
+  return answered_ && !Lost() && compositor_ && shm_ && (layerShell_ || wmBase_) && !Outputs().empty();
 }
 
 std::vector<WaylandOutput*> WaylandConnection::Outputs() const {
@@ -144,6 +143,21 @@ bool WaylandConnection::DispatchUntil(const std::function<bool()>& done, std::ch
     ReadAndDispatch(static_cast<int>(left.count()));
   }
   return true;
+}
+
+bool WaylandConnection::Roundtrip(std::chrono::milliseconds timeout) {
+  if (Lost()) return false;
+  bool done = false;
+  static const wl_callback_listener listener = {[](void* data, wl_callback* callback, std::uint32_t) {
+    *static_cast<bool*>(data) = true;
+    wl_callback_destroy(callback);
+  }};
+  wl_callback* callback = wl_display_sync(display_);
+  wl_callback_add_listener(callback, &listener, &done);
+  if (DispatchUntil([&] { return done; }, timeout)) return true;
+  // Not answered: the callback may still come and must not reach this frame's flag.
+  if (!done) wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(callback), &lateAnswer_);
+  return false;
 }
 
 void WaylandConnection::ReadAndDispatch(int timeoutMs, int otherDescriptor) {

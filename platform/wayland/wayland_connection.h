@@ -50,6 +50,8 @@ class WaylandConnection {
   // The compositor offers what a full-screen window needs: surfaces, shared memory, a shell
   // (layer-shell or xdg-shell) and an output.
   bool CanShowScreensaver() const;
+  // How long the compositor may take to answer at the start.
+  static constexpr std::chrono::seconds kAnswersWithin{5};
   // The described outputs in the compositor's order.
   std::vector<WaylandOutput*> Outputs() const;
   // Runs for every output described after the start (a monitor plugged in).
@@ -58,6 +60,9 @@ class WaylandConnection {
   // Sends what is asked, then reads and dispatches events until done() or the time is up. False
   // when the time ran out or the connection broke.
   bool DispatchUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+  // Waits until the compositor has handled every request sent so far, at most for the time; false
+  // when it did not answer in time (a hung compositor holds nothing up for long).
+  bool Roundtrip(std::chrono::milliseconds timeout);
   // Reads what has come, waiting at most timeoutMs (-1: no limit; 0: not at all) for the display or
   // for the other descriptor (-1: none) to become readable, and dispatches it.
   void ReadAndDispatch(int timeoutMs, int otherDescriptor = -1);
@@ -89,7 +94,9 @@ class WaylandConnection {
   std::unique_ptr<WaylandSeat> seat_;
   std::vector<std::unique_ptr<OutputEntry>> outputs_;
   std::function<void(WaylandOutput&)> onOutputAdded_;
-  bool started_ = false;  // the first outputs have been described
+  bool started_ = false;   // the first outputs have been described
+  bool answered_ = false;  // the compositor answered the first round trips in time
+  bool lateAnswer_ = false;  // where a round trip's answer that came too late goes
 };
 
 }  // namespace veloria

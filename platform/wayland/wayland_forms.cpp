@@ -34,7 +34,7 @@ void WaylandForm::Show() {
   Present();
   forms_.Shown(*this);
   // The compositor has the first frame before the program goes on, as a mapped X window is shown.
-  if (!connection.Lost()) wl_display_roundtrip(connection.display());
+  connection.Roundtrip(kConfigureWithin);
 }
 
 void WaylandForm::SetBackgroundPicture(const Surface& picture) {
