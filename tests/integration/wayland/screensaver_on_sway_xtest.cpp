@@ -142,6 +142,20 @@ TEST_F(ScreensaverOnSway, AnyKeyOrButtonEndsItAndReachesNoOtherWindow) {
   }
 }
 
+TEST_F(ScreensaverOnSway, ThePointerIsHiddenOverItsSurfaces) {
+  ASSERT_EQ(sway_.AddOutput(800, 600, kWidth, 0), "HEADLESS-2");
+  testing::WaylandInput input(sway_);
+  ASSERT_TRUE(input.ready());
+  const auto saver = StartScreensaver();
+  ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
+  // Over the black second output, where the screenshot shows the compositor's cursor when there is one.
+  ASSERT_TRUE(input.MoveTo(kWidth + 400, 300));
+  ASSERT_TRUE(input.MoveTo(kWidth + 401, 301));
+  const std::optional<Image> shot = Shot("HEADLESS-2");
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(IsAllBlack(*shot)) << "a cursor shows over the screensaver";
+}
+
 TEST_F(ScreensaverOnSway, AnOutputAddedWhileItRunsTurnsBlack) {
   const auto saver = StartScreensaver();
   ASSERT_TRUE(OutputShows("HEADLESS-1", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
