@@ -86,8 +86,9 @@ class ScreensaverOnSway : public ::testing::Test {
         },
         within);
   }
-  std::unique_ptr<testing::Process> StartScreensaver(const std::vector<std::string>& environment = {}) {
-    return sway_.Start(program_, {"/s"}, environment, (folder_ / "veloria.log").string());
+  std::unique_ptr<testing::Process> StartScreensaver(const std::vector<std::string>& environment = {},
+                                                    const std::vector<std::string>& arguments = {"/s"}) {
+    return sway_.Start(program_, arguments, environment, (folder_ / "veloria.log").string());
   }
 
   testing::SwaySession sway_{{.background = kDesktop, .width = kWidth, .height = kHeight}};
@@ -198,9 +199,10 @@ TEST_F(ScreensaverOnSway, TheCompositorGoingAwayEndsItWithoutTheSpriteFile) {
   EXPECT_FALSE(fs::exists(sprite_));
 }
 
+// With the empty command line, which runs the screensaver too.
 TEST_F(ScreensaverOnSway, TheOutputNamedByTheVariableShowsTheLights) {
   ASSERT_EQ(sway_.AddOutput(800, 600, kWidth, 0), "HEADLESS-2");
-  const auto saver = StartScreensaver({"VELORIA_OUTPUT=HEADLESS-2"});
+  const auto saver = StartScreensaver({"VELORIA_OUTPUT=HEADLESS-2"}, {});
   ASSERT_TRUE(OutputShows("HEADLESS-2", IsLightsWhereTheDesktopWas, kIntroAndSceneWithin));
   EXPECT_TRUE(OutputShows("HEADLESS-1", IsAllBlack, kWithinASecond));
 }
