@@ -72,7 +72,20 @@ WaylandConnection::WaylandConnection() {
 }
 
 WaylandConnection::~WaylandConnection() {
-  if (display_) wl_display_disconnect(display_);
+  if (!display_) return;
+  // The objects are let go on our side only: the connection closes right after.
+  const auto drop = [](auto* proxy) {
+    if (proxy) wl_proxy_destroy(reinterpret_cast<wl_proxy*>(proxy));
+  };
+  seat_.reset();
+  for (const auto& entry : outputs_) drop(entry->output.output);
+  drop(compositor_);
+  drop(shm_);
+  drop(layerShell_);
+  drop(wmBase_);
+  drop(screencopy_);
+  drop(registry_);
+  wl_display_disconnect(display_);
 }
 
 void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t name, const char* interface,
@@ -155,8 +168,8 @@ bool WaylandConnection::Roundtrip(std::chrono::milliseconds timeout) {
   wl_callback* callback = wl_display_sync(display_);
   wl_callback_add_listener(callback, &listener, &done);
   if (DispatchUntil([&] { return done; }, timeout)) return true;
-  // Not answered: the callback may still come and must not reach this frame's flag.
-  if (!done) wl_proxy_set_user_data(reinterpret_cast<wl_proxy*>(callback), &lateAnswer_);
+  // Not answered: an answer that comes later is dropped with the callback.
+  if (!done) wl_callback_destroy(callback);
   return false;
 }
 

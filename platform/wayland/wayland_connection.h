@@ -96,7 +96,6 @@ class WaylandConnection {
   std::function<void(WaylandOutput&)> onOutputAdded_;
   bool started_ = false;   // the first outputs have been described
   bool answered_ = false;  // the compositor answered the first round trips in time
-  bool lateAnswer_ = false;  // where a round trip's answer that came too late goes
 };
 
 }  // namespace veloria
