@@ -42,6 +42,11 @@ WaylandScreensaver::WaylandScreensaver(WaylandConnection& connection, User& user
 WaylandScreensaver::~WaylandScreensaver() = default;
 
 void WaylandScreensaver::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
+  // The device is asked about while the intro plays, so that the scene need not wait for the helper.
+  const char* name = std::getenv("WAYLAND_DISPLAY");
+  drawsWithGl_ = std::async(std::launch::async, [name = std::string(name ? name : "")] {
+    return !name.empty() && DrawsWithGlOnWayland(name);
+  });
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
       {forms_, loop_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
        [this](Form& window) { return SceneDirectX(dynamic_cast<WaylandForm&>(window)); },
@@ -51,8 +56,7 @@ void WaylandScreensaver::LoadHostWindow(Settings& settings, const std::string& m
 }
 
 std::shared_ptr<d3d::DirectX8> WaylandScreensaver::SceneDirectX(WaylandForm& form) {
-  const char* name = std::getenv("WAYLAND_DISPLAY");
-  if (name && DrawsWithGlOnWayland(name)) {
+  if (drawsWithGl_.valid() && drawsWithGl_.get()) {
     OutputSurface& surface = form.surface();
     if (auto context = CreateWaylandGlSurface(connection_.display(), surface.surface(), form.Canvas().Width(),
                                               form.Canvas().Height()))

@@ -1,9 +1,10 @@
 // Screensaver mode on a Wayland compositor: the forms, the event loop and the end of the program
 // of platform/wayland wired to the screensaver's windows. The scene draws with GL through
-// wayland-egl where DrawsWithGlOnWayland says so, else with the software device into the scene
-// form's shared-memory frames.
+// wayland-egl where DrawsWithGlOnWayland says so (asked on a thread while the intro plays), else
+// with the software device into the scene form's shared-memory frames.
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,7 @@ class WaylandScreensaver {
   WaylandEventLoop loop_;
   WaylandForms forms_;
   PosixClock clock_;
+  std::future<bool> drawsWithGl_;  // DrawsWithGlOnWayland, asked when the host window loads
   std::unique_ptr<ScreensaverMode> screensaver_;
 };
 
