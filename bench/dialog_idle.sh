@@ -7,14 +7,7 @@
 #   bench/dialog_idle.sh [--seconds N] [path/to/veloria]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds=10
-if [ "${1:-}" = --seconds ]; then seconds=$2; shift 2; fi
-program=${1:-}
-if [ -z "$program" ]; then
-  cmake --preset linux >/dev/null
-  cmake --build --preset linux --target veloria >/dev/null
-  program=build/veloria
-fi
+source bench/measured_program.sh "$@"
 
 work=$(mktemp -d)
 trap 'kill ${dialog:-} ${xvfb:-} 2>/dev/null || true; rm -rf "$work"' EXIT

@@ -25,6 +25,7 @@ packages=(
   xvfb xauth x11-utils x11-xserver-utils xdotool imagemagick  # xrandr --setmonitor: two monitors on Xvfb
   # Wayland: the client library and scanner, and a headless sway (with Xwayland) to run the tests in
   libwayland-dev libxkbcommon-dev wayland-protocols sway swayidle grim xwayland jq
+  weston  # a compositor without layer-shell or screencopy, where the screensaver is a full-screen window
   clang libclang-rt-14-dev  # the fuzz targets: libFuzzer with AddressSanitizer and UBSan
   clang-format clang-tidy   # tools/check-style.sh: the layout of changed lines, tidy's findings
   xscreensaver  # the hack-mode test runs the real daemon

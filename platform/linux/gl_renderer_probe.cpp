@@ -18,6 +18,7 @@
 
 #include "platform/gl/gl_device.h"
 #include "platform/gl/glx_surface.h"
+#include "platform/wayland/egl_window.h"
 #include "platform/x11/x_connection.h"
 
 extern char** environ;
@@ -49,9 +50,30 @@ bool ReadLine(int descriptor, std::chrono::steady_clock::time_point deadline, st
 extern "C" void EndAsFailed(int) { _exit(1); }
 int EndAsFailedOnIoError(Display*) { _exit(1); }
 
+// The helper's set-up: a driver that hangs goes with the program that waits for it, and the helper
+// dying is an answer (no GL), not a crash of the program: no core file, no message.
+void BecomeHelper() {
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  const rlimit noCore{0, 0};
+  setrlimit(RLIMIT_CORE, &noCore);
+  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, EndAsFailed);
+}
+
+// The renderer line on standard output, then the end (the driver's teardown is the helper's no
+// longer).
+[[noreturn]] void Answer(std::shared_ptr<gl::GlSurface> surface) {
+  std::string renderer;
+  if (surface)
+    if (const auto root = gl::CreateGlDirectX8(std::move(surface))) renderer = gl::Renderer(*root);
+  std::printf("%s\n", renderer.c_str());
+  std::fflush(stdout);
+  _exit(0);
+}
+
 }  // namespace
 
-std::optional<std::string> ProbeGlRenderer(const std::string& displayName, std::chrono::milliseconds timeout) {
+std::optional<std::string> ProbeGlRenderer(const std::string& displayName, std::chrono::milliseconds timeout,
+                                           const char* option) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   int pipeEnds[2];
   if (pipe2(pipeEnds, O_CLOEXEC) != 0) return std::nullopt;
@@ -59,7 +81,7 @@ std::optional<std::string> ProbeGlRenderer(const std::string& displayName, std::
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  const char* arguments[] = {"veloria", kReportGlRendererOption, displayName.c_str(), nullptr};
+  const char* arguments[] = {"veloria", option, displayName.c_str(), nullptr};
   pid_t helper = -1;
   const int spawned =
       posix_spawn(&helper, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(arguments), environ);
@@ -81,24 +103,21 @@ std::optional<std::string> ProbeGlRenderer(const std::string& displayName, std::
 }
 
 void ReportGlRenderer(const char* displayName) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);  // a driver that hangs goes with the program that waits for it
-  // The helper dying is an answer (no GL), not a crash of the program: no core file, no message.
-  const rlimit noCore{0, 0};
-  setrlimit(RLIMIT_CORE, &noCore);
-  for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) std::signal(signal, EndAsFailed);
+  BecomeHelper();
   XSetIOErrorHandler(EndAsFailedOnIoError);
   XSetErrorHandler(IgnoreXError);
   Display* display = XOpenDisplay(displayName);
   if (!display) _exit(1);
   XSync(display, False);  // GLX is asked only once the server has answered
   const int screen = DefaultScreen(display);
-  std::string renderer;
-  if (std::shared_ptr<gl::GlSurface> surface =
-          gl::CreateGlxContext(display, screen, XVisualIDFromVisual(DefaultVisual(display, screen))))
-    if (const auto root = gl::CreateGlDirectX8(std::move(surface))) renderer = gl::Renderer(*root);
-  std::printf("%s\n", renderer.c_str());
-  std::fflush(stdout);
-  _exit(0);  // the driver's teardown is the helper's no longer
+  Answer(gl::CreateGlxContext(display, screen, XVisualIDFromVisual(DefaultVisual(display, screen))));
+}
+
+void ReportWaylandGlRenderer(const char* displayName) {
+  BecomeHelper();
+  wl_display* display = wl_display_connect(displayName);
+  if (!display) _exit(1);
+  Answer(CreateWaylandGlContext(display));
 }
 
 }  // namespace veloria

@@ -11,6 +11,7 @@
 #include "platform/linux/missing_display.h"
 #include "platform/linux/settings_dialog_gtk.h"
 #include "platform/linux/scene_devices.h"
+#include "platform/linux/wayland_screensaver.h"
 #include "platform/posix/profile_file.h"
 #include "platform/x11/jpeg_image.h"
 #include "platform/x11/termination_signals.h"
@@ -24,8 +25,8 @@ void LinuxProgram::EndNow() {
   std::_Exit(0);
 }
 
-LinuxModes::LinuxModes(XConnection& x, User& user, Files& files)
-    : x_(x), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
+LinuxModes::LinuxModes(XConnection& x, WaylandConnection* wayland, User& user, Files& files)
+    : x_(x), wayland_(wayland), user_(user), files_(files), program_(x), loop_(x), forms_(x, loop_) {
   // The X server went away: what can be undone without it is, then the process ends.
   x_.OnLost([this] {
     if (screensaver_) screensaver_->EndWithoutDisplay();
@@ -59,6 +60,11 @@ void LinuxModes::ShowSettingsDialog(Settings& settings) {
 }
 
 void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLetter) {
+  if (wayland_) {
+    waylandScreensaver_ = std::make_unique<WaylandScreensaver>(*wayland_, user_, files_);
+    waylandScreensaver_->LoadHostWindow(settings, modeLetter);
+    return;
+  }
   if (!x_.display()) program_.EndNow();  // nothing can be shown
   glPreparation_ = std::make_unique<GlPreparation>(DisplayString(x_.display()));
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
@@ -68,6 +74,9 @@ void LinuxModes::LoadHostWindow(Settings& settings, const std::string& modeLette
   screensaver_->LoadHostWindow(settings, modeLetter);
 }
 
-void LinuxModes::RunEventLoop() { loop_.Run(); }
+void LinuxModes::RunEventLoop() {
+  if (waylandScreensaver_) waylandScreensaver_->RunEventLoop();
+  loop_.Run();
+}
 
 }  // namespace veloria

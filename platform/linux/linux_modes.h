@@ -17,6 +17,8 @@ class PreviewPlatform;
 class ScreensaverMode;
 class User;
 class Veloria_R;
+class WaylandConnection;
+class WaylandScreensaver;
 
 // Ending at once on Linux: what was asked of the X server is sent, then the process ends without
 // running any closing handler.
@@ -32,7 +34,8 @@ class LinuxProgram final : public Program {
 // The modes' windows on Linux.
 class LinuxModes final : public Modes {
  public:
-  LinuxModes(XConnection& x, User& user, Files& files);
+  // wayland: the compositor that shows the screensaver; null to show it on X.
+  LinuxModes(XConnection& x, WaylandConnection* wayland, User& user, Files& files);
   ~LinuxModes() override;
   void ShowPreview(std::int32_t hostHandle) override;
   void ShowSettingsDialog(Settings& settings) override;
@@ -42,6 +45,7 @@ class LinuxModes final : public Modes {
 
  private:
   XConnection& x_;
+  WaylandConnection* wayland_;
   User& user_;
   Files& files_;
   LinuxProgram program_;
@@ -52,6 +56,7 @@ class LinuxModes final : public Modes {
   std::unique_ptr<ScreensaverMode> screensaver_;
   std::unique_ptr<PreviewPlatform> previewPlatform_;
   std::unique_ptr<Veloria_R> preview_;
+  std::unique_ptr<WaylandScreensaver> waylandScreensaver_;
 };
 
 }  // namespace veloria

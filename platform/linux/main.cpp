@@ -2,6 +2,7 @@
 // XScreenSaver's hack options ("-root", "-window-id ID", $XSCREENSAVER_WINDOW).
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,26 @@
 #include "platform/posix/files_posix.h"
 #include "platform/posix/profile_file.h"
 #include "platform/posix/user_posix.h"
+#include "platform/wayland/wayland_connection.h"
 #include "platform/x11/user_x11.h"
 #include "settings/settings.h"
 
 namespace {
 
-// The screensaver shows X windows; the settings dialog asks GTK for its display itself, the
-// preview needs X for itself, and the other command lines end at once and need no screen.
+// The screensaver shows X or Wayland windows; the settings dialog asks GTK for its display itself,
+// the preview needs X for itself, and the other command lines end at once and need no screen.
 bool ShowsWindows(const std::string& commandLine) {
   const std::string letter = veloria::ModeLetter(commandLine);
   return commandLine.empty() || letter == "S";
+}
+
+// The screensaver (/s and the empty command line) runs natively where a Wayland compositor that
+// can show it answers; everything else, and the screensaver elsewhere, goes through X.
+std::unique_ptr<veloria::WaylandConnection> WaylandForScreensaver(const std::string& commandLine) {
+  if (!commandLine.empty() && veloria::ModeLetter(commandLine) != "S") return nullptr;
+  auto wayland = std::make_unique<veloria::WaylandConnection>();
+  if (!wayland->CanShowScreensaver()) return nullptr;
+  return wayland;
 }
 
 }  // namespace
@@ -34,6 +45,7 @@ bool ShowsWindows(const std::string& commandLine) {
 int main(int argc, char** argv) {
   using namespace veloria;
   if (argc == 3 && std::string_view(argv[1]) == kReportGlRendererOption) ReportGlRenderer(argv[2]);
+  if (argc == 3 && std::string_view(argv[1]) == kReportWaylandGlRendererOption) ReportWaylandGlRenderer(argv[2]);
   const LinuxStart start = ReadLinuxStart(std::vector<std::string>(argv + 1, argv + argc),
                                           std::getenv("XSCREENSAVER_WINDOW"));
   switch (start.kind) {
@@ -53,13 +65,14 @@ int main(int argc, char** argv) {
       break;
   }
 
+  const std::unique_ptr<WaylandConnection> wayland = WaylandForScreensaver(start.commandLine);
   XConnection x;
   if (!x.display() && ModeLetter(start.commandLine) == "P") {
     ReportXOnlyModeWithoutX(XOnlyMode::Preview);
     return 1;
   }
-  if (!x.display() && ShowsWindows(start.commandLine)) {
-    ReportMissingDisplay();
+  if (!x.display() && !wayland && ShowsWindows(start.commandLine)) {
+    ReportMissingDisplay(DisplaysTried::XOrWayland);
     return 1;
   }
   // An X error (a window that vanished under us) fails that one request; it never ends the program.
@@ -70,7 +83,7 @@ int main(int argc, char** argv) {
   User& user = x.display() ? static_cast<User&>(x11User) : lockUser;
   ProfileFile profile;
   PosixFiles files;
-  LinuxModes modes(x, user, files);
+  LinuxModes modes(x, wayland.get(), user, files);
   Settings settings;
   StartupServices services{user, profile, files, modes};
 

@@ -16,12 +16,22 @@ namespace veloria {
 
 Image GlowSprite() { return DecodeBmp(EmbeddedAsset("glow-sprite.bmp")).value_or(Image(64, 64)); }
 
-bool DrawsWithGl(const std::string& displayName) {
+namespace {
+
+bool DrawsWithGlAsked(const std::string& displayName, const char* probeOption) {
   // Long enough for a driver's first load on a slow machine; the scene waits for it at most.
   constexpr std::chrono::seconds kHelperAnswersWithin{5};
   return ChooseSceneDevice(std::getenv("VELORIA_DEVICE"), [&] {
-           return ProbeGlRenderer(displayName, kHelperAnswersWithin);
+           return ProbeGlRenderer(displayName, kHelperAnswersWithin, probeOption);
          }) == SceneDevice::Gl;
+}
+
+}  // namespace
+
+bool DrawsWithGl(const std::string& displayName) { return DrawsWithGlAsked(displayName, kReportGlRendererOption); }
+
+bool DrawsWithGlOnWayland(const std::string& waylandDisplay) {
+  return DrawsWithGlAsked(waylandDisplay, kReportWaylandGlRendererOption);
 }
 
 std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* prepared, Form& window) {

@@ -21,6 +21,8 @@ class GlPreparation;
 // $VELORIA_DEVICE and the GL renderer that a helper process reports. Waits for the helper (a
 // fraction of a second, at most a few seconds).
 bool DrawsWithGl(const std::string& displayName);
+// The same for the Wayland compositor of that name.
+bool DrawsWithGlOnWayland(const std::string& waylandDisplay);
 
 // The scene's devices: OpenGL through GLX on the scene window, made ahead while the intro played
 // (prepared; null in hack mode: made here when DrawsWithGl says so); where no GL context can be

@@ -10,6 +10,13 @@ int Max(const std::uint8_t* p) { return std::max({p[0], p[1], p[2]}); }
 
 }  // namespace
 
+double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is) {
+  size_t count = 0;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) count += is(image.at(x, y));
+  return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
+}
+
 bool LightsShown(const Image& shot) {
   long bright = 0, dark = 0;
   for (int y = 0; y < shot.height; ++y)

@@ -1,9 +1,17 @@
 // What screenshots of the light scene are judged by.
 #pragma once
 
+#include <cstdint>
+#include <functional>
+
 #include "core/image.h"
 
 namespace veloria::testing {
+
+// The share (0 to 1) of the image's pixels (red, green, blue) for which `is` holds.
+double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is);
+// Black to the eye: each channel under 8.
+inline bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
 
 // The lights as the scene draws them: some bright light, on black, the desktop gone.
 bool LightsShown(const Image& shot);

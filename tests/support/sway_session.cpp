@@ -171,6 +171,13 @@ std::unique_ptr<Process> SwaySession::Start(const std::string& program, const st
   return std::make_unique<Process>(runner, command, std::string{}, outputFile);
 }
 
+std::string SwaySession::CopyForUser(const std::string& program, const std::string& folderName) {
+  const std::string copy = CopyIntoNewFolder(program, folderName);
+  const std::string folder = std::filesystem::path(copy).parent_path().string();
+  if (chown(folder.c_str(), user_, user_) != 0 || chown(copy.c_str(), user_, user_) != 0) return {};
+  return copy;
+}
+
 std::string SwaySession::xDisplay() {
   const std::string file = runtimeDir_ + "/x-display";
   std::string display;

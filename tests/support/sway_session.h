@@ -82,6 +82,11 @@ class SwaySession {
   // Subscribes to the window events (returns once the subscription stands).
   std::unique_ptr<WindowEvents> WatchWindows();
 
+  // A copy of the program in a new folder of its own, both the session user's (so that what the
+  // program writes beside itself can be written); its path, empty when that failed. The caller
+  // removes the folder.
+  std::string CopyForUser(const std::string& program, const std::string& folderName);
+
   // One output's pixels (grim -o NAME); nothing when it cannot be read.
   std::optional<Image> Screenshot(const std::string& output = "HEADLESS-1");
 

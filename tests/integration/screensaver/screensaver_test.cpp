@@ -47,14 +47,8 @@ constexpr auto kKeyEndsItWithin = 1s;
 #endif
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
-bool IsBlack(const std::uint8_t* p) { return p[0] < 8 && p[1] < 8 && p[2] < 8; }
-
-double Share(const Image& image, const std::function<bool(const std::uint8_t*)>& is) {
-  size_t count = 0;
-  for (int y = 0; y < image.height; ++y)
-    for (int x = 0; x < image.width; ++x) count += is(image.at(x, y));
-  return static_cast<double>(count) / (static_cast<double>(image.width) * image.height);
-}
+using testing::IsBlack;
+using testing::Share;
 
 // A band of rows of a slide frame: black between the two halves of the desktop, the gap following
 // the crack, so the gap's left edge is not the same column in every row.
