@@ -17,6 +17,7 @@
 #   design forbids or of a folder that is not linked. CMake does not see includes, so the check reads
 #   the sources; it runs again whenever a source or the links change.
 
+# C++ only: the C that wayland-scanner writes is the protocol's, not ours.
 set(VELORIA_STRICT_WARNINGS -Wshadow -Wconversion -Wold-style-cast)
 
 # The targets defined in dir and below it.
@@ -90,7 +91,7 @@ function(veloria_keep_layers)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       list(APPEND compiled ${target})
       if(NOT folder IN_LIST arg_WITHOUT_STRICT_WARNINGS)
-        target_compile_options(${target} PRIVATE ${VELORIA_STRICT_WARNINGS})
+        target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VELORIA_STRICT_WARNINGS}>")
       endif()
       # Clang's -Wconversion also counts changes of sign, which GCC's leaves out in C++; the system's
       # own code keeps to clang's, the backends and tools (sizes from the platform's APIs) to GCC's.
