@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "app/screensaver_mode.h"
+#include "platform/gl/gl_device.h"
 #include "platform/gst/gst_multimedia.h"
 #include "platform/linux/scene_devices.h"
-#include "platform/gl/gl_device.h"
 #include "platform/soft/soft_device.h"
 #include "platform/wayland/egl_window.h"
 #include "platform/wayland/wayland_connection.h"
@@ -20,7 +20,11 @@ void WaylandProgram::EndNow() {
 }
 
 WaylandScreensaver::WaylandScreensaver(WaylandConnection& connection, User& user, Files& files)
-    : connection_(connection), user_(user), files_(files), program_(connection), loop_(connection),
+    : connection_(connection),
+      user_(user),
+      files_(files),
+      program_(connection),
+      loop_(connection),
       forms_(connection, loop_) {
   // The compositor went away: what can be undone without it is, then the process ends (status 1,
   // as when the X server goes).
@@ -49,8 +53,7 @@ void WaylandScreensaver::LoadHostWindow(Settings& settings, const std::string& m
   });
   screensaver_ = std::make_unique<ScreensaverMode>(ScreensaverPlatform{
       {forms_, loop_, files_, clock_, program_, [] { return MakeGstMultimedia(); },
-       [this](Form& window) { return SceneDirectX(dynamic_cast<WaylandForm&>(window)); },
-       GlowSprite()},
+       [this](Form& window) { return SceneDirectX(dynamic_cast<WaylandForm&>(window)); }, GlowSprite()},
       user_});
   screensaver_->LoadHostWindow(settings, modeLetter);
 }

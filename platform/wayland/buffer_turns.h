@@ -11,8 +11,8 @@ namespace veloria {
 class BufferTurns {
  public:
   struct Turn {
-    int index;     // the buffer to write
-    bool remake;   // it has no buffer of that size yet
+    int index;    // the buffer to write
+    bool remake;  // it has no buffer of that size yet
   };
 
   // The buffer for a frame of that size, or nothing while both are held by the compositor.

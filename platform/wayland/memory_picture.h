@@ -25,7 +25,9 @@ class MemoryPicture final : public Surface {
   // Changes size; the pixels become black.
   void Resize(int width, int height);
   std::uint32_t* Row(int y) { return &words_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)]; }
-  const std::uint32_t* Row(int y) const { return &words_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)]; }
+  const std::uint32_t* Row(int y) const {
+    return &words_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)];
+  }
   Colour Pixel(int x, int y) const { return Row(y)[x]; }
   // Counts every change of the pixels, so that a window sees that it has something new to show.
   std::uint64_t Changes() const { return changes_; }

@@ -30,8 +30,7 @@ OutputSurface::OutputSurface(WaylandConnection& connection, WaylandOutput& outpu
                                                  ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
     zwlr_layer_surface_v1_set_size(layer_, 0, 0);
     zwlr_layer_surface_v1_set_exclusive_zone(layer_, -1);  // over panels too, not beside them
-    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_,
-                                                      ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
+    zwlr_layer_surface_v1_set_keyboard_interactivity(layer_, ZWLR_LAYER_SURFACE_V1_KEYBOARD_INTERACTIVITY_EXCLUSIVE);
   } else if (xdg_wm_base* base = connection.wmBase()) {
     static const xdg_surface_listener surfaceListener = {SurfaceConfigure};
     static const xdg_toplevel_listener toplevelListener = {ToplevelConfigure, ToplevelClose, Bounds, Capabilities};

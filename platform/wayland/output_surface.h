@@ -34,8 +34,8 @@ class OutputSurface {
   bool Configured() const { return configured_; }
   // The compositor took the surface back (its output went) or asked the window to close.
   bool ClosedByCompositor() const { return closed_; }
-  // Shows the picture (in the output's pixels: the buffer scale is the output's) when a frame can go (configured, the last frame shown, a buffer free);
-  // true when it went.
+  // Shows the picture (in the output's pixels: the buffer scale is the output's) when a frame can go (configured, the
+  // last frame shown, a buffer free); true when it went.
   bool Present(const MemoryPicture& picture);
   // Takes the surface off the screen for good.
   void Withdraw();

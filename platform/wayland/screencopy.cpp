@@ -101,8 +101,8 @@ void CopyRows(const std::uint8_t* memory, const Offer& offer, bool yInvert, Memo
       const int sourceColumn = x + column;
       if (sourceColumn < 0 || sourceColumn >= offer.width) continue;
       const std::uint32_t word = from[sourceColumn];
-      to[column] = RedFirst(offer.format) ? (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF)
-                                          : word & 0xFFFFFF;
+      to[column] =
+          RedFirst(offer.format) ? (word & 0xFF) << 16 | (word & 0xFF00) | (word >> 16 & 0xFF) : word & 0xFFFFFF;
     }
   }
   picture.Changed();
@@ -121,8 +121,9 @@ bool CopyOutput(WaylandConnection& connection, WaylandOutput& output, MemoryPict
   // Version 3 tells when all buffer kinds are told; before it the first buffer event is all.
   const bool tellsDone = zwlr_screencopy_frame_v1_get_version(frame) >= 3;
   bool copied = false;
-  if (connection.DispatchUntil([&] { return capture.failed || (tellsDone ? capture.described : capture.offer.has_value()); },
-                               kAnswerWithin) &&
+  if (connection.DispatchUntil(
+          [&] { return capture.failed || (tellsDone ? capture.described : capture.offer.has_value()); },
+          kAnswerWithin) &&
       capture.offer && !capture.failed) {
     SharedMemory memory(connection.shm(), *capture.offer);
     if (memory.buffer()) {

@@ -3,7 +3,6 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-
 #include "platform/wayland/memory_picture.h"
 
 namespace veloria {

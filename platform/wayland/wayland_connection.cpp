@@ -41,9 +41,7 @@ void OutputMode(void* data, wl_output*, std::uint32_t flags, std::int32_t width,
   output.height = height;
   output.refreshMilliHz = refresh;
 }
-void OutputScale(void* data, wl_output*, std::int32_t factor) {
-  OutputOf(data).scale = std::max(factor, 1);
-}
+void OutputScale(void* data, wl_output*, std::int32_t factor) { OutputOf(data).scale = std::max(factor, 1); }
 void OutputName(void* data, wl_output*, const char* name) { OutputOf(data).name = name; }
 void OutputDescription(void*, wl_output*, const char*) {}
 // The output's "done" goes through the connection, which tells of outputs added later.
@@ -106,16 +104,16 @@ void WaylandConnection::Global(void* data, wl_registry* registry, std::uint32_t 
     self->wmBase_ = Bind<xdg_wm_base>(registry, name, &xdg_wm_base_interface, version, 1);
     xdg_wm_base_add_listener(self->wmBase_, &kWmBaseListener, nullptr);
   } else if (which == zwlr_screencopy_manager_v1_interface.name) {
-    self->screencopy_ = Bind<zwlr_screencopy_manager_v1>(registry, name, &zwlr_screencopy_manager_v1_interface,
-                                                         version, kScreencopyVersion);
+    self->screencopy_ = Bind<zwlr_screencopy_manager_v1>(registry, name, &zwlr_screencopy_manager_v1_interface, version,
+                                                         kScreencopyVersion);
   } else if (which == wl_output_interface.name) {
     self->AddOutput(name, version);
   }
 }
 
 void WaylandConnection::AddOutput(std::uint32_t name, std::uint32_t version) {
-  static const wl_output_listener listener = {OutputGeometry, OutputMode, OutputDone, OutputScale, OutputName,
-                                              OutputDescription};
+  static const wl_output_listener listener = {OutputGeometry, OutputMode, OutputDone,
+                                              OutputScale,    OutputName, OutputDescription};
   auto entry = std::make_unique<OutputEntry>(OutputEntry{{}, this});
   entry->output.globalName = name;
   entry->output.output = Bind<wl_output>(registry_, name, &wl_output_interface, version, kOutputVersion);

@@ -23,11 +23,11 @@ class WaylandSeat;
 struct WaylandOutput {
   std::uint32_t globalName = 0;
   wl_output* output = nullptr;
-  std::string name;                 // "HEADLESS-1", "DP-2": empty until the compositor names it
-  int width = 0, height = 0;        // the current mode in pixels
-  int refreshMilliHz = 0;           // of the current mode; 0 when unknown
+  std::string name;           // "HEADLESS-1", "DP-2": empty until the compositor names it
+  int width = 0, height = 0;  // the current mode in pixels
+  int refreshMilliHz = 0;     // of the current mode; 0 when unknown
   int scale = 1;
-  bool described = false;           // the first "done" has come: the values above are whole
+  bool described = false;  // the first "done" has come: the values above are whole
 };
 
 class WaylandConnection {
@@ -74,6 +74,7 @@ class WaylandConnection {
                      std::uint32_t version);
   static void GlobalRemove(void* data, wl_registry* registry, std::uint32_t name);
   void AddOutput(std::uint32_t name, std::uint32_t version);
+
  public:
   // An output and the connection it tells of its "done" (the listener's data).
   struct OutputEntry {
@@ -83,7 +84,6 @@ class WaylandConnection {
   void OutputDescribed(WaylandOutput& output);
 
  private:
-
   wl_display* display_ = nullptr;
   wl_registry* registry_ = nullptr;
   wl_compositor* compositor_ = nullptr;

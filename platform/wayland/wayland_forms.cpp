@@ -73,6 +73,7 @@ WaylandOutput* WaylandForms::Chosen() {
     const std::vector<WaylandOutput*> outputs = connection_.Outputs();
     if (outputs.empty()) return nullptr;
     std::vector<std::string> names;
+    names.reserve(outputs.size());
     for (const WaylandOutput* output : outputs) names.push_back(output->name);
     chosen_ = outputs[ChooseOutput(names, std::getenv("VELORIA_OUTPUT"))];
   }

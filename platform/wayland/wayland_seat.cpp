@@ -24,35 +24,33 @@ WaylandSeat::~WaylandSeat() {
 void WaylandSeat::Capabilities(void* data, wl_seat* seat, std::uint32_t capabilities) {
   auto* self = static_cast<WaylandSeat*>(data);
   if ((capabilities & WL_SEAT_CAPABILITY_KEYBOARD) && !self->keyboard_) {
-    static const wl_keyboard_listener listener = {Keymap,
-                                                  Ignored<wl_keyboard*, std::uint32_t, wl_surface*, wl_array*>,
-                                                  Ignored<wl_keyboard*, std::uint32_t, wl_surface*>,
-                                                  Key,
-                                                  Ignored<wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t,
-                                                          std::uint32_t, std::uint32_t>,
-                                                  Ignored<wl_keyboard*, std::int32_t, std::int32_t>};
+    static const wl_keyboard_listener listener = {
+        Keymap,
+        Ignored<wl_keyboard*, std::uint32_t, wl_surface*, wl_array*>,
+        Ignored<wl_keyboard*, std::uint32_t, wl_surface*>,
+        Key,
+        Ignored<wl_keyboard*, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>,
+        Ignored<wl_keyboard*, std::int32_t, std::int32_t>};
     self->keyboard_ = wl_seat_get_keyboard(seat);
     wl_keyboard_add_listener(self->keyboard_, &listener, self);
   }
   if ((capabilities & WL_SEAT_CAPABILITY_POINTER) && !self->pointer_) {
-    static const wl_pointer_listener listener = {
-        PointerEnter,
-        Ignored<wl_pointer*, std::uint32_t, wl_surface*>,
-        Ignored<wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t>,
-        Button,
-        Ignored<wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t>,
-        Ignored<wl_pointer*>,
-        Ignored<wl_pointer*, std::uint32_t>,
-        Ignored<wl_pointer*, std::uint32_t, std::uint32_t>,
-        Ignored<wl_pointer*, std::uint32_t, std::int32_t>,
-        Ignored<wl_pointer*, std::uint32_t, std::int32_t>};
+    static const wl_pointer_listener listener = {PointerEnter,
+                                                 Ignored<wl_pointer*, std::uint32_t, wl_surface*>,
+                                                 Ignored<wl_pointer*, std::uint32_t, wl_fixed_t, wl_fixed_t>,
+                                                 Button,
+                                                 Ignored<wl_pointer*, std::uint32_t, std::uint32_t, wl_fixed_t>,
+                                                 Ignored<wl_pointer*>,
+                                                 Ignored<wl_pointer*, std::uint32_t>,
+                                                 Ignored<wl_pointer*, std::uint32_t, std::uint32_t>,
+                                                 Ignored<wl_pointer*, std::uint32_t, std::int32_t>,
+                                                 Ignored<wl_pointer*, std::uint32_t, std::int32_t>};
     self->pointer_ = wl_seat_get_pointer(seat);
     wl_pointer_add_listener(self->pointer_, &listener, self);
   }
 }
 
-void WaylandSeat::PointerEnter(void*, wl_pointer* pointer, std::uint32_t serial, wl_surface*, wl_fixed_t,
-                               wl_fixed_t) {
+void WaylandSeat::PointerEnter(void*, wl_pointer* pointer, std::uint32_t serial, wl_surface*, wl_fixed_t, wl_fixed_t) {
   // No cursor surface: the pointer is hidden over every surface of the program.
   wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
 }

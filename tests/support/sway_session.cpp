@@ -172,7 +172,7 @@ std::unique_ptr<Process> SwaySession::Start(const std::string& program, const st
 }
 
 std::string SwaySession::CopyForUser(const std::string& program, const std::string& folderName) {
-  const std::string copy = CopyIntoNewFolder(program, folderName);
+  std::string copy = CopyIntoNewFolder(program, folderName);
   const std::string folder = std::filesystem::path(copy).parent_path().string();
   if (chown(folder.c_str(), user_, user_) != 0 || chown(copy.c_str(), user_, user_) != 0) return {};
   return copy;
@@ -305,13 +305,15 @@ WaylandInput::WaylandInput(SwaySession& session) : session_(session) {
     return;
   }
   const std::vector<std::string> command = session.CommandFor(VELORIA_WAYLAND_INPUT, {});
+  // Made before the fork: the child of a threaded process may not allocate.
+  std::vector<char*> argv;
+  argv.reserve(command.size() + 1);
+  for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     dup2(in[0], 0);
     dup2(out[1], 1);
-    std::vector<char*> argv;
-    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
     execv(argv[0], argv.data());
     _exit(127);
   }

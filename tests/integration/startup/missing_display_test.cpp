@@ -83,17 +83,16 @@ TEST_F(MissingDisplay, EveryStartThatShowsWindowsNamesWhatIsMissingAndFails) {
     std::vector<std::vector<std::string>> starts;
     std::string line;
   };
-  for (const Case& c : {Case{nullptr, nullptr, xOrWayland,
-                              "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
-                        Case{nullptr, nullptr, preview, previewNeedsX + "\n"},
-                        Case{nullptr, nullptr, hack, hackNeedsX + "\n"},
-                        Case{nullptr, "wayland-0", preview,
-                             previewNeedsX + " (on Wayland no program draws in another's windows)\n"},
-                        Case{nullptr, "wayland-0", hack, hackNeedsX + " (Wayland has no such daemon window)\n"},
-                        Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
-                        Case{":98765", nullptr, {{"/c"}, {"/c:1234"}}, "veloria: cannot open display \":98765\"\n"},
-                        Case{nullptr, "veloria-no-such-socket", xOrWayland,
-                             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"}}) {
+  for (const Case& c :
+       {Case{nullptr, nullptr, xOrWayland,
+             "veloria: cannot open a display: neither DISPLAY nor WAYLAND_DISPLAY is set\n"},
+        Case{nullptr, nullptr, preview, previewNeedsX + "\n"}, Case{nullptr, nullptr, hack, hackNeedsX + "\n"},
+        Case{nullptr, "wayland-0", preview, previewNeedsX + " (on Wayland no program draws in another's windows)\n"},
+        Case{nullptr, "wayland-0", hack, hackNeedsX + " (Wayland has no such daemon window)\n"},
+        Case{":98765", nullptr, onX, "veloria: cannot open display \":98765\"\n"},
+        Case{":98765", nullptr, {{"/c"}, {"/c:1234"}}, "veloria: cannot open display \":98765\"\n"},
+        Case{nullptr, "veloria-no-such-socket", xOrWayland,
+             "veloria: cannot open Wayland display \"veloria-no-such-socket\"\n"}}) {
     for (const std::vector<std::string>& arguments : c.starts) {
       SCOPED_TRACE(std::string(c.display ? c.display : "-") + " " + (c.wayland ? c.wayland : "-") + " " +
                    (arguments.empty() ? "" : arguments[0]));

@@ -38,16 +38,17 @@ TEST(HungCompositor, TheScreensaverGivesUpOnItAndEndsWithTheLine) {
   ASSERT_EQ(listen(listening, 4), 0);
 
   const fs::path output = folder / "output";
-  testing::Process saver("/usr/bin/env",
-                         {"-u", "DISPLAY", "XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY=wayland-hung", program,
-                          "/s"},
-                         folder.string(), output.string());
+  testing::Process saver(
+      "/usr/bin/env",
+      {"-u", "DISPLAY", "XDG_RUNTIME_DIR=" + runtime.string(), "WAYLAND_DISPLAY=wayland-hung", program, "/s"},
+      folder.string(), output.string());
   // The program waits 5 s for each of its first two round trips; more than that is a hang.
   const std::optional<int> status = saver.WaitForExit(30s);
   ASSERT_TRUE(status.has_value()) << "still waiting for the compositor";
   EXPECT_EQ(*status, 1);
   std::ifstream said(output);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}), "veloria: cannot open Wayland display \"wayland-hung\"\n");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(said), {}),
+            "veloria: cannot open Wayland display \"wayland-hung\"\n");
   EXPECT_FALSE(fs::exists(folder / "Veloria.bmp"));
   close(listening);
   fs::remove_all(folder);

@@ -55,7 +55,9 @@ bool IsSlideFrame(const Image& shot) {
   return true;
 }
 
-bool IsLightsWhereTheDesktopWas(const Image& shot) { return testing::LightsShown(shot) && Share(shot, IsDesktop) < 0.001; }
+bool IsLightsWhereTheDesktopWas(const Image& shot) {
+  return testing::LightsShown(shot) && Share(shot, IsDesktop) < 0.001;
+}
 bool IsAllBlack(const Image& shot) { return Share(shot, IsBlack) == 1.0; }
 
 class ScreensaverOnSway : public ::testing::Test {
@@ -87,7 +89,7 @@ class ScreensaverOnSway : public ::testing::Test {
         within);
   }
   std::unique_ptr<testing::Process> StartScreensaver(const std::vector<std::string>& environment = {},
-                                                    const std::vector<std::string>& arguments = {"/s"}) {
+                                                     const std::vector<std::string>& arguments = {"/s"}) {
     return sway_.Start(program_, arguments, environment, (folder_ / "veloria.log").string());
   }
 

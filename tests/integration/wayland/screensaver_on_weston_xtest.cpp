@@ -55,10 +55,10 @@ class ScreensaverOnWeston : public ::testing::Test {
   // The share of the screenshot's pixels whose brightest channel is above the level (0 to 1).
   std::optional<double> ShareAbove(const fs::path& shot, double level) {
     int status = -1;
-    const std::string share = testing::OutputOf(
-        "convert '" + shot.string() + "' -alpha off -separate -evaluate-sequence max -threshold " +
-            std::to_string(level * 100) + "% -format '%[fx:mean]' info:",
-        status);
+    const std::string share =
+        testing::OutputOf("convert '" + shot.string() + "' -alpha off -separate -evaluate-sequence max -threshold " +
+                              std::to_string(level * 100) + "% -format '%[fx:mean]' info:",
+                          status);
     if (status != 0 || share.empty()) return std::nullopt;
     return std::stod(share);
   }

@@ -30,14 +30,14 @@ TEST(MemoryPicture, CopiesAreClippedToBothPictures) {
     int x, y, width, height, sourceX, sourceY;
     const char* row0;  // the target's first row afterwards
   };
-  for (const Case& c : {Case{0, 0, 4, 1, 0, 0, "####.."}, Case{4, 0, 4, 1, 0, 0, "....##"},
-                        Case{-2, 0, 4, 1, 0, 0, "##...."}, Case{0, 0, 6, 1, 2, 0, "##...."},
-                        Case{0, 0, 4, 1, -3, 0, "...#.."}, Case{0, 0, 0, 1, 0, 0, "......"},
-                        Case{0, 0, -1, 1, 0, 0, "......"}, Case{0, -1, 4, 2, 0, 0, "####.."}}) {
+  for (const Case& c :
+       {Case{0, 0, 4, 1, 0, 0, "####.."}, Case{4, 0, 4, 1, 0, 0, "....##"}, Case{-2, 0, 4, 1, 0, 0, "##...."},
+        Case{0, 0, 6, 1, 2, 0, "##...."}, Case{0, 0, 4, 1, -3, 0, "...#.."}, Case{0, 0, 0, 1, 0, 0, "......"},
+        Case{0, 0, -1, 1, 0, 0, "......"}, Case{0, -1, 4, 2, 0, 0, "####.."}}) {
     MemoryPicture target(6, 2);
     target.CopyFrom(c.x, c.y, c.width, c.height, source, c.sourceX, c.sourceY);
-    EXPECT_EQ(RowText(target, 0), c.row0) << c.x << "," << c.y << " " << c.width << "x" << c.height << " from "
-                                          << c.sourceX << "," << c.sourceY;
+    EXPECT_EQ(RowText(target, 0), c.row0)
+        << c.x << "," << c.y << " " << c.width << "x" << c.height << " from " << c.sourceX << "," << c.sourceY;
   }
 }
 
