@@ -94,8 +94,8 @@ struct Plane {
 };
 
 Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2, double FrameVertex::*attribute) {
-  const double s = 1.0 / kSubpixels;
-  const double x0 = v0.x * s, y0 = v0.y * s, x1 = v1.x * s, y1 = v1.y * s, x2 = v2.x * s, y2 = v2.y * s;
+  auto pixels = [](std::int64_t subpixels) { return static_cast<double>(subpixels) * (1.0 / kSubpixels); };
+  const double x0 = pixels(v0.x), y0 = pixels(v0.y), x1 = pixels(v1.x), y1 = pixels(v1.y), x2 = pixels(v2.x), y2 = pixels(v2.y);
   const double d = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   const double f0 = v0.*attribute, f1 = v1.*attribute, f2 = v2.*attribute;
   const double a = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / d;
@@ -889,10 +889,6 @@ size_t PreparedTriangle::KeptBytes() const {
     for (const KeptTexels& kept : parts_->kept) bytes += kept.rgb.size() + kept.rows.size() * sizeof(KeptRow);
   }
   return bytes;
-}
-
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
-  PreparedTriangle(frame, triangle, state).Draw(frame, Rows{});
 }
 
 }  // namespace veloria::soft
