@@ -259,6 +259,7 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
 // are read while the squared footprint (in texels of level 0) stays below footprint.
 struct LitBox {
   double u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  double s0 = 2, s1 = 0, d0 = 1, d1 = -1;  // u + v and u - v: the corners cut off
   double footprint = 0;
 };
 
@@ -276,11 +277,19 @@ std::vector<LitBox> LitBoxesOf(const std::vector<TextureLevel>& levels, size_t c
     if (level.litLeft < 1 || level.litRight > level.width - 2 || level.litTop < 1 || level.litBottom > level.height - 2) break;
     if (level.litRight >= level.litLeft && level.litBottom >= level.litTop) {  // not all black
       const double w = level.width, h = level.height;
-      const LitBox own{(level.litLeft + 0.5) / w - kMargin, (level.litRight + 1.5) / w + kMargin,
-                       (level.litTop + 0.5) / h - kMargin, (level.litBottom + 1.5) / h + kMargin};
+      LitBox own{(level.litLeft + 0.5) / w - kMargin, (level.litRight + 1.5) / w + kMargin,
+                 (level.litTop + 0.5) / h - kMargin, (level.litBottom + 1.5) / h + kMargin};
+      // A block of a square level is read for u + v from (column + line + 1) / w up to + 2 / w,
+      // u - v within (column - line) / w +- 1 / w; on other levels the box's own diagonals.
+      own.s0 = level.width == level.height ? (level.litSumLow + 1) / w - kMargin : own.u0 + own.v0;
+      own.s1 = level.width == level.height ? (level.litSumHigh + 3) / w + kMargin : own.u1 + own.v1;
+      own.d0 = level.width == level.height ? (level.litDiffLow - 1) / w - kMargin : own.u0 - own.v1;
+      own.d1 = level.width == level.height ? (level.litDiffHigh + 1) / w + kMargin : own.u1 - own.v0;
       const bool empty = box.u1 < box.u0;
-      box = {empty ? own.u0 : std::min(box.u0, own.u0), empty ? own.u1 : std::max(box.u1, own.u1),
-             empty ? own.v0 : std::min(box.v0, own.v0), empty ? own.v1 : std::max(box.v1, own.v1)};
+      auto low = [empty](double a, double b) { return empty ? b : std::min(a, b); };
+      auto high = [empty](double a, double b) { return empty ? b : std::max(a, b); };
+      box = {low(box.u0, own.u0), high(box.u1, own.u1), low(box.v0, own.v0), high(box.v1, own.v1),
+             low(box.s0, own.s0), high(box.s1, own.s1), low(box.d0, own.d0), high(box.d1, own.d1)};
     }
     // Levels 0 to i alone are read while the level of detail stays below i, a squared footprint
     // of 4^i; 0.975 of it leaves room for the logarithm's rounding.
@@ -475,6 +484,7 @@ bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texel
   const LitBox& lit = *held;
   first = lastX + 1;
   last = firstX - 1;
+  const Plane sum{uq.a + vq.a, uq.b + vq.b, uq.c + vq.c}, difference{uq.a - vq.a, uq.b - vq.b, uq.c - vq.c};
   for (const double py : {y0, y1}) {
     // Where (u, v) lies in the box: u >= u0 is uq - u0 q >= 0 (q > 0 here), linear in x; and so on.
     double from = x0 - 2, to = x1 + 2;
@@ -492,6 +502,10 @@ bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texel
     keep(uq, lit.u1, -1);
     keep(vq, lit.v0, 1);
     keep(vq, lit.v1, -1);
+    keep(sum, lit.s0, 1);
+    keep(sum, lit.s1, -1);
+    keep(difference, lit.d0, 1);
+    keep(difference, lit.d1, -1);
     if (!(from <= to)) continue;
     // A pixel more on either side.
     first = std::min(first, static_cast<int>(std::floor(std::max(from, x0 - 2))) - 1);
