@@ -10,6 +10,7 @@ void PrepareForFiltering(TextureLevel& level) {
   level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
   level.lanes.assign(level.blackBlocks.size(), 0);
   level.litLeft = 0, level.litRight = w - 1, level.litTop = 0, level.litBottom = h - 1;  // until known
+  level.litSumLow = 0, level.litSumHigh = w + h - 2, level.litDiffLow = 1 - h, level.litDiffHigh = w - 1;
   if (level.bgra.size() != level.blackBlocks.size() * 4) return;
   for (size_t i = 0; i < level.lanes.size(); ++i) level.lanes[i] = TexelLanes(&level.bgra[i * 4]);
   // The sizes are powers of two, so the neighbours wrap with a mask.
@@ -18,6 +19,7 @@ void PrepareForFiltering(TextureLevel& level) {
     return (texel[0] | texel[1] | texel[2]) == 0;
   };
   level.litLeft = w, level.litRight = -1, level.litTop = h, level.litBottom = -1;
+  level.litSumLow = w + h, level.litSumHigh = -1, level.litDiffLow = w, level.litDiffHigh = -h;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool blackBlock = black(x, y) && black(x + 1, y) && black(x, y + 1) && black(x + 1, y + 1);
@@ -25,6 +27,8 @@ void PrepareForFiltering(TextureLevel& level) {
       if (blackBlock) continue;
       level.litLeft = std::min(level.litLeft, x), level.litRight = std::max(level.litRight, x);
       level.litTop = std::min(level.litTop, y), level.litBottom = std::max(level.litBottom, y);
+      level.litSumLow = std::min(level.litSumLow, x + y), level.litSumHigh = std::max(level.litSumHigh, x + y);
+      level.litDiffLow = std::min(level.litDiffLow, x - y), level.litDiffHigh = std::max(level.litDiffHigh, x - y);
     }
   }
 }

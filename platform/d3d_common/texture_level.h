@@ -21,6 +21,9 @@ struct TextureLevel {
   // litBottom, so that a filter tap pair starting outside them reads black. PrepareForFiltering
   // leaves litLeft = width and litRight = -1 when all are black, the whole level when not known.
   int litLeft = 0, litRight = -1, litTop = 0, litBottom = -1;
+  // and their column plus line from litSumLow to litSumHigh, column minus line from litDiffLow to
+  // litDiffHigh, so that the corners of that box can be cut off (the same ends when not known).
+  int litSumLow = 0, litSumHigh = -1, litDiffLow = 0, litDiffHigh = -1;
 };
 
 // A stored texel (4 bytes, A8R8G8B8) in the lanes' layout.

@@ -94,8 +94,8 @@ struct Plane {
 };
 
 Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2, double FrameVertex::*attribute) {
-  const double s = 1.0 / kSubpixels;
-  const double x0 = v0.x * s, y0 = v0.y * s, x1 = v1.x * s, y1 = v1.y * s, x2 = v2.x * s, y2 = v2.y * s;
+  auto pixels = [](std::int64_t subpixels) { return static_cast<double>(subpixels) * (1.0 / kSubpixels); };
+  const double x0 = pixels(v0.x), y0 = pixels(v0.y), x1 = pixels(v1.x), y1 = pixels(v1.y), x2 = pixels(v2.x), y2 = pixels(v2.y);
   const double d = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   const double f0 = v0.*attribute, f1 = v1.*attribute, f2 = v2.*attribute;
   const double a = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / d;
@@ -254,30 +254,50 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   for (int k = 0; k < 4; ++k) texels[k] = choice.Sample(u[k], v[k], colourOnly);
 }
 
-// Texture coordinates (0 to 1 over the texture) outside which a linear sample of some levels reads
-// black, with a margin far wider than float rounding; empty when u1 < u0.
+// Texture coordinates (0 to 1 over the texture) outside which a linear sample of the first levels
+// reads black, with a margin far wider than float rounding; empty when u1 < u0. Those levels alone
+// are read while the squared footprint (in texels of level 0) stays below footprint.
 struct LitBox {
   double u0 = 1, u1 = 0, v0 = 1, v1 = 0;
+  double s0 = 2, s1 = 0, d0 = 1, d1 = -1;  // u + v and u - v: the corners cut off
+  double footprint = 0;
 };
 
-// Of two levels, or none where a lit block touches a level's edge (its taps would wrap). A tap pair
-// starts at the texel below s = u w - 1/2: lit needs litLeft <= s < litRight + 1.
-std::optional<LitBox> LitBoxOf(const TextureLevel& a, const TextureLevel& b) {
+// Of the first two levels, the first three, and so on while the levels keep their lit blocks off
+// their edges (taps there would wrap): each box holds the one before it. A tap pair starts at the
+// texel below s = u w - 1/2: lit needs litLeft <= s < litRight + 1.
+std::vector<LitBox> LitBoxesOf(const std::vector<TextureLevel>& levels, size_t count) {
   constexpr double kMargin = 1.0 / 1024;
+  std::vector<LitBox> boxes;
   LitBox box;
-  for (const TextureLevel* level : {&a, &b}) {
+  for (size_t i = 0; i < count; ++i) {
+    const TextureLevel& level = levels[i];
+    if (level.blackBlocks.size() != static_cast<size_t>(level.width) * level.height) break;
     // First, so that a level whose box was never worked out (0, -1) tells nothing.
-    if (level->litLeft < 1 || level->litRight > level->width - 2 || level->litTop < 1 || level->litBottom > level->height - 2)
-      return std::nullopt;
-    if (level->litRight < level->litLeft || level->litBottom < level->litTop) continue;  // all black
-    const double w = level->width, h = level->height;
-    const LitBox own{(level->litLeft + 0.5) / w - kMargin, (level->litRight + 1.5) / w + kMargin,
-                     (level->litTop + 0.5) / h - kMargin, (level->litBottom + 1.5) / h + kMargin};
-    const bool empty = box.u1 < box.u0;
-    box = {empty ? own.u0 : std::min(box.u0, own.u0), empty ? own.u1 : std::max(box.u1, own.u1),
-           empty ? own.v0 : std::min(box.v0, own.v0), empty ? own.v1 : std::max(box.v1, own.v1)};
+    if (level.litLeft < 1 || level.litRight > level.width - 2 || level.litTop < 1 || level.litBottom > level.height - 2) break;
+    if (level.litRight >= level.litLeft && level.litBottom >= level.litTop) {  // not all black
+      const double w = level.width, h = level.height;
+      LitBox own{(level.litLeft + 0.5) / w - kMargin, (level.litRight + 1.5) / w + kMargin,
+                 (level.litTop + 0.5) / h - kMargin, (level.litBottom + 1.5) / h + kMargin};
+      // A block of a square level is read for u + v from (column + line + 1) / w up to + 2 / w,
+      // u - v within (column - line) / w +- 1 / w; on other levels the box's own diagonals.
+      own.s0 = level.width == level.height ? (level.litSumLow + 1) / w - kMargin : own.u0 + own.v0;
+      own.s1 = level.width == level.height ? (level.litSumHigh + 3) / w + kMargin : own.u1 + own.v1;
+      own.d0 = level.width == level.height ? (level.litDiffLow - 1) / w - kMargin : own.u0 - own.v1;
+      own.d1 = level.width == level.height ? (level.litDiffHigh + 1) / w + kMargin : own.u1 - own.v0;
+      const bool empty = box.u1 < box.u0;
+      auto low = [empty](double a, double b) { return empty ? b : std::min(a, b); };
+      auto high = [empty](double a, double b) { return empty ? b : std::max(a, b); };
+      box = {low(box.u0, own.u0), high(box.u1, own.u1), low(box.v0, own.v0), high(box.v1, own.v1),
+             low(box.s0, own.s0), high(box.s1, own.s1), low(box.d0, own.d0), high(box.d1, own.d1)};
+    }
+    // Levels 0 to i alone are read while the level of detail stays below i, a squared footprint
+    // of 4^i; 0.975 of it leaves room for the logarithm's rounding.
+    if (i == 0) continue;
+    box.footprint = std::ldexp(0.975, 2 * static_cast<int>(i));
+    boxes.push_back(box);
   }
-  return box;
+  return boxes;
 }
 
 // The bound texture's levels, read once a triangle.
@@ -291,14 +311,13 @@ class Sampler {
       levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
                     level.lanes.size() == level.blackBlocks.size() && known ? level.lanes.data() : nullptr, level.width, level.height};
     }
-    if (count_ >= 2 && state.magLinear && state.minLinear && state.mip == MipMode::Linear && levels_[0].blackBlocks &&
-        levels_[1].blackBlocks)
-      lit_ = LitBoxOf(levels[0], levels[1]);
+    if (state.magLinear && state.minLinear && state.mip == MipMode::Linear) lit_ = LitBoxesOf(levels, count_);
   }
 
-  // Where the texture coordinates of a lit sample can lie while the level of detail stays below 1
-  // (levels 0 and 1 alone are read): null when that is not known, or when filtering reads others.
-  const LitBox* Lit() const { return lit_ ? &*lit_ : nullptr; }
+  // Where the texture coordinates of a lit sample can lie while the footprint stays below the
+  // box's (the levels boxed alone are read): null when that is not known, or when filtering reads
+  // others.
+  const std::vector<LitBox>* Lit() const { return lit_.empty() ? nullptr : &lit_; }
 
   LevelChoice Choose(float lod) const {
     if (lod <= 0.0f || state_.mip == MipMode::None) return {{&levels_[0], nullptr}, 1, lod <= 0.0f ? state_.magLinear : state_.minLinear, 0};
@@ -316,7 +335,7 @@ class Sampler {
  private:
   std::array<LevelView, 16> levels_{};  // 4096 x 4096 has 13
   size_t count_;
-  std::optional<LitBox> lit_;
+  std::vector<LitBox> lit_;
   const DrawState& state_;
 };
 
@@ -442,10 +461,10 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
 
 // The pixels [first, last] of rows y and y + 1 (last < first: none) outside which every block of
 // firstX to lastX reads black: false where that is not certain, and every block is to be sampled.
-// It is certain where the level of detail stays below 1 (only levels 0 and 1 are read, and the lit
-// box holds for them): the footprint is bounded by the derivatives of u = uq / q, whose numerators
+// It is certain where the footprint stays below the lit box's (only the levels it holds for are
+// read): the footprint is bounded by the derivatives of u = uq / q, whose numerators
 // do not change along their own axis and whose q^2 is least at a corner of the blocks.
-bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texelsY, int y, int firstX, int lastX, int& first,
+bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texelsX, float texelsY, int y, int firstX, int lastX, int& first,
              int& last) {
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const double x0 = firstX, x1 = lastX + 1.0, y0 = y, y1 = y + 1.0;
@@ -459,10 +478,13 @@ bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texel
   const double dvdx = std::max(alongX(vq, y0), alongX(vq, y1)) * scale * texelsY + kRounding;
   const double dudy = std::max(alongY(uq, x0), alongY(uq, x1)) * scale * texelsX + kRounding;
   const double dvdy = std::max(alongY(vq, x0), alongY(vq, x1)) * scale * texelsY + kRounding;
-  // A level of detail of 1 is a squared footprint of 4; 3.9 leaves room for the logarithm's rounding.
-  if (!(std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy) < 3.9)) return false;
+  const double footprint = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+  const auto held = std::find_if(boxes.begin(), boxes.end(), [footprint](const LitBox& box) { return footprint < box.footprint; });
+  if (held == boxes.end()) return false;  // NaN too
+  const LitBox& lit = *held;
   first = lastX + 1;
   last = firstX - 1;
+  const Plane sum{uq.a + vq.a, uq.b + vq.b, uq.c + vq.c}, difference{uq.a - vq.a, uq.b - vq.b, uq.c - vq.c};
   for (const double py : {y0, y1}) {
     // Where (u, v) lies in the box: u >= u0 is uq - u0 q >= 0 (q > 0 here), linear in x; and so on.
     double from = x0 - 2, to = x1 + 2;
@@ -480,6 +502,10 @@ bool LitSpan(const FanTriangle& t, const LitBox& lit, float texelsX, float texel
     keep(uq, lit.u1, -1);
     keep(vq, lit.v0, 1);
     keep(vq, lit.v1, -1);
+    keep(sum, lit.s0, 1);
+    keep(sum, lit.s1, -1);
+    keep(difference, lit.d0, 1);
+    keep(difference, lit.d1, -1);
     if (!(from <= to)) continue;
     // A pixel more on either side.
     first = std::min(first, static_cast<int>(std::floor(std::max(from, x0 - 2))) - 1);
@@ -505,8 +531,10 @@ template <typename Write>
   const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
   // A black texel is read as 0 only for colourOnly; the lit box says where black lies only while
   // every pixel's coordinates lie within one repeat of the texture around it.
-  const LitBox* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
-  if (lit && !(t.uMin > lit->u1 - 1 && t.uMax < lit->u0 + 1 && t.vMin > lit->v1 - 1 && t.vMax < lit->v0 + 1)) lit = nullptr;
+  const std::vector<LitBox>* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
+  if (const LitBox* widest = lit ? &lit->back() : nullptr;
+      widest && !(t.uMin > widest->u1 - 1 && t.uMax < widest->u0 + 1 && t.vMin > widest->v1 - 1 && t.vMax < widest->v0 + 1))
+    lit = nullptr;
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
@@ -889,10 +917,6 @@ size_t PreparedTriangle::KeptBytes() const {
     for (const KeptTexels& kept : parts_->kept) bytes += kept.rgb.size() + kept.rows.size() * sizeof(KeptRow);
   }
   return bytes;
-}
-
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state) {
-  PreparedTriangle(frame, triangle, state).Draw(frame, Rows{});
 }
 
 }  // namespace veloria::soft

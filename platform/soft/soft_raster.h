@@ -92,7 +92,4 @@ class PreparedTriangle {
   std::unique_ptr<Parts> parts_;  // none when nothing is left to draw
 };
 
-// Draws one triangle into the whole frame.
-void DrawTriangle(Image& frame, const ClipVertex (&triangle)[3], const DrawState& state);
-
 }  // namespace veloria::soft
