@@ -1,10 +1,9 @@
 # The build keeps the two layers (docs/ARCHITECTURE.md, "The libraries and what they link"):
 #
-# veloria_keep_layers(OWN <folders> BACKENDS <dir> PROGRAMS <dir> WITHOUT_STRICT_WARNINGS <folders>)
+# veloria_keep_layers(OWN <folders> BACKENDS <dir> PROGRAMS <dir>)
 #   OWN       the system's own folders; BACKENDS and PROGRAMS hold one folder per backend or program
 #             (platform/<backend>, tools/<program>), found by themselves, so a new backend is only
 #             its folder, its CMakeLists.txt and a line in platform/CMakeLists.txt.
-#   WITHOUT_STRICT_WARNINGS  folders built with the common warnings only.
 #
 # It is called once all those folders are added, and
 # - gives every target of them the stricter warnings (shadowed names, conversions that may lose a
@@ -57,7 +56,7 @@ function(_veloria_linked_targets target out)
 endfunction()
 
 function(veloria_keep_layers)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BACKENDS;PROGRAMS" "OWN;WITHOUT_STRICT_WARNINGS")
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "BACKENDS;PROGRAMS" "OWN")
   set(folders ${arg_OWN})
   foreach(parent ${arg_BACKENDS} ${arg_PROGRAMS})
     file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/${parent}/*)
@@ -90,9 +89,7 @@ function(veloria_keep_layers)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$")
       list(APPEND compiled ${target})
-      if(NOT folder IN_LIST arg_WITHOUT_STRICT_WARNINGS)
-        target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VELORIA_STRICT_WARNINGS}>")
-      endif()
+      target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:${VELORIA_STRICT_WARNINGS}>")
       # Clang's -Wconversion also counts changes of sign, which GCC's leaves out in C++; the system's
       # own code keeps to clang's, the backends and tools (sizes from the platform's APIs) to GCC's.
       if(CMAKE_CXX_COMPILER_ID MATCHES "Clang" AND NOT folder IN_LIST arg_OWN)

@@ -10,14 +10,12 @@
 # --no-ff merges, that is the whole branch the last merge brought; after a plain commit, that
 # commit. clang-tidy reads the compile commands of the linux preset's build folder
 # (VELORIA_STYLE_BUILD to use another), configured here if it is missing; files that build only
-# for Windows are checked for format alone. platform/soft is left out until the rewrite of the
-# software device lands: it is also built without the stricter warnings.
+# for Windows are checked for format alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 base=${1:-HEAD^1}
 build=${VELORIA_STYLE_BUILD:-build}
-excluded='^platform/soft/'
 if ! git rev-parse --verify --quiet "$base^{commit}" >/dev/null; then
   echo "check-style: $base names no commit here (a shallow clone has no parent to compare with)" >&2
   exit 2
@@ -25,7 +23,7 @@ fi
 # What came since the branch left BASE, not what BASE has gained since.
 base=$(git merge-base "$base" HEAD)
 
-mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h' | grep -Ev "$excluded" || true)
+mapfile -t changed < <(git diff --name-only --diff-filter=ACMR "$base" -- '*.cpp' '*.h' || true)
 if [ ${#changed[@]} -eq 0 ]; then
   echo "check-style: no C++ file changed since $(git rev-parse --short "$base")"
   exit 0
