@@ -95,7 +95,8 @@ struct Plane {
 
 Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex& v2, double FrameVertex::*attribute) {
   auto pixels = [](std::int64_t subpixels) { return static_cast<double>(subpixels) * (1.0 / kSubpixels); };
-  const double x0 = pixels(v0.x), y0 = pixels(v0.y), x1 = pixels(v1.x), y1 = pixels(v1.y), x2 = pixels(v2.x), y2 = pixels(v2.y);
+  const double x0 = pixels(v0.x), y0 = pixels(v0.y), x1 = pixels(v1.x), y1 = pixels(v1.y), x2 = pixels(v2.x),
+               y2 = pixels(v2.y);
   const double d = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
   const double f0 = v0.*attribute, f1 = v1.*attribute, f2 = v2.*attribute;
   const double a = ((f1 - f0) * (y2 - y0) - (f2 - f0) * (y1 - y0)) / d;
@@ -274,7 +275,8 @@ std::vector<LitBox> LitBoxesOf(const std::vector<TextureLevel>& levels, size_t c
     const TextureLevel& level = levels[i];
     if (level.blackBlocks.size() != static_cast<size_t>(level.width) * level.height) break;
     // First, so that a level whose box was never worked out (0, -1) tells nothing.
-    if (level.litLeft < 1 || level.litRight > level.width - 2 || level.litTop < 1 || level.litBottom > level.height - 2) break;
+    if (level.litLeft < 1 || level.litRight > level.width - 2 || level.litTop < 1 || level.litBottom > level.height - 2)
+      break;
     if (level.litRight >= level.litLeft && level.litBottom >= level.litTop) {  // not all black
       const double w = level.width, h = level.height;
       LitBox own{(level.litLeft + 0.5) / w - kMargin, (level.litRight + 1.5) / w + kMargin,
@@ -464,8 +466,8 @@ FanTriangle SetUp(const Image& frame, const FrameVertex& v0, const FrameVertex& 
 // It is certain where the footprint stays below the lit box's (only the levels it holds for are
 // read): the footprint is bounded by the derivatives of u = uq / q, whose numerators
 // do not change along their own axis and whose q^2 is least at a corner of the blocks.
-bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texelsX, float texelsY, int y, int firstX, int lastX, int& first,
-             int& last) {
+bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texelsX, float texelsY, int y, int firstX,
+             int lastX, int& first, int& last) {
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const double x0 = firstX, x1 = lastX + 1.0, y0 = y, y1 = y + 1.0;
   const double qLeast = std::min({q.At(x0, y0), q.At(x1, y0), q.At(x0, y1), q.At(x1, y1)});
@@ -479,7 +481,8 @@ bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texel
   const double dudy = std::max(alongY(uq, x0), alongY(uq, x1)) * scale * texelsX + kRounding;
   const double dvdy = std::max(alongY(vq, x0), alongY(vq, x1)) * scale * texelsY + kRounding;
   const double footprint = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
-  const auto held = std::find_if(boxes.begin(), boxes.end(), [footprint](const LitBox& box) { return footprint < box.footprint; });
+  const auto held =
+      std::find_if(boxes.begin(), boxes.end(), [footprint](const LitBox& box) { return footprint < box.footprint; });
   if (held == boxes.end()) return false;  // NaN too
   const LitBox& lit = *held;
   first = lastX + 1;
@@ -533,7 +536,8 @@ template <typename Write>
   // every pixel's coordinates lie within one repeat of the texture around it.
   const std::vector<LitBox>* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
   if (const LitBox* widest = lit ? &lit->back() : nullptr;
-      widest && !(t.uMin > widest->u1 - 1 && t.uMax < widest->u0 + 1 && t.vMin > widest->v1 - 1 && t.vMax < widest->v0 + 1))
+      widest &&
+      !(t.uMin > widest->u1 - 1 && t.uMax < widest->u0 + 1 && t.vMin > widest->v1 - 1 && t.vMax < widest->v0 + 1))
     lit = nullptr;
 
   for (int by = minY; by <= maxY; by += 2) {
@@ -785,7 +789,11 @@ void SetVectorLanes(VectorLanes lanes) {
 Modulation::Modulation(const float (&colour)[3]) {
   for (int c = 0; c < 3; ++c) {
     colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
-    for (std::uint32_t i = 0; i < 256; ++i) table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);
+    // Half added in float, then cut: the rounding that the frames' pixels were made with (lround of
+    // the product differs where the sum rounds up).
+    for (std::uint32_t i = 0; i < 256; ++i)
+      table_[c][i] =
+          static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
   }
 }
 
@@ -852,7 +860,7 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
   for (int i = 1; i + 1 < n; ++i) {
     const FrameVertex& a = projected[0];
     const FrameVertex& b = projected[static_cast<size_t>(i)];
-    const FrameVertex& c = projected[static_cast<size_t>(i + 1)];
+    const FrameVertex& c = projected[static_cast<size_t>(i) + 1];
     const std::int64_t area = Area(a, b, c);
     if (area == 0) continue;
     const bool clockwise = area > 0;

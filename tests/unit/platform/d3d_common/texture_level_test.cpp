@@ -46,7 +46,8 @@ TEST(TextureLevel, TheLitBoxHoldsEveryBlockThatIsNotBlack) {
       for (int x = 0; x < 8; ++x) {
         if (level.blackBlocks[static_cast<size_t>(y) * 8 + static_cast<size_t>(x)]) continue;
         EXPECT_TRUE(x >= c.left && x <= c.right && y >= c.top && y <= c.bottom) << c.what << ": " << x << ", " << y;
-        EXPECT_TRUE(x + y >= c.sumLow && x + y <= c.sumHigh && x - y >= c.diffLow && x - y <= c.diffHigh) << c.what << ": " << x << ", " << y;
+        EXPECT_TRUE(x + y >= c.sumLow && x + y <= c.sumHigh && x - y >= c.diffLow && x - y <= c.diffHigh)
+            << c.what << ": " << x << ", " << y;
       }
     }
   }
