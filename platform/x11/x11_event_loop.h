@@ -10,7 +10,7 @@
 
 #include "core/timer_queue.h"
 #include "platform/event_loop.h"
-#include "platform/x11/termination_signals.h"
+#include "platform/posix/termination_signals.h"
 #include "platform/x11/x_connection.h"
 
 namespace veloria {
