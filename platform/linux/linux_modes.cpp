@@ -13,8 +13,8 @@
 #include "platform/linux/settings_dialog_gtk.h"
 #include "platform/linux/wayland_screensaver.h"
 #include "platform/posix/profile_file.h"
-#include "platform/x11/jpeg_image.h"
 #include "platform/posix/termination_signals.h"
+#include "platform/x11/jpeg_image.h"
 #include "platform/x11/x11_preview.h"
 
 namespace veloria {

@@ -16,7 +16,9 @@ int wakePipe[2] = {-1, -1};
 extern "C" void OnTerminationSignal(int) {
   requested = 1;
   const char byte = 1;
-  if (wakePipe[1] >= 0) [[maybe_unused]] auto written = write(wakePipe[1], &byte, 1);
+  if (wakePipe[1] >= 0) {
+    [[maybe_unused]] const auto written = write(wakePipe[1], &byte, 1);
+  }
 }
 
 }  // namespace
