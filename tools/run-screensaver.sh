@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Linux program and runs the screensaver ("veloria /s"). Without a display it starts a
-# virtual one, lets the screensaver run for a while, saves screenshots under out/screenshots/ and
-# ends it with a key press.
+# Builds the Linux program and runs the screensaver ("veloria /s"). Without a display (neither X11
+# nor Wayland) it starts a virtual one, lets the screensaver run for a while, saves screenshots
+# under out/screenshots/ and ends it with a key press.
 #   tools/run-screensaver.sh [screenshots]   (one every half second; default 12)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,7 +11,8 @@ bash tools/setup-debian.sh
 cmake --preset linux >/dev/null
 cmake --build --preset linux --target veloria
 
-if [ -n "${DISPLAY:-}" ]; then
+# On a desktop (X11, or a Wayland compositor, which it runs on natively) it simply runs.
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/veloria /s
 fi
 
