@@ -47,6 +47,11 @@ void TimerQueue::RunDue(Clock::time_point now) {
   }
 }
 
+int TimerQueue::SleepMilliseconds(Clock::time_point now, int timeoutMs) const {
+  const int toTimer = MillisecondsToNext(now);
+  return toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+}
+
 int TimerQueue::MillisecondsToNext(Clock::time_point now) const {
   int wait = -1;
   for (const auto& timer : timers_) {

@@ -25,6 +25,9 @@ class TimerQueue {
   void RunDue(Clock::time_point now);
   // Milliseconds until the next switched-on timer is due (0 when one is due); -1 when none is on.
   int MillisecondsToNext(Clock::time_point now) const;
+  // How long a loop may sleep: up to timeoutMs (-1: no limit), never past the next due timer; -1
+  // when neither bounds it.
+  int SleepMilliseconds(Clock::time_point now, int timeoutMs) const;
 
  private:
   struct State;

@@ -1,6 +1,5 @@
 #include "platform/null/null_event_loop.h"
 
-#include <algorithm>
 #include <chrono>
 
 namespace veloria {
@@ -31,8 +30,7 @@ void NullEventLoop::DoEvents() {
 
 void NullEventLoop::WaitForEvents(int timeoutMs) {
   const bool eventReady = !posted_.empty() && posted_.front().ready();
-  const int toTimer = timers_.MillisecondsToNext(Now());
-  int wait = eventReady ? 0 : toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  int wait = eventReady ? 0 : timers_.SleepMilliseconds(Now(), timeoutMs);
   // Nothing will ever come: a real loop would sleep for good; this one lets its caller go on.
   if (wait < 0) wait = 0;
   clock_.ticks += static_cast<std::uint32_t>(wait);

@@ -2,8 +2,6 @@
 
 #include <wayland-client.h>
 
-#include <algorithm>
-
 #include "platform/wayland/wayland_connection.h"
 
 namespace veloria {
@@ -37,8 +35,7 @@ void WaylandEventLoop::WaitForEvents(int timeoutMs) {
 }
 
 void WaylandEventLoop::Sleep(int timeoutMs) {
-  const int toTimer = timers_.MillisecondsToNext(TimerQueue::Clock::now());
-  const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  const int wait = timers_.SleepMilliseconds(TimerQueue::Clock::now(), timeoutMs);
   connection_.ReadAndDispatch(wait, signals_.WakeDescriptor());
 }
 

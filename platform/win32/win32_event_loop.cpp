@@ -1,7 +1,5 @@
 #include "platform/win32/win32_event_loop.h"
 
-#include <algorithm>
-
 namespace veloria {
 namespace {
 
@@ -37,8 +35,7 @@ void Win32EventLoop::WaitForEvents(int timeoutMs) {
 }
 
 void Win32EventLoop::Sleep(int timeoutMs) {
-  const int toTimer = timers_.MillisecondsToNext(TimerQueue::Clock::now());
-  const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  const int wait = timers_.SleepMilliseconds(TimerQueue::Clock::now(), timeoutMs);
   MsgWaitForMultipleObjectsEx(0, nullptr, wait < 0 ? INFINITE : static_cast<DWORD>(wait), QS_ALLINPUT,
                               MWMO_INPUTAVAILABLE);
 }

@@ -2,8 +2,6 @@
 
 #include <poll.h>
 
-#include <algorithm>
-
 namespace veloria {
 
 X11EventLoop::X11EventLoop(XConnection& x) : x_(x) {}
@@ -58,8 +56,7 @@ void X11EventLoop::WaitForEvents(int timeoutMs) {
 void X11EventLoop::Sleep(int timeoutMs) {
   Display* display = x_.display();
   if (display && XEventsQueued(display, QueuedAfterFlush) > 0) return;
-  const int toTimer = timers_.MillisecondsToNext(TimerQueue::Clock::now());
-  const int wait = toTimer < 0 ? timeoutMs : timeoutMs < 0 ? toTimer : std::min(timeoutMs, toTimer);
+  const int wait = timers_.SleepMilliseconds(TimerQueue::Clock::now(), timeoutMs);
   pollfd waitFor[2] = {{signals_.WakeDescriptor(), POLLIN, 0}, {display ? ConnectionNumber(display) : -1, POLLIN, 0}};
   poll(waitFor, 2, wait);
 }

@@ -79,5 +79,23 @@ TEST(TimerQueue, ATickMaySwitchTimersAndCreateNewOnes) {
   EXPECT_EQ(otherTicks, 1) << "a timer made in a tick ticks from the next pass on";
 }
 
+// How long a loop sleeps: the caller's limit (-1: none) or the next due timer, whichever is sooner.
+TEST(TimerQueueSleep, TheLimitOrTheNextDueTimerWhicheverIsSooner) {
+  const Clock::time_point start{};
+  TimerQueue queue([start] { return start; });
+  const auto timer = queue.CreateTimer(1000, [] {});
+  struct Case {
+    bool timerOn;
+    Clock::duration at;
+    int limitMs, expected;
+  };
+  for (const Case& c : {Case{false, 0ms, -1, -1}, Case{false, 0ms, 50, 50}, Case{true, 0ms, -1, 1000},
+                        Case{true, 0ms, 50, 50}, Case{true, 0ms, 5000, 1000}, Case{true, 3s, 50, 0}}) {
+    timer->SetEnabled(c.timerOn);
+    EXPECT_EQ(queue.SleepMilliseconds(start + c.at, c.limitMs), c.expected)
+        << "timer " << c.timerOn << ", limit " << c.limitMs;
+  }
+}
+
 }  // namespace
 }  // namespace veloria
