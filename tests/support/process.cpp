@@ -10,8 +10,19 @@
 
 namespace veloria::testing {
 
+int MillisecondsSince(std::chrono::steady_clock::time_point start) {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+}
+
 Process::Process(const std::string& program, const std::vector<std::string>& arguments,
                  const std::string& workingDirectory, const std::string& outputFile) {
+  // Made before the fork: the child of a threaded process may not allocate.
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 2);
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   pid_ = fork();
   if (pid_ == 0) {
     if (!workingDirectory.empty() && chdir(workingDirectory.c_str()) != 0) _exit(126);
@@ -19,10 +30,6 @@ Process::Process(const std::string& program, const std::vector<std::string>& arg
       const int output = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(126);
     }
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
     _exit(127);
   }

@@ -39,6 +39,9 @@ std::string OutputOf(const std::string& command, int& status);
 // The path of a copy of the file in a new folder of its own (the folder is removed by the caller).
 std::string CopyIntoNewFolder(const std::string& file, const std::string& folderName);
 
+// Milliseconds since start on the steady clock, for a test to record how long something took.
+int MillisecondsSince(std::chrono::steady_clock::time_point start);
+
 // Polls the condition every 20 ms until it holds or the time is up; returns its last value.
 template <class Condition>
 bool Eventually(Condition condition, std::chrono::milliseconds timeout);

@@ -20,15 +20,17 @@ namespace {
 using namespace std::chrono_literals;
 
 pid_t Spawn(const std::vector<std::string>& arguments, int out) {
+  // Made before the fork: the child of a threaded process may not allocate.
+  std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     const int devNull = open("/dev/null", O_RDWR);
     dup2(devNull, 0);
     dup2(out >= 0 ? out : devNull, 1);
     dup2(devNull, 2);
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
     execvp(argv[0], argv.data());
     _exit(127);
   }

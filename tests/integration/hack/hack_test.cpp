@@ -158,8 +158,7 @@ TEST_F(Hack, DrawsIntoTheWindowOnlyFollowsAResizeAndEndsOnSigterm) {
   const auto signalled = std::chrono::steady_clock::now();
   hack.Signal(SIGTERM);
   EXPECT_EQ(hack.WaitForExit(5s), 0);
-  const auto ended = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - signalled);
-  RecordProperty("sigterm_to_exit_ms", static_cast<int>(ended.count()));
+  RecordProperty("sigterm_to_exit_ms", testing::MillisecondsSince(signalled));
   EXPECT_FALSE(fs::exists(sprite_)) << "the sprite file is removed";
 }
 

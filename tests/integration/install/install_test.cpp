@@ -42,13 +42,9 @@ namespace fs = std::filesystem;
 using testing::Point;
 
 using testing::kNobody;
+using testing::MillisecondsSince;
 constexpr Point kCdCaption{testing::kPanelX + 44 + 12, testing::kPanelY + 56 + 6};
 constexpr char kKindKey[] = "BGM\x8B\xE6\x95\xAA";
-
-int MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-}
 
 // The installs of the tests (cmake --install, cpack) take turns while one is held: each writes
 // install_manifest.txt in the build folder.

@@ -30,15 +30,11 @@ constexpr std::uint32_t kDesktop = 0x3366CC;  // the outputs' background and the
 // The most a loaded machine may take to end on a key or cover an output (both take well under a
 // second here): how long they took is recorded, not judged.
 constexpr auto kPromptly = 15s;
-
-int MillisecondsSince(std::chrono::steady_clock::time_point start) {
-  return static_cast<int>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
-}
 constexpr auto kIntroAndSceneWithin = 30s;
 
 bool IsDesktop(const std::uint8_t* p) { return p[0] == 0x33 && p[1] == 0x66 && p[2] == 0xCC; }
 using testing::IsBlack;
+using testing::MillisecondsSince;
 using testing::Share;
 
 // The halves sliding apart: in rows all the way down, the desktop at both edges and between them a
