@@ -56,6 +56,7 @@ TEST_F(SwayidleStartsTheScreensaver, AfterTheIdleTimeSinceTheLastInput) {
   const auto lastInput = std::chrono::steady_clock::now();
   ASSERT_TRUE(Started(kFiresWithin)) << "swayidle did not start the screensaver";
   EXPECT_GE(std::chrono::steady_clock::now() - lastInput, kIdle - 100ms) << "started before the idle time";
+  RecordProperty("last_input_to_start_ms", testing::MillisecondsSince(lastInput));
   EXPECT_TRUE(testing::Eventually(
       [&] {
         const auto shot = sway_.Screenshot();
