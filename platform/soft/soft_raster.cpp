@@ -569,9 +569,9 @@ template <typename Write, typename Blocks>
         blockLast = std::min(blockLast, litLast);
       }
       if (blockLast < blockFirst) continue;
-      const std::uint32_t left = blocks(by, blockFirst, blockLast, first, last);
-      for (int bx = blockFirst; bx <= blockLast; bx += 2) {
-        if (((left >> ((bx - blockFirst) / 2)) & 1) == 0) continue;
+      for (std::uint32_t left = blocks(by, blockFirst, blockLast, first, last); left != 0; left &= left - 1) {
+        const int bx = blockFirst + 2 * std::countr_zero(left);
+        if (bx > blockLast) break;
         const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
         const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
         const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
