@@ -12,77 +12,113 @@
 namespace veloria::soft {
 namespace {
 
-using UInts4 = std::uint32_t __attribute__((vector_size(16)));
+// A value for each of n blocks side by side.
+template <int n>
+struct Blocks {
+  static constexpr int kCount = n;
+  typedef float Floats __attribute__((vector_size(4 * n)));
+  typedef std::int32_t Ints __attribute__((vector_size(4 * n)));
+  typedef std::uint32_t UInts __attribute__((vector_size(4 * n)));
+};
 
-constexpr int kBlocksAStep = 4;  // a lane each
+// Four of the n lanes: the quarter'th four.
+template <int quarter, typename Vector>
+[[gnu::always_inline]] inline Ints4 Quarter(Vector v) {
+  if constexpr (sizeof(Vector) == sizeof(Ints4)) {
+    return v;
+  } else {
+    return __builtin_shufflevector(v, v, 4 * quarter, 4 * quarter + 1, 4 * quarter + 2, 4 * quarter + 3);
+  }
+}
 
 // PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
-[[gnu::always_inline]] inline Floats4 LevelOfDetail4(Floats4 rho2) {
-  const UInts4 bits = reinterpret_cast<UInts4>(rho2);
+template <typename B>
+[[gnu::always_inline]] inline typename B::Floats LevelOfDetail(typename B::Floats rho2) {
+  using Floats = typename B::Floats;
+  using Ints = typename B::Ints;
+  using UInts = typename B::UInts;
+  const UInts bits = reinterpret_cast<UInts>(rho2);
   // Every footprint of 1/2 or more is a normal number: m 2^e, m in [0.5, 1), from its bits.
-  const Ints4 exponent = reinterpret_cast<Ints4>((bits >> 23) & 0xFF) - 126;
-  const Floats4 m = reinterpret_cast<Floats4>((bits & 0x807FFFFFu) | (126u << 23));
+  const Ints exponent = reinterpret_cast<Ints>((bits >> 23) & 0xFF) - 126;
+  const Floats m = reinterpret_cast<Floats>((bits & 0x807FFFFFu) | (126u << 23));
   const float r = 0.70710678f;
-  const Floats4 t = (m - r) / (m + r);
-  const Floats4 t2 = t * t;
-  const Floats4 series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
-  const Floats4 log2 = __builtin_convertvector(exponent, Floats4) - 0.5f + 2.8853900817779268f * series;
-  const Floats4 infinite = Floats4{} + __builtin_inff();
-  const Floats4 bounded = rho2 == infinite ? Floats4{} + 128.0f : log2;
-  return rho2 >= 0.5f ? 0.5f * bounded : Floats4{} - 1.0f;
+  const Floats t = (m - r) / (m + r);
+  const Floats t2 = t * t;
+  const Floats series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
+  const Floats log2 = __builtin_convertvector(exponent, Floats) - 0.5f + 2.8853900817779268f * series;
+  const Floats bounded = rho2 == (Floats{} + __builtin_inff()) ? Floats{} + 128.0f : log2;
+  return rho2 >= 0.5f ? 0.5f * bounded : Floats{} - 1.0f;
 }
 
 // The levels that trilinear filtering reads at a level of detail (Sampler::Choose): first and
 // second, blended with weight; one level alone is blended with itself at weight 0, which leaves it.
+template <typename B>
 struct Choice {
-  Ints4 first, second, weight;
+  typename B::Ints first, second, weight;
   bool single;  // in every lane
 };
 
-[[gnu::always_inline]] inline Choice Choose4(Floats4 lod, int count) {
-  const Ints4 lower = __builtin_convertvector(lod, Ints4);  // floor where lod > 0
-  const Ints4 magnified = lod <= 0.0f, beyond = lod >= static_cast<float>(count - 1);
-  const Ints4 alone = magnified | beyond;
-  const Ints4 first = magnified ? Ints4{} : beyond ? Ints4{} + (count - 1) : lower;
-  const Ints4 weight = __builtin_convertvector((lod - __builtin_convertvector(lower, Floats4)) * 256.0f, Ints4);
-  return {first, alone ? first : lower + 1, alone ? Ints4{} : weight, (alone[0] & alone[1] & alone[2] & alone[3]) != 0};
+template <typename B>
+[[gnu::always_inline]] inline Choice<B> Choose(typename B::Floats lod, int count) {
+  using Ints = typename B::Ints;
+  const Ints lower = __builtin_convertvector(lod, Ints);  // floor where lod > 0
+  const Ints magnified = lod <= 0.0f, beyond = lod >= static_cast<float>(count - 1);
+  const Ints alone = magnified | beyond;
+  const Ints first = magnified ? Ints{} : beyond ? Ints{} + (count - 1) : lower;
+  const Ints weight = __builtin_convertvector((lod - __builtin_convertvector(lower, typename B::Floats)) * 256.0f, Ints);
+  bool single = true;
+  for (int k = 0; k < B::kCount; ++k) single = single && alone[k] != 0;
+  return {first, alone ? first : lower + 1, alone ? Ints{} : weight, single};
 }
 
-// One level in each lane: its size as a float and the masks and stride of its texels.
+// One level in each lane: its size as a float, the masks of its texels and the stride of its lanes.
+template <typename B>
 struct LevelLanes {
-  Floats4 width, height;
-  Ints4 columns, lines, stride;
+  typename B::Floats width, height;
+  typename B::Ints columns, lines, stride;
 };
 
-[[gnu::always_inline]] inline LevelLanes LevelsOf(const WideLevels& levels, Ints4 level) {
-  Ints4 widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
-  widthLog2 = widthLog2 > 0 ? widthLog2 : Ints4{};
-  heightLog2 = heightLog2 > 0 ? heightLog2 : Ints4{};
-  const Ints4 width = (Ints4{} + 1) << widthLog2, height = (Ints4{} + 1) << heightLog2;
-  return {reinterpret_cast<Floats4>((widthLog2 + 127) << 23), reinterpret_cast<Floats4>((heightLog2 + 127) << 23), width - 1,
+template <typename B>
+[[gnu::always_inline]] inline LevelLanes<B> LevelsOf(const WideLevels& levels, typename B::Ints level) {
+  using Ints = typename B::Ints;
+  using Floats = typename B::Floats;
+  Ints widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
+  widthLog2 = widthLog2 > 0 ? widthLog2 : Ints{};
+  heightLog2 = heightLog2 > 0 ? heightLog2 : Ints{};
+  const Ints width = (Ints{} + 1) << widthLog2, height = (Ints{} + 1) << heightLog2;
+  return {reinterpret_cast<Floats>((widthLog2 + 127) << 23), reinterpret_cast<Floats>((heightLog2 + 127) << 23), width - 1,
           height - 1, width + 1};
 }
 
-// LevelView::Sample (linear) of one level a lane at a corner of four blocks; outside gets the
-// lanes whose coordinates Split does not convert at once.
-[[gnu::always_inline]] inline Texels4 SampleLevels(const WideLevels& levels, Ints4 level, const LevelLanes& sizes, Floats4 u,
-                                                   Floats4 v, Ints4& outside) {
-  const Floats4 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
+// LevelView::Sample (linear) of one level a lane at one corner of the blocks, four blocks at a
+// time; outside gets the lanes whose coordinates Split does not convert at once.
+template <typename B>
+[[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, typename B::Ints level, const LevelLanes<B>& sizes,
+                                                typename B::Floats u, typename B::Floats v, typename B::Ints& outside,
+                                                Texels4 (&texels)[B::kCount / 4]) {
+  using Ints = typename B::Ints;
+  const typename B::Floats s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
   outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
-  const Ints4 fixedS = __builtin_convertvector(s * 256.0f, Ints4), fixedT = __builtin_convertvector(t * 256.0f, Ints4);
-  const Ints4 at = ((fixedT >> 8) & sizes.lines) * sizes.stride + ((fixedS >> 8) & sizes.columns);
-  const Texel* upper[4];
-  const Texel* lower[4];
-  for (int k = 0; k < 4; ++k) {
-    upper[k] = levels.lanes[level[k]] + at[k];
-    lower[k] = upper[k] + sizes.stride[k];
-  }
-  return Filter4(upper, lower, SpreadWeights(fixedS & 255), SpreadWeights(fixedT & 255));
+  const Ints fixedS = __builtin_convertvector(s * 256.0f, Ints), fixedT = __builtin_convertvector(t * 256.0f, Ints);
+  const Ints at = ((fixedT >> 8) & sizes.lines) * sizes.stride + ((fixedS >> 8) & sizes.columns);
+  const Ints wx = fixedS & 255, wy = fixedT & 255;
+  auto filter = [&]<int quarter>() {
+    const Texel* upper[4];
+    const Texel* lower[4];
+    for (int k = 0; k < 4; ++k) {
+      const int lane = 4 * quarter + k;
+      upper[k] = levels.lanes[level[lane]] + at[lane];
+      lower[k] = upper[k] + sizes.stride[lane];
+    }
+    texels[quarter] = Filter4(upper, lower, SpreadWeights(Quarter<quarter>(wx)), SpreadWeights(Quarter<quarter>(wy)));
+  };
+  filter.template operator()<0>();
+  if constexpr (B::kCount == 8) filter.template operator()<1>();
 }
 
 // The red, green and blue bytes of eight pixels in a row, from the even and the odd ones.
 void PackRgb(std::uint8_t* rgb, Texels4 even, Texels4 odd) {
-  for (int k = 0; k < 2 * kBlocksAStep; ++k, rgb += 3) {
+  for (int k = 0; k < 8; ++k, rgb += 3) {
     const Texel texel = k & 1 ? odd[k >> 1] : even[k >> 1];
     rgb[0] = static_cast<std::uint8_t>(texel >> 16);
     rgb[1] = static_cast<std::uint8_t>(texel >> 32);
@@ -104,55 +140,77 @@ void PackRgb(std::uint8_t* rgb, Texels4 even, Texels4 odd) {
 }
 #endif
 
-template <bool kAvx2>
+// Samples n blocks a step; kAvx2: the kept bytes are packed in AVX2's shuffles.
+template <int n, bool kAvx2>
 [[gnu::always_inline]] inline std::uint32_t SampleBlocks(const WideLevels& levels, const PairPlanes& planes, int blockFirst,
                                                          int blocks, const PairTexels& out) {
+  using B = Blocks<n>;
+  using Floats = typename B::Floats;
+  using Ints = typename B::Ints;
   const float texelsX = static_cast<float>(1 << levels.widthLog2), texelsY = static_cast<float>(1 << levels.heightLog2);
   std::uint32_t oneByOne = 0;
-  for (int step = 0; step < blocks; step += kBlocksAStep) {
+  for (int step = 0; step < blocks; step += n) {
     const int bx = blockFirst + 2 * step;
     // At each corner of the blocks (upper left, upper right, lower left, lower right), the blocks
     // side by side: as Rasterise forms them.
-    Floats4 u[4], v[4];
+    Floats u[4], v[4];
     for (int c = 0; c < 4; ++c) {
       const int r = c >> 1;
-      const Doubles4 x = Doubles4{0, 2, 4, 6} + static_cast<double>(bx + (c & 1));
-      const Doubles4 w = 1.0 / (planes.q.a * x + planes.q.row[r] + planes.q.c);
-      u[c] = __builtin_convertvector((planes.uq.a * x + planes.uq.row[r] + planes.uq.c) * w, Floats4);
-      v[c] = __builtin_convertvector((planes.vq.a * x + planes.vq.row[r] + planes.vq.c) * w, Floats4);
+      // Four blocks at a time: the hardware's widest doubles.
+      auto divide = [&](int quarter, Floats4& uq, Floats4& vq) {
+        const Doubles4 x = Doubles4{0, 2, 4, 6} + static_cast<double>(bx + 8 * quarter + (c & 1));
+        const Doubles4 w = 1.0 / (planes.q.a * x + planes.q.row[r] + planes.q.c);
+        uq = __builtin_convertvector((planes.uq.a * x + planes.uq.row[r] + planes.uq.c) * w, Floats4);
+        vq = __builtin_convertvector((planes.vq.a * x + planes.vq.row[r] + planes.vq.c) * w, Floats4);
+      };
+      if constexpr (n == 4) {
+        divide(0, u[c], v[c]);
+      } else {
+        Floats4 u0, v0, u1, v1;
+        divide(0, u0, v0);
+        divide(1, u1, v1);
+        u[c] = __builtin_shufflevector(u0, u1, 0, 1, 2, 3, 4, 5, 6, 7);
+        v[c] = __builtin_shufflevector(v0, v1, 0, 1, 2, 3, 4, 5, 6, 7);
+      }
     }
-    const Floats4 dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
-    const Floats4 dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
-    const Floats4 across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
-    const Choice choice = Choose4(LevelOfDetail4(across < down ? down : across), levels.count);  // std::max
+    const Floats dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
+    const Floats dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+    const Floats across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
+    const Choice<B> choice = Choose<B>(LevelOfDetail<B>(across < down ? down : across), levels.count);  // std::max
 
-    Ints4 outside{};
-    Texels4 texels[4];
-    const LevelLanes first = LevelsOf(levels, choice.first);
-    for (int c = 0; c < 4; ++c) texels[c] = SampleLevels(levels, choice.first, first, u[c], v[c], outside);
+    Ints outside{};
+    Texels4 texels[4][n / 4];
+    const LevelLanes<B> first = LevelsOf<B>(levels, choice.first);
+    for (int c = 0; c < 4; ++c) SampleLevels<B>(levels, choice.first, first, u[c], v[c], outside, texels[c]);
     if (!choice.single) {
-      const LevelLanes second = LevelsOf(levels, choice.second);
-      const Texels4 weight = SpreadWeights(choice.weight);
-      for (int c = 0; c < 4; ++c) texels[c] = Lerp4(texels[c], SampleLevels(levels, choice.second, second, u[c], v[c], outside), weight);
+      const LevelLanes<B> second = LevelsOf<B>(levels, choice.second);
+      for (int c = 0; c < 4; ++c) {
+        Texels4 other[n / 4];
+        SampleLevels<B>(levels, choice.second, second, u[c], v[c], outside, other);
+        texels[c][0] = Lerp4(texels[c][0], other[0], SpreadWeights(Quarter<0>(choice.weight)));
+        if constexpr (n == 8) texels[c][1] = Lerp4(texels[c][1], other[1], SpreadWeights(Quarter<1>(choice.weight)));
+      }
     }
 
-    const int count = std::min(kBlocksAStep, blocks - step);
+    const int count = std::min(n, blocks - step);
     for (int k = 0; k < count; ++k) oneByOne |= outside[k] ? 1u << (step + k) : 0u;
     const int end = bx + 2 * count - 1;
     for (int r = 0; r < 2; ++r) {
       const int from = std::max(bx, out.first[r]), to = std::min(end, out.last[r]);
       if (from > to) continue;
       std::uint8_t* row = out.rgb + out.start[r];
+      std::uint8_t rgb[6 * n];
 #if defined(__SSE2__)
       if constexpr (kAvx2) {
-        if (from == bx && to == bx + 2 * kBlocksAStep - 1) {
-          PackRgbAvx2(row + 3 * bx, texels[2 * r], texels[2 * r + 1]);
-          continue;
-        }
-      }
+        const bool whole = from == bx && to == bx + 2 * n - 1;
+        for (int quarter = 0; quarter < n / 4; ++quarter)
+          PackRgbAvx2((whole ? row + 3 * bx : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
+        if (whole) continue;
+      } else
 #endif
-      std::uint8_t rgb[6 * kBlocksAStep];
-      PackRgb(rgb, texels[2 * r], texels[2 * r + 1]);
+      {
+        for (int quarter = 0; quarter < n / 4; ++quarter) PackRgb(rgb + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
+      }
       std::memcpy(row + 3 * from, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
     }
   }
@@ -161,12 +219,12 @@ template <bool kAvx2>
 
 std::uint32_t SampleKeptBlocksSse2(const WideLevels& levels, const PairPlanes& planes, int blockFirst, int blocks,
                                    const PairTexels& texels) {
-  return SampleBlocks<false>(levels, planes, blockFirst, blocks, texels);
+  return SampleBlocks<4, false>(levels, planes, blockFirst, blocks, texels);
 }
 
 [[gnu::target("avx2")]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes, int blockFirst,
                                                            int blocks, const PairTexels& texels) {
-  return SampleBlocks<true>(levels, planes, blockFirst, blocks, texels);
+  return SampleBlocks<8, true>(levels, planes, blockFirst, blocks, texels);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The texels of a kept triangle's row pair sampled trilinearly four 2 x 2 blocks at a time: the
+// The texels of a kept triangle's row pair sampled trilinearly several 2 x 2 blocks at a time: the
 // perspective division, the level of detail and its levels, the taps and their weights in vector
 // lanes, with the scalar sampler's own operations in its order, so that the bytes are the same.
 #pragma once
