@@ -34,10 +34,10 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
   TexelPair pairs[4];
   for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
-  const TexelPair lefts01 = __builtin_shufflevector(pairs[0], pairs[1], 0, 2), rights01 = __builtin_shufflevector(pairs[0], pairs[1], 1, 3);
-  const TexelPair lefts23 = __builtin_shufflevector(pairs[2], pairs[3], 0, 2), rights23 = __builtin_shufflevector(pairs[2], pairs[3], 1, 3);
-  left = __builtin_shufflevector(lefts01, lefts23, 0, 1, 2, 3);
-  right = __builtin_shufflevector(rights01, rights23, 0, 1, 2, 3);
+  // Pairs 0 and 2, 1 and 3 side by side, then interleaved within each half: one instruction each in AVX2.
+  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3), odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
+  left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
+  right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
 }
 
 // Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
