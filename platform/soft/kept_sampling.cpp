@@ -31,6 +31,27 @@ template <int quarter, typename Vector>
   }
 }
 
+#if defined(__SSE2__)
+// SpreadWeights of the quarter'th four of eight lanes in two shuffles.
+template <int quarter>
+[[gnu::target("avx2")]] Texels4 SpreadQuarterAvx2(Blocks<8>::Ints w) {
+  constexpr int k = 4 * quarter;
+  const __m256i pairs = _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(w), _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
+  const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1,  //
+                                       0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1);
+  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, low));
+}
+#endif
+
+// SpreadWeights of four of the n lanes.
+template <int quarter, typename B>
+[[gnu::always_inline]] inline Texels4 SpreadQuarter(typename B::Ints w) {
+#if defined(__SSE2__)
+  if constexpr (B::kCount == 8) return SpreadQuarterAvx2<quarter>(w);
+#endif
+  return SpreadWeights(Quarter<quarter>(w));
+}
+
 // PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
 template <typename B>
 [[gnu::always_inline]] inline typename B::Floats LevelOfDetail(typename B::Floats rho2) {
@@ -110,7 +131,7 @@ template <typename B>
       upper[k] = levels.lanes[level[lane]] + at[lane];
       lower[k] = upper[k] + sizes.stride[lane];
     }
-    texels[quarter] = Filter4(upper, lower, SpreadWeights(Quarter<quarter>(wx)), SpreadWeights(Quarter<quarter>(wy)));
+    texels[quarter] = Filter4(upper, lower, SpreadQuarter<quarter, B>(wx), SpreadQuarter<quarter, B>(wy));
   };
   filter.template operator()<0>();
   if constexpr (B::kCount == 8) filter.template operator()<1>();
@@ -187,8 +208,8 @@ template <int n, bool kAvx2>
       for (int c = 0; c < 4; ++c) {
         Texels4 other[n / 4];
         SampleLevels<B>(levels, choice.second, second, u[c], v[c], outside, other);
-        texels[c][0] = Lerp4(texels[c][0], other[0], SpreadWeights(Quarter<0>(choice.weight)));
-        if constexpr (n == 8) texels[c][1] = Lerp4(texels[c][1], other[1], SpreadWeights(Quarter<1>(choice.weight)));
+        texels[c][0] = Lerp4(texels[c][0], other[0], SpreadQuarter<0, B>(choice.weight));
+        if constexpr (n == 8) texels[c][1] = Lerp4(texels[c][1], other[1], SpreadQuarter<1, B>(choice.weight));
       }
     }
 
@@ -222,7 +243,7 @@ std::uint32_t SampleKeptBlocksSse2(const WideLevels& levels, const PairPlanes& p
   return SampleBlocks<4, false>(levels, planes, blockFirst, blocks, texels);
 }
 
-[[gnu::target("avx2")]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes, int blockFirst,
+[[gnu::target("avx2"), gnu::flatten]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes, int blockFirst,
                                                            int blocks, const PairTexels& texels) {
   return SampleBlocks<8, true>(levels, planes, blockFirst, blocks, texels);
 }
