@@ -219,20 +219,20 @@ template <int n, bool kAvx2>
     for (int r = 0; r < 2; ++r) {
       const int from = std::max(bx, out.first[r]), to = std::min(end, out.last[r]);
       if (from > to) continue;
-      std::uint8_t* row = out.rgb + out.start[r];
+      std::uint8_t* const kept = out.rgb + (out.start[r] + std::ptrdiff_t{from} * 3);  // pixel from's bytes
       std::uint8_t rgb[6 * n];
 #if defined(__SSE2__)
       if constexpr (kAvx2) {
         const bool whole = from == bx && to == bx + 2 * n - 1;
         for (int quarter = 0; quarter < n / 4; ++quarter)
-          PackRgbAvx2((whole ? row + 3 * bx : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
+          PackRgbAvx2((whole ? kept : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
         if (whole) continue;
       } else
 #endif
       {
         for (int quarter = 0; quarter < n / 4; ++quarter) PackRgb(rgb + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
       }
-      std::memcpy(row + 3 * from, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
+      std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
     }
   }
   return oneByOne;

@@ -107,7 +107,7 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
   return {a, b, f0 - a * x0 - b * y0};
 }
 
-// A texel (Texel) has each channel in a 16-bit lane (d3d_common::TexelLanes), so that one multiply
+// A Texel holds each channel in a 16-bit lane (d3d_common::TexelLanes), so that one multiply
 // weights all four.
 constexpr Texel kLanes = 0x00FF00FF00FF00FFull;
 constexpr Texel kWhite = kLanes;
