@@ -21,36 +21,49 @@ struct Blocks {
   typedef std::uint32_t UInts __attribute__((vector_size(4 * n)));
 };
 
-// Four of the n lanes: the quarter'th four.
-template <int quarter, typename Vector>
-[[gnu::always_inline]] inline Ints4 Quarter(Vector v) {
-  if constexpr (sizeof(Vector) == sizeof(Ints4)) {
-    return v;
-  } else {
-    return __builtin_shufflevector(v, v, 4 * quarter, 4 * quarter + 1, 4 * quarter + 2, 4 * quarter + 3);
+#if defined(__SSE2__)
+// The AVX2 steps lerp as Lerp4 in fewer instructions: a 256 + (b - a) w + 128 >> 8 is
+// a + ((b - a) (128 w) + 2^14 >> 15), which one multiply with rounding gives (no lane leaves 16
+// bits); their weights are spread over the lanes as 128 w.
+struct ScaledLerpAvx2 {
+  [[gnu::target("avx2")]] Texels4 operator()(Texels4 a, Texels4 b, Texels4 scaled) const {
+    const __m256i from = reinterpret_cast<__m256i>(a);
+    return reinterpret_cast<Texels4>(
+        _mm256_add_epi16(from, _mm256_mulhrs_epi16(_mm256_sub_epi16(reinterpret_cast<__m256i>(b), from), reinterpret_cast<__m256i>(scaled))));
   }
-}
+};
 
-#if defined(__SSE2__)
-// SpreadWeights of the quarter'th four of eight lanes in two shuffles.
+// 128 w of the quarter'th four of eight lanes in each of their texels' lanes, in two shuffles.
 template <int quarter>
-[[gnu::target("avx2")]] Texels4 SpreadQuarterAvx2(Blocks<8>::Ints w) {
+[[gnu::target("avx2")]] Texels4 ScaledQuarterAvx2(Blocks<8>::Ints w) {
   constexpr int k = 4 * quarter;
-  const __m256i pairs = _mm256_permutevar8x32_epi32(reinterpret_cast<__m256i>(w), _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
-  const __m256i low = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1,  //
-                                       0, -1, 0, -1, 0, -1, 0, -1, 8, -1, 8, -1, 8, -1, 8, -1);
-  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, low));
+  const __m256i pairs = _mm256_permutevar8x32_epi32(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7),
+                                                    _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
+  const __m256i words = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9,  //
+                                         0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
+  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, words));
 }
 #endif
 
-// SpreadWeights of four of the n lanes.
-template <int quarter, typename B>
-[[gnu::always_inline]] inline Texels4 SpreadQuarter(typename B::Ints w) {
+// Lerp4 for n lanes, and its weights (0 to 255) for four of them in the form it takes.
+template <typename B>
+struct LanesLerp {
+  [[gnu::always_inline]] Texels4 operator()(Texels4 a, Texels4 b, Texels4 w) const { return Lerp4(a, b, w); }
+  template <int quarter>
+  [[gnu::always_inline]] static Texels4 Weights(typename B::Ints w) {
+    return SpreadWeights(Ints4{w[4 * quarter], w[4 * quarter + 1], w[4 * quarter + 2], w[4 * quarter + 3]});
+  }
+};
+
 #if defined(__SSE2__)
-  if constexpr (B::kCount == 8) return SpreadQuarterAvx2<quarter>(w);
+template <>
+struct LanesLerp<Blocks<8>> : ScaledLerpAvx2 {
+  template <int quarter>
+  [[gnu::always_inline]] static Texels4 Weights(Blocks<8>::Ints w) {
+    return ScaledQuarterAvx2<quarter>(w);
+  }
+};
 #endif
-  return SpreadWeights(Quarter<quarter>(w));
-}
 
 // PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
 template <typename B>
@@ -131,7 +144,8 @@ template <typename B>
       upper[k] = levels.lanes[level[lane]] + at[lane];
       lower[k] = upper[k] + sizes.stride[lane];
     }
-    texels[quarter] = Filter4(upper, lower, SpreadQuarter<quarter, B>(wx), SpreadQuarter<quarter, B>(wy));
+    using Lerp = LanesLerp<B>;
+    texels[quarter] = Filter4(upper, lower, Lerp::template Weights<quarter>(wx), Lerp::template Weights<quarter>(wy), Lerp{});
   };
   filter.template operator()<0>();
   if constexpr (B::kCount == 8) filter.template operator()<1>();
@@ -208,8 +222,9 @@ template <int n, bool kAvx2>
       for (int c = 0; c < 4; ++c) {
         Texels4 other[n / 4];
         SampleLevels<B>(levels, choice.second, second, u[c], v[c], outside, other);
-        texels[c][0] = Lerp4(texels[c][0], other[0], SpreadQuarter<0, B>(choice.weight));
-        if constexpr (n == 8) texels[c][1] = Lerp4(texels[c][1], other[1], SpreadQuarter<1, B>(choice.weight));
+        using Lerp = LanesLerp<B>;
+        texels[c][0] = Lerp{}(texels[c][0], other[0], Lerp::template Weights<0>(choice.weight));
+        if constexpr (n == 8) texels[c][1] = Lerp{}(texels[c][1], other[1], Lerp::template Weights<1>(choice.weight));
       }
     }
 

@@ -215,7 +215,8 @@ struct LevelChoice {
   const Ints4 at = line * stride + left;
   const Texel* const upper[4] = {level.lanes + at[0], level.lanes + at[1], level.lanes + at[2], level.lanes + at[3]};
   const Texel* const lower[4] = {upper[0] + stride, upper[1] + stride, upper[2] + stride, upper[3] + stride};
-  result = Filter4(upper, lower, SpreadWeights(fixedS & 255), SpreadWeights(fixedT & 255));
+  result = Filter4(upper, lower, SpreadWeights(fixedS & 255), SpreadWeights(fixedT & 255),
+                   [](Texels4 a, Texels4 b, Texels4 w) { return Lerp4(a, b, w); });
   return true;
 }
 

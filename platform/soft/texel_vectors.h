@@ -42,12 +42,14 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 
 // Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
 // padded so that the right and lower neighbours follow without wrapping), weighted across by wx,
-// then down by wy.
-[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4], Texels4 wx, Texels4 wy) {
+// then down by wy, each lerp(a, b, w) as Lerp4 weights (with the weights in its own form).
+template <typename Lerp>
+[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4], Texels4 wx, Texels4 wy,
+                                              Lerp lerp) {
   Texels4 ul, ur, ll, lr;
   LoadPairs(upper, ul, ur);
   LoadPairs(lower, ll, lr);
-  return Lerp4(Lerp4(ul, ur, wx), Lerp4(ll, lr, wx), wy);
+  return lerp(lerp(ul, ur, wx), lerp(ll, lr, wx), wy);
 }
 
 }  // namespace veloria::soft
