@@ -1,12 +1,10 @@
-// The texels of a kept triangle's row pair sampled trilinearly several 2 x 2 blocks at a time: the
-// perspective division, the level of detail and its levels, the taps and their weights in vector
-// lanes, with the scalar sampler's own operations in its order, so that the bytes are the same.
+// The texels of a kept triangle's row pair sampled trilinearly eight 2 x 2 blocks at a time in AVX2:
+// the perspective division, the level of detail and its levels, the taps and their weights in
+// vector lanes, with the scalar sampler's own operations in its order, so that the bytes are the same.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-
-#include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
 
@@ -37,9 +35,10 @@ struct PairTexels {
 };
 
 // Samples and writes the blocks at columns blockFirst, blockFirst + 2, ... (blocks of them, at
-// most 32): bit k of the result is set where block k reads coordinates outside the range that the
-// lanes convert at once, and is to be sampled one point at a time (its bytes were written wrong).
-std::uint32_t SampleKeptBlocks(VectorLanes lanes, const WideLevels& levels, const PairPlanes& planes, int blockFirst, int blocks,
-                               const PairTexels& texels);
+// most 32), eight a step, on a processor with AVX2: bit k of the result is set where block k reads
+// coordinates outside the range that the lanes convert at once, and is to be sampled one point at
+// a time (its bytes were written wrong).
+[[gnu::target("avx2")]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes, int blockFirst, int blocks,
+                                                           const PairTexels& texels);
 
 }  // namespace veloria::soft

@@ -211,12 +211,13 @@ struct LevelChoice {
       return true;
     }
   }
+  // The padded lanes: the right and lower neighbours follow without wrapping.
   const int stride = level.width + 1;
-  const Ints4 at = line * stride + left;
-  const Texel* const upper[4] = {level.lanes + at[0], level.lanes + at[1], level.lanes + at[2], level.lanes + at[3]};
-  const Texel* const lower[4] = {upper[0] + stride, upper[1] + stride, upper[2] + stride, upper[3] + stride};
-  result = Filter4(upper, lower, SpreadWeights(fixedS & 255), SpreadWeights(fixedT & 255),
-                   [](Texels4 a, Texels4 b, Texels4 w) { return Lerp4(a, b, w); });
+  const Ints4 ul = line * stride + left, ur = ul + 1, ll = ul + stride, lr = ll + 1;
+  const Texel* lanes = level.lanes;
+  auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
+  const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
+  result = Lerp4(Lerp4(taps(ul), taps(ur), wx), Lerp4(taps(ll), taps(lr), wx), wy);
   return true;
 }
 
@@ -689,10 +690,11 @@ struct KeptTexels {
 // Every block of a chunk is left to Rasterise's write.
 constexpr auto kEveryBlock = [](int, int, int, const int (&)[2], const int (&)[2]) { return ~std::uint32_t{0}; };
 
-// The texels that one fan triangle's pixels in these rows read, kept; trilinear filtering samples
-// them in the lanes' wide steps.
-[[gnu::always_inline]] inline void KeepTexels(VectorLanes lanes, const FanTriangle& t, const DrawState& state,
-                                              const std::optional<Sampler>& sampler, const Rows& rows, KeptTexels& kept) {
+// The texels that one fan triangle's pixels in these rows read, kept; under trilinear filtering
+// the AVX2 lanes sample them in wide steps (SSE2's lack the shuffles and multiplies that pay).
+template <VectorLanes lanes>
+[[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                              const Rows& rows, KeptTexels& kept) {
   // Where pixel 0 of each row of the pair being drawn would lie in the texels, found once a pair
   // (pairs start at even rows, as the kept rows do).
   int pair = -1;
@@ -711,32 +713,33 @@ constexpr auto kEveryBlock = [](int, int, int, const int (&)[2], const int (&)[2
     std::uint8_t* rgb = texels + start[y & 1] + std::ptrdiff_t{x} * 3;
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
   };
-  const WideLevels* wide = sampler ? sampler->Wide() : nullptr;
-  if (!wide) {
-    Rasterise(t, state, sampler, rows, true, write, kEveryBlock);
-    return;
+  if constexpr (lanes == VectorLanes::Avx2) {
+    if (const WideLevels* wide = sampler ? sampler->Wide() : nullptr) {
+      const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
+      Rasterise(t, state, sampler, rows, true, write,
+                [&](int by, int blockFirst, int blockLast, const int (&first)[2], const int (&last)[2]) {
+                  startPair(by);
+                  const double y0 = by, y1 = by + 1;
+                  const PairPlanes planes{{q.a, q.c, {q.b * y0, q.b * y1}}, {uq.a, uq.c, {uq.b * y0, uq.b * y1}},
+                                          {vq.a, vq.c, {vq.b * y0, vq.b * y1}}};
+                  const PairTexels pairTexels{texels, {start[0], start[1]}, {first[0], first[1]}, {last[0], last[1]}};
+                  return SampleKeptBlocksAvx2(*wide, planes, blockFirst, (blockLast - blockFirst) / 2 + 1, pairTexels);
+                });
+      return;
+    }
   }
-  const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
-  Rasterise(t, state, sampler, rows, true, write,
-            [&](int by, int blockFirst, int blockLast, const int (&first)[2], const int (&last)[2]) {
-              startPair(by);
-              const double y0 = by, y1 = by + 1;
-              const PairPlanes planes{{q.a, q.c, {q.b * y0, q.b * y1}}, {uq.a, uq.c, {uq.b * y0, uq.b * y1}},
-                                      {vq.a, vq.c, {vq.b * y0, vq.b * y1}}};
-              const PairTexels pairTexels{texels, {start[0], start[1]}, {first[0], first[1]}, {last[0], last[1]}};
-              return SampleKeptBlocks(lanes, *wide, planes, blockFirst, (blockLast - blockFirst) / 2 + 1, pairTexels);
-            });
+  Rasterise(t, state, sampler, rows, true, write, kEveryBlock);
 }
 
 [[gnu::flatten]] void KeepTexelsSse2(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
                                      const Rows& rows, KeptTexels& kept) {
-  KeepTexels(VectorLanes::Sse2, t, state, sampler, rows, kept);
+  KeepTexels<VectorLanes::Sse2>(t, state, sampler, rows, kept);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void KeepTexelsAvx2(const FanTriangle& t, const DrawState& state,
                                                          const std::optional<Sampler>& sampler, const Rows& rows,
                                                          KeptTexels& kept) {
-  KeepTexels(VectorLanes::Avx2, t, state, sampler, rows, kept);
+  KeepTexels<VectorLanes::Avx2>(t, state, sampler, rows, kept);
 }
 
 std::atomic<VectorLanes> lanes_{WidestVectorLanes()};

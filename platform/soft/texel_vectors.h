@@ -18,9 +18,9 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 
 // A weight (0 to 255) in each of a texel's four lanes.
 [[gnu::always_inline]] inline Texels4 SpreadWeights(Ints4 w) {
-  Texels4 spread = __builtin_convertvector(w, Texels4);
-  spread |= spread << 16;
-  return spread | spread << 32;
+  constexpr std::uint64_t kEachLane = 0x0001000100010001ull;
+  return Texels4{static_cast<std::uint64_t>(w[0]) * kEachLane, static_cast<std::uint64_t>(w[1]) * kEachLane,
+                 static_cast<std::uint64_t>(w[2]) * kEachLane, static_cast<std::uint64_t>(w[3]) * kEachLane};
 }
 
 // (a (256 - w) + b w + 128) / 256 lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
@@ -30,11 +30,12 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
   return reinterpret_cast<Texels4>(sum >> 8);
 }
 
-// The texel pairs (left, right) that start at the four pointers, as the left texels and the right ones.
+// The texel pairs (left, right) that start at the four pointers, as the left texels and the right
+// ones: pairs 0 and 2, 1 and 3 side by side, then interleaved within each half (one instruction
+// each in AVX2).
 [[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
   TexelPair pairs[4];
   for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
-  // Pairs 0 and 2, 1 and 3 side by side, then interleaved within each half: one instruction each in AVX2.
   const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3), odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
   left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
   right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
