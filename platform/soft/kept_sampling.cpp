@@ -35,6 +35,29 @@ template <int quarter>
   return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, words));
 }
 
+using TexelPair = std::uint64_t __attribute__((vector_size(16)));
+
+// The texel pairs (left, right) that start at the four pointers, as the left texels and the right
+// ones: pairs 0 and 2, 1 and 3 side by side, then interleaved within each half (one instruction
+// each in AVX2).
+[[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
+  TexelPair pairs[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
+  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3), odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
+  left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
+  right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
+}
+
+// Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
+// padded so that the right and lower neighbours follow without wrapping), weighted across by wx,
+// then down by wy (weights as ScaledLerp takes them).
+[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4], Texels4 wx, Texels4 wy) {
+  Texels4 ul, ur, ll, lr;
+  LoadPairs(upper, ul, ur);
+  LoadPairs(lower, ll, lr);
+  return ScaledLerp(ScaledLerp(ul, ur, wx), ScaledLerp(ll, lr, wx), wy);
+}
+
 // PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
 [[gnu::always_inline]] inline Floats8 LevelOfDetail(Floats8 rho2) {
   const UInts8 bits = reinterpret_cast<UInts8>(rho2);
@@ -100,7 +123,7 @@ struct LevelLanes {
       upper[k] = levels.lanes[level[lane]] + at[lane];
       lower[k] = upper[k] + sizes.stride[lane];
     }
-    texels[quarter] = Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy), ScaledLerp);
+    texels[quarter] = Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy));
   };
   filter.template operator()<0>();
   filter.template operator()<1>();

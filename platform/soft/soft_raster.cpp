@@ -191,6 +191,22 @@ struct LevelChoice {
   }
 };
 
+// A weight (0 to 255) in each of a texel's four lanes.
+[[gnu::always_inline]] inline Texels4 SpreadWeights(Ints4 w) {
+  constexpr std::uint64_t kEachLane = 0x0001000100010001ull;
+  return Texels4{static_cast<std::uint64_t>(w[0]) * kEachLane, static_cast<std::uint64_t>(w[1]) * kEachLane,
+                 static_cast<std::uint64_t>(w[2]) * kEachLane, static_cast<std::uint64_t>(w[3]) * kEachLane};
+}
+
+using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
+
+// (a (256 - w) + b w + 128) / 256 lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
+[[gnu::always_inline]] inline Texels4 Lerp4(Texels4 a, Texels4 b, Texels4 w) {
+  const Lanes4x4 weight = reinterpret_cast<Lanes4x4>(w);
+  const Lanes4x4 sum = reinterpret_cast<Lanes4x4>(a) * (256 - weight) + reinterpret_cast<Lanes4x4>(b) * weight + 128;
+  return reinterpret_cast<Texels4>(sum >> 8);
+}
+
 // LevelView::Sample (linear) at four points (for colourOnly, the same red, green and blue: alpha
 // may differ where a black block reads 0); false where a coordinate lies outside the range that
 // Split converts at once (the caller then samples point by point).
