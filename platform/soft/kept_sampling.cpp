@@ -106,8 +106,8 @@ struct LevelLanes {
           height - 1, width + 1};
 }
 
-// LevelView::Sample (linear) of one level a lane at one corner of the blocks, four blocks at a
-// time; outside gets the lanes whose coordinates Split does not convert at once.
+// LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
+// a time; outside gets the lanes whose coordinates Split does not convert at once.
 [[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level, const LevelLanes& sizes, Floats8 u, Floats8 v,
                                                 Ints8& outside, Texels4 (&texels)[2]) {
   const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
