@@ -1,5 +1,6 @@
 // One generation pass and the frame after it, as the scene window makes them, on the software
-// device (3 and 15 trails, one and up to four threads; it samples only the new trail points) and
+// device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
+// samples only the new trail points) and
 // on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished), the
 // stretch of a presented frame to a 1280 x 720 window (its words, or an image), and one generation
 // pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw
@@ -19,6 +20,7 @@
 #include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
 #include "platform/soft/soft_device.h"
+#include "platform/soft/soft_raster.h"
 #include "tools/render/light_frames.h"
 
 namespace {
@@ -55,6 +57,14 @@ void SoftFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, " + std::to_string(state.range(1)) + " threads");
 }
 BENCHMARK(SoftFrame)->ArgsProduct({{3, 15}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same on one thread with the SSE2 lanes, as on a processor without AVX2.
+void SoftFrameSse2(benchmark::State& state) {
+  veloria::soft::SetVectorLanes(veloria::soft::VectorLanes::Sse2);
+  SoftFrame(state);
+  veloria::soft::SetVectorLanes(veloria::soft::WidestVectorLanes());
+}
+BENCHMARK(SoftFrameSse2)->ArgsProduct({{3, 15}, {1}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void GlFrame(benchmark::State& state) {
   const int lastLight = static_cast<int>(state.range(0)) - 1;

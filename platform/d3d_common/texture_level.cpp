@@ -8,11 +8,14 @@ namespace veloria::d3d_common {
 void PrepareForFiltering(TextureLevel& level) {
   const int w = level.width, h = level.height;
   level.blackBlocks.assign(static_cast<size_t>(w) * h, 0);
-  level.lanes.assign(level.blackBlocks.size(), 0);
+  level.lanes.assign(static_cast<size_t>(w + 1) * (h + 1), 0);
   level.litLeft = 0, level.litRight = w - 1, level.litTop = 0, level.litBottom = h - 1;  // until known
   level.litSumLow = 0, level.litSumHigh = w + h - 2, level.litDiffLow = 1 - h, level.litDiffHigh = w - 1;
   if (level.bgra.size() != level.blackBlocks.size() * 4) return;
-  for (size_t i = 0; i < level.lanes.size(); ++i) level.lanes[i] = TexelLanes(&level.bgra[i * 4]);
+  for (int y = 0; y <= h && w > 0; ++y) {
+    for (int x = 0; x <= w; ++x)
+      level.lanes[LaneIndex(level, x, y)] = TexelLanes(&level.bgra[(static_cast<size_t>(y % h) * w + x % w) * 4]);
+  }
   // The sizes are powers of two, so the neighbours wrap with a mask.
   auto black = [&](int x, int y) {
     const std::uint8_t* texel = &level.bgra[(static_cast<size_t>(y & (h - 1)) * w + (x & (w - 1))) * 4];

@@ -9,6 +9,9 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/soft/kept_sampling.h"
+#include "platform/soft/texel_vectors.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -104,9 +107,8 @@ Plane MakePlane(const FrameVertex& v0, const FrameVertex& v1, const FrameVertex&
   return {a, b, f0 - a * x0 - b * y0};
 }
 
-// A texel with each channel in a 16-bit lane (d3d_common::TexelLanes), so that one multiply
+// A Texel holds each channel in a 16-bit lane (d3d_common::TexelLanes), so that one multiply
 // weights all four.
-using Texel = std::uint64_t;
 constexpr Texel kLanes = 0x00FF00FF00FF00FFull;
 constexpr Texel kWhite = kLanes;
 constexpr Texel kColourLanes = 0x000000FF00FF00FFull;
@@ -154,8 +156,10 @@ struct LevelView {
 
   // Wraps: the sizes are powers of two.
   size_t Column(int x) const { return static_cast<size_t>(x & (width - 1)); }
-  size_t Line(int y) const { return static_cast<size_t>(y & (height - 1)) * width; }
-  Texel At(size_t line, size_t column) const { return lanes ? lanes[line + column] : d3d_common::TexelLanes(bgra + (line + column) * 4); }
+  size_t Line(int y) const { return static_cast<size_t>(y & (height - 1)); }
+  Texel At(size_t line, size_t column) const {
+    return lanes ? lanes[line * (width + 1) + column] : d3d_common::TexelLanes(bgra + (line * width + column) * 4);
+  }
 
   // colourOnly: the caller reads red, green and blue alone, so a black block may return 0.
   Texel Sample(float u, float v, bool linear, bool colourOnly) const {
@@ -163,7 +167,7 @@ struct LevelView {
     if (!linear) return At(Line(FloorToInt(t)), Column(FloorToInt(s)));
     const TexelAndWeight x = Split(s - 0.5f), y = Split(t - 0.5f);
     const size_t left = Column(x.texel), upper = Line(y.texel);
-    if (colourOnly && blackBlocks && blackBlocks[upper + left]) return 0;
+    if (colourOnly && blackBlocks && blackBlocks[upper * width + left]) return 0;
     const size_t right = Column(x.texel + 1), lower = Line(y.texel + 1);
     const std::uint32_t wx = x.weight, wy = y.weight;
     const Texel top = Lerp(At(upper, left), At(upper, right), wx);
@@ -187,23 +191,16 @@ struct LevelChoice {
   }
 };
 
-// The four pixels of a 2 x 2 block (upper left, upper right, lower left, lower right) side by side
-// in GCC's vector types, so that the same code compiles to SSE2 and, in the functions made for it,
-// to AVX2. Every lane does the scalar code's own operations: the results are the same to the bit.
-using Doubles4 = double __attribute__((vector_size(32)));
-using Floats4 = float __attribute__((vector_size(16)));
-using Ints4 = std::int32_t __attribute__((vector_size(16)));
-using Texels4 = std::uint64_t __attribute__((vector_size(32)));
-using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
-
-// A weight in each of a texel's four lanes.
+// A weight (0 to 255) in each of a texel's four lanes.
 [[gnu::always_inline]] inline Texels4 SpreadWeights(Ints4 w) {
   constexpr std::uint64_t kEachLane = 0x0001000100010001ull;
   return Texels4{static_cast<std::uint64_t>(w[0]) * kEachLane, static_cast<std::uint64_t>(w[1]) * kEachLane,
                  static_cast<std::uint64_t>(w[2]) * kEachLane, static_cast<std::uint64_t>(w[3]) * kEachLane};
 }
 
-// Lerp lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
+using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
+
+// (a (256 - w) + b w + 128) / 256 lane by lane: no lane goes past 255 x 256 + 128, so 16 bits hold it.
 [[gnu::always_inline]] inline Texels4 Lerp4(Texels4 a, Texels4 b, Texels4 w) {
   const Lanes4x4 weight = reinterpret_cast<Lanes4x4>(w);
   const Lanes4x4 sum = reinterpret_cast<Lanes4x4>(a) * (256 - weight) + reinterpret_cast<Lanes4x4>(b) * weight + 128;
@@ -220,24 +217,23 @@ using Lanes4x4 = std::uint16_t __attribute__((vector_size(32)));
   if ((inRange[0] & inRange[1] & inRange[2] & inRange[3]) == 0) return false;
   const Ints4 fixedS = __builtin_convertvector(s * 256.0f, Ints4), fixedT = __builtin_convertvector(t * 256.0f, Ints4);
   const Ints4 x = fixedS >> 8, y = fixedT >> 8;
-  const Ints4 columns = Ints4{} + (level.width - 1), lines = Ints4{} + (level.height - 1);
-  const Ints4 left = x & columns, right = (x + 1) & columns;
-  const Ints4 upper = (y & lines) * level.width, lower = ((y + 1) & lines) * level.width;
-  const Ints4 ul = upper + left;
+  const Ints4 left = x & (level.width - 1), line = y & (level.height - 1);
   // Where all four blocks are black the colour lanes filter to 0 anyway: then the taps are skipped.
   if (colourOnly && level.blackBlocks) {
     const std::uint8_t* black = level.blackBlocks;
+    const Ints4 ul = line * level.width + left;
     if (black[ul[0]] & black[ul[1]] & black[ul[2]] & black[ul[3]]) {
       result = Texels4{};
       return true;
     }
   }
-  const Ints4 ur = upper + right, ll = lower + left, lr = lower + right;
+  // The padded lanes: the right and lower neighbours follow without wrapping.
+  const int stride = level.width + 1;
+  const Ints4 ul = line * stride + left, ur = ul + 1, ll = ul + stride, lr = ll + 1;
   const Texel* lanes = level.lanes;
   auto taps = [lanes](Ints4 at) { return Texels4{lanes[at[0]], lanes[at[1]], lanes[at[2]], lanes[at[3]]}; };
   const Texels4 wx = SpreadWeights(fixedS & 255), wy = SpreadWeights(fixedT & 255);
-  const Texels4 top = Lerp4(taps(ul), taps(ur), wx), bottom = Lerp4(taps(ll), taps(lr), wx);
-  result = Lerp4(top, bottom, wy);
+  result = Lerp4(Lerp4(taps(ul), taps(ur), wx), Lerp4(taps(ll), taps(lr), wx), wy);
   return true;
 }
 
@@ -311,10 +307,18 @@ class Sampler {
       const TextureLevel& level = levels[i];
       const bool known = level.blackBlocks.size() == static_cast<size_t>(level.width) * level.height;
       levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
-                    level.lanes.size() == level.blackBlocks.size() && known ? level.lanes.data() : nullptr, level.width, level.height};
+                    level.lanes.size() == d3d_common::LaneIndex(level, level.width, level.height) + 1 && known ? level.lanes.data() : nullptr,
+                    level.width, level.height};
     }
-    if (state.magLinear && state.minLinear && state.mip == MipMode::Linear) lit_ = LitBoxesOf(levels, count_);
+    if (state.magLinear && state.minLinear && state.mip == MipMode::Linear) {
+      lit_ = LitBoxesOf(levels, count_);
+      wide_ = WideLevelsOf(levels, count_);
+    }
   }
+
+  // The levels for trilinear filtering in lanes: null for other filters, or where a level's lanes
+  // are not known or its size is not half the one before it.
+  const WideLevels* Wide() const { return wide_ ? &*wide_ : nullptr; }
 
   // Where the texture coordinates of a lit sample can lie while the footprint stays below the
   // box's (the levels boxed alone are read): null when that is not known, or when filtering reads
@@ -338,7 +342,23 @@ class Sampler {
   std::array<LevelView, 16> levels_{};  // 4096 x 4096 has 13
   size_t count_;
   std::vector<LitBox> lit_;
+  std::optional<WideLevels> wide_;
   const DrawState& state_;
+
+  std::optional<WideLevels> WideLevelsOf(const std::vector<TextureLevel>& levels, size_t count) const {
+    if (count == 0) return std::nullopt;
+    WideLevels wide{{}, static_cast<int>(count), std::countr_zero(static_cast<unsigned>(levels[0].width)),
+                    std::countr_zero(static_cast<unsigned>(levels[0].height))};
+    for (size_t i = 0; i < count; ++i) {
+      const int shift = static_cast<int>(i);
+      if (!levels_[i].lanes || levels[i].width != std::max(1, levels[0].width >> shift) ||
+          levels[i].height != std::max(1, levels[0].height >> shift) || !std::has_single_bit(static_cast<unsigned>(levels[i].width)) ||
+          !std::has_single_bit(static_cast<unsigned>(levels[i].height)))
+        return std::nullopt;
+      wide.lanes[i] = levels_[i].lanes;
+    }
+    return wide;
+  }
 };
 
 // A blend factor for one channel, 0 to 255; the frame has no alpha channel, so its alpha reads as 1.
@@ -521,10 +541,12 @@ bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texel
 constexpr int kLitChunk = 64;
 
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
-// as for LevelView::Sample.
-template <typename Write>
-[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler, const Rows& rows,
-               bool colourOnly, Write write) {
+// as for LevelView::Sample. Before that, blocks(y, blockFirst, blockLast, first, last) may sample
+// the blocks of a row pair's chunk itself (the pixels of row y + r from first[r] to last[r]): it
+// returns those that are left (bit k for block k), and write is called for their pixels alone.
+template <typename Write, typename Blocks>
+[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                                             const Rows& rows, bool colourOnly, Write write, Blocks blocks) {
   const Edge (&edges)[3] = t.edges;
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const int minY = std::max(t.minY, rows.first), maxY = std::min(t.maxY, rows.end - 1);
@@ -564,7 +586,10 @@ template <typename Write>
         blockFirst = std::max(blockFirst, litFirst & ~1);
         blockLast = std::min(blockLast, litLast);
       }
-      for (int bx = blockFirst; bx <= blockLast; bx += 2) {
+      if (blockLast < blockFirst) continue;
+      for (std::uint32_t left = blocks(by, blockFirst, blockLast, first, last); left != 0; left &= left - 1) {
+        const int bx = blockFirst + 2 * std::countr_zero(left);
+        if (bx > blockLast) break;
         const Doubles4 x = Doubles4{0, 1, 0, 1} + static_cast<double>(bx);
         const Doubles4 w = 1.0 / (q.a * x + qRows + q.c);
         const Floats4 us = __builtin_convertvector((uq.a * x + uqRows + uq.c) * w, Floats4);
@@ -678,7 +703,12 @@ struct KeptTexels {
   }
 };
 
-// The texels that one fan triangle's pixels in these rows read, kept.
+// Every block of a chunk is left to Rasterise's write.
+constexpr auto kEveryBlock = [](int, int, int, const int (&)[2], const int (&)[2]) { return ~std::uint32_t{0}; };
+
+// The texels that one fan triangle's pixels in these rows read, kept; under trilinear filtering
+// the AVX2 lanes sample them in wide steps (SSE2's lack the shuffles and multiplies that pay).
+template <VectorLanes lanes>
 [[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
                                               const Rows& rows, KeptTexels& kept) {
   // Where pixel 0 of each row of the pair being drawn would lie in the texels, found once a pair
@@ -686,28 +716,46 @@ struct KeptTexels {
   int pair = -1;
   std::ptrdiff_t start[2] = {0, 0};
   std::uint8_t* const texels = kept.rgb.data();
-  Rasterise(t, state, sampler, rows, true, [&](int x, int y, Texel texel) {
-    if ((y & ~1) != pair) {
-      pair = y & ~1;
-      for (size_t r = 0; r < 2; ++r) {
-        const size_t i = static_cast<size_t>(pair - kept.minY) + r;
-        if (i < kept.rows.size()) start[r] = std::ptrdiff_t{kept.rows[i].offset} - std::ptrdiff_t{kept.rows[i].first} * 3;
-      }
+  auto startPair = [&](int y) {
+    if ((y & ~1) == pair) return;
+    pair = y & ~1;
+    for (size_t r = 0; r < 2; ++r) {
+      const size_t i = static_cast<size_t>(pair - kept.minY) + r;
+      if (i < kept.rows.size()) start[r] = std::ptrdiff_t{kept.rows[i].offset} - std::ptrdiff_t{kept.rows[i].first} * 3;
     }
+  };
+  auto write = [&](int x, int y, Texel texel) {
+    startPair(y);
     std::uint8_t* rgb = texels + start[y & 1] + std::ptrdiff_t{x} * 3;
     for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((texel >> kLaneShift[c]) & 0xFF);
-  });
+  };
+  if constexpr (lanes == VectorLanes::Avx2) {
+    if (const WideLevels* wide = sampler ? sampler->Wide() : nullptr) {
+      const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
+      Rasterise(t, state, sampler, rows, true, write,
+                [&](int by, int blockFirst, int blockLast, const int (&first)[2], const int (&last)[2]) {
+                  startPair(by);
+                  const double y0 = by, y1 = by + 1;
+                  const PairPlanes planes{{q.a, q.c, {q.b * y0, q.b * y1}}, {uq.a, uq.c, {uq.b * y0, uq.b * y1}},
+                                          {vq.a, vq.c, {vq.b * y0, vq.b * y1}}};
+                  const PairTexels pairTexels{texels, {start[0], start[1]}, {first[0], first[1]}, {last[0], last[1]}};
+                  return SampleKeptBlocksAvx2(*wide, planes, blockFirst, (blockLast - blockFirst) / 2 + 1, pairTexels);
+                });
+      return;
+    }
+  }
+  Rasterise(t, state, sampler, rows, true, write, kEveryBlock);
 }
 
 [[gnu::flatten]] void KeepTexelsSse2(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
                                      const Rows& rows, KeptTexels& kept) {
-  KeepTexels(t, state, sampler, rows, kept);
+  KeepTexels<VectorLanes::Sse2>(t, state, sampler, rows, kept);
 }
 
 [[gnu::target("avx2"), gnu::flatten]] void KeepTexelsAvx2(const FanTriangle& t, const DrawState& state,
                                                          const std::optional<Sampler>& sampler, const Rows& rows,
                                                          KeptTexels& kept) {
-  KeepTexels(t, state, sampler, rows, kept);
+  KeepTexels<VectorLanes::Avx2>(t, state, sampler, rows, kept);
 }
 
 std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
@@ -881,12 +929,16 @@ void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
   for (const FanTriangle& t : parts_->fan) {
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
     if (additive) {
-      Rasterise(t, state, parts_->sampler, rows, true, [&](int x, int y, Texel texel) {
-        if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, y), texel, modulation);
-      });
+      Rasterise(
+          t, state, parts_->sampler, rows, true,
+          [&](int x, int y, Texel texel) {
+            if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, y), texel, modulation);
+          },
+          kEveryBlock);
     } else {
-      Rasterise(t, state, parts_->sampler, rows, false,
-                [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); });
+      Rasterise(
+          t, state, parts_->sampler, rows, false, [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); },
+          kEveryBlock);
     }
   }
 }

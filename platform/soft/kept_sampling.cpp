@@ -1,0 +1,204 @@
+#include "platform/soft/kept_sampling.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <immintrin.h>
+
+#include "platform/soft/texel_vectors.h"
+
+namespace veloria::soft {
+namespace {
+
+// A value for each of the eight blocks of a step, side by side.
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = std::int32_t __attribute__((vector_size(32)));
+using UInts8 = std::uint32_t __attribute__((vector_size(32)));
+constexpr int kBlocksAStep = 8;
+
+// Lerp4 in fewer instructions: a 256 + (b - a) w + 128 >> 8 is a + ((b - a) (128 w) + 2^14 >> 15),
+// which one multiply with rounding gives (no lane leaves 16 bits); scaled holds 128 w in each lane.
+[[gnu::target("avx2")]] Texels4 ScaledLerp(Texels4 a, Texels4 b, Texels4 scaled) {
+  const __m256i from = reinterpret_cast<__m256i>(a);
+  const __m256i step = _mm256_mulhrs_epi16(_mm256_sub_epi16(reinterpret_cast<__m256i>(b), from), reinterpret_cast<__m256i>(scaled));
+  return reinterpret_cast<Texels4>(_mm256_add_epi16(from, step));
+}
+
+// 128 w (w 0 to 255) of the quarter'th four of eight lanes in each lane of a texel, in two shuffles.
+template <int quarter>
+[[gnu::target("avx2")]] Texels4 ScaledWeights(Ints8 w) {
+  constexpr int k = 4 * quarter;
+  const __m256i pairs = _mm256_permutevar8x32_epi32(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7),
+                                                    _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
+  const __m256i words = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9,  //
+                                         0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
+  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, words));
+}
+
+using TexelPair = std::uint64_t __attribute__((vector_size(16)));
+
+// The texel pairs (left, right) that start at the four pointers, as the left texels and the right
+// ones: pairs 0 and 2, 1 and 3 side by side, then interleaved within each half (one instruction
+// each in AVX2).
+[[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
+  TexelPair pairs[4];
+  for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
+  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3), odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
+  left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
+  right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
+}
+
+// Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
+// padded so that the right and lower neighbours follow without wrapping), weighted across by wx,
+// then down by wy (weights as ScaledLerp takes them).
+[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4], Texels4 wx, Texels4 wy) {
+  Texels4 ul, ur, ll, lr;
+  LoadPairs(upper, ul, ur);
+  LoadPairs(lower, ll, lr);
+  return ScaledLerp(ScaledLerp(ul, ur, wx), ScaledLerp(ll, lr, wx), wy);
+}
+
+// PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
+[[gnu::always_inline]] inline Floats8 LevelOfDetail(Floats8 rho2) {
+  const UInts8 bits = reinterpret_cast<UInts8>(rho2);
+  // Every footprint of 1/2 or more is a normal number: m 2^e, m in [0.5, 1), from its bits.
+  const Ints8 exponent = reinterpret_cast<Ints8>((bits >> 23) & 0xFF) - 126;
+  const Floats8 m = reinterpret_cast<Floats8>((bits & 0x807FFFFFu) | (126u << 23));
+  const float r = 0.70710678f;
+  const Floats8 t = (m - r) / (m + r);
+  const Floats8 t2 = t * t;
+  const Floats8 series = t * (1.0f + t2 * (1.0f / 3 + t2 * (1.0f / 5 + t2 * (1.0f / 7))));
+  const Floats8 log2 = __builtin_convertvector(exponent, Floats8) - 0.5f + 2.8853900817779268f * series;
+  const Floats8 bounded = rho2 == (Floats8{} + __builtin_inff()) ? Floats8{} + 128.0f : log2;
+  return rho2 >= 0.5f ? 0.5f * bounded : Floats8{} - 1.0f;
+}
+
+// The levels that trilinear filtering reads at a level of detail (Sampler::Choose): first and
+// second, blended with weight; one level alone is blended with itself at weight 0, which leaves it.
+struct Choice {
+  Ints8 first, second, weight;
+  bool single;  // in every lane
+};
+
+[[gnu::always_inline]] inline Choice Choose(Floats8 lod, int count) {
+  const Ints8 lower = __builtin_convertvector(lod, Ints8);  // floor where lod > 0
+  const Ints8 magnified = lod <= 0.0f, beyond = lod >= static_cast<float>(count - 1);
+  const Ints8 alone = magnified | beyond;
+  const Ints8 first = magnified ? Ints8{} : beyond ? Ints8{} + (count - 1) : lower;
+  const Ints8 weight = __builtin_convertvector((lod - __builtin_convertvector(lower, Floats8)) * 256.0f, Ints8);
+  bool single = true;
+  for (int k = 0; k < kBlocksAStep; ++k) single = single && alone[k] != 0;
+  return {first, alone ? first : lower + 1, alone ? Ints8{} : weight, single};
+}
+
+// One level in each lane: its size as a float, the masks of its texels and the stride of its lanes.
+struct LevelLanes {
+  Floats8 width, height;
+  Ints8 columns, lines, stride;
+};
+
+[[gnu::always_inline]] inline LevelLanes LevelsOf(const WideLevels& levels, Ints8 level) {
+  Ints8 widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
+  widthLog2 = widthLog2 > 0 ? widthLog2 : Ints8{};
+  heightLog2 = heightLog2 > 0 ? heightLog2 : Ints8{};
+  const Ints8 width = (Ints8{} + 1) << widthLog2, height = (Ints8{} + 1) << heightLog2;
+  return {reinterpret_cast<Floats8>((widthLog2 + 127) << 23), reinterpret_cast<Floats8>((heightLog2 + 127) << 23), width - 1,
+          height - 1, width + 1};
+}
+
+// LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
+// a time; outside gets the lanes whose coordinates Split does not convert at once.
+[[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level, const LevelLanes& sizes, Floats8 u, Floats8 v,
+                                                Ints8& outside, Texels4 (&texels)[2]) {
+  const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
+  outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
+  const Ints8 fixedS = __builtin_convertvector(s * 256.0f, Ints8), fixedT = __builtin_convertvector(t * 256.0f, Ints8);
+  const Ints8 at = ((fixedT >> 8) & sizes.lines) * sizes.stride + ((fixedS >> 8) & sizes.columns);
+  const Ints8 wx = fixedS & 255, wy = fixedT & 255;
+  auto filter = [&]<int quarter>() {
+    const Texel* upper[4];
+    const Texel* lower[4];
+    for (int k = 0; k < 4; ++k) {
+      const int lane = 4 * quarter + k;
+      upper[k] = levels.lanes[level[lane]] + at[lane];
+      lower[k] = upper[k] + sizes.stride[lane];
+    }
+    texels[quarter] = Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy));
+  };
+  filter.template operator()<0>();
+  filter.template operator()<1>();
+}
+
+// The red, green and blue bytes of eight pixels of a row from the even and the odd ones, in two
+// shuffles: the bytes of each pixel are blue, red, green, alpha after the pack.
+[[gnu::target("avx2")]] void PackRgb(std::uint8_t* rgb, Texels4 even, Texels4 odd) {
+  const __m256i e = reinterpret_cast<__m256i>(even), o = reinterpret_cast<__m256i>(odd);
+  // Pixels 0 1 and 4 5, 2 3 and 6 7: the pack puts 0 to 3 in the lower half and 4 to 7 in the upper.
+  const __m256i bytes = _mm256_packus_epi16(_mm256_unpacklo_epi64(e, o), _mm256_unpackhi_epi64(e, o));
+  const __m256i order = _mm256_setr_epi8(1, 2, 0, 5, 6, 4, 9, 10, 8, 13, 14, 12, -1, -1, -1, -1,  //
+                                         1, 2, 0, 5, 6, 4, 9, 10, 8, 13, 14, 12, -1, -1, -1, -1);
+  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb), _mm256_castsi256_si128(packed));
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 16), _mm256_extracti128_si256(packed, 1));
+}
+
+}  // namespace
+
+[[gnu::target("avx2"), gnu::flatten]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes,
+                                                                        int blockFirst, int blocks, const PairTexels& out) {
+  const float texelsX = static_cast<float>(1 << levels.widthLog2), texelsY = static_cast<float>(1 << levels.heightLog2);
+  std::uint32_t oneByOne = 0;
+  for (int step = 0; step < blocks; step += kBlocksAStep) {
+    const int bx = blockFirst + 2 * step;
+    // At each corner of the blocks (upper left, upper right, lower left, lower right), the blocks
+    // side by side, as Rasterise forms them; the divisions four at a time, the widest doubles.
+    Floats8 u[4], v[4];
+    for (int c = 0; c < 4; ++c) {
+      const int r = c >> 1;
+      Floats4 us[2], vs[2];
+      for (int half = 0; half < 2; ++half) {
+        const Doubles4 x = Doubles4{0, 2, 4, 6} + static_cast<double>(bx + 8 * half + (c & 1));
+        const Doubles4 w = 1.0 / (planes.q.a * x + planes.q.row[r] + planes.q.c);
+        us[half] = __builtin_convertvector((planes.uq.a * x + planes.uq.row[r] + planes.uq.c) * w, Floats4);
+        vs[half] = __builtin_convertvector((planes.vq.a * x + planes.vq.row[r] + planes.vq.c) * w, Floats4);
+      }
+      u[c] = __builtin_shufflevector(us[0], us[1], 0, 1, 2, 3, 4, 5, 6, 7);
+      v[c] = __builtin_shufflevector(vs[0], vs[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    }
+    const Floats8 dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
+    const Floats8 dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+    const Floats8 across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
+    const Choice choice = Choose(LevelOfDetail(across < down ? down : across), levels.count);  // std::max
+
+    Ints8 outside{};
+    Texels4 texels[4][2];  // corner, quarter
+    const LevelLanes first = LevelsOf(levels, choice.first);
+    for (int c = 0; c < 4; ++c) SampleLevels(levels, choice.first, first, u[c], v[c], outside, texels[c]);
+    if (!choice.single) {
+      const LevelLanes second = LevelsOf(levels, choice.second);
+      const Texels4 weights[2] = {ScaledWeights<0>(choice.weight), ScaledWeights<1>(choice.weight)};
+      for (int c = 0; c < 4; ++c) {
+        Texels4 other[2];
+        SampleLevels(levels, choice.second, second, u[c], v[c], outside, other);
+        for (int quarter = 0; quarter < 2; ++quarter) texels[c][quarter] = ScaledLerp(texels[c][quarter], other[quarter], weights[quarter]);
+      }
+    }
+
+    const int count = std::min(kBlocksAStep, blocks - step);
+    for (int k = 0; k < count; ++k) oneByOne |= outside[k] ? 1u << (step + k) : 0u;
+    const int end = bx + 2 * count - 1;
+    for (int r = 0; r < 2; ++r) {
+      const int from = std::max(bx, out.first[r]), to = std::min(end, out.last[r]);
+      if (from > to) continue;
+      std::uint8_t* const kept = out.rgb + (out.start[r] + std::ptrdiff_t{from} * 3);  // pixel from's bytes
+      // A whole step straight into the kept bytes, else through a copy of its own.
+      const bool whole = from == bx && to == bx + 2 * kBlocksAStep - 1;
+      std::uint8_t rgb[6 * kBlocksAStep];
+      for (int quarter = 0; quarter < 2; ++quarter) PackRgb((whole ? kept : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
+      if (!whole) std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
+    }
+  }
+  return oneByOne;
+}
+
+}  // namespace veloria::soft

@@ -1,0 +1,98 @@
+// A kept triangle's texels, sampled in the wide lanes, add the same pixels as the triangle drawn
+// unkept, block by block, with either lanes: at odd edges, with perspective, where coordinates wrap
+// at the texture's edges, lie below 0 or far beyond it (sampled one by one then), and from
+// magnification down to the smallest levels of square and oblong textures.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/d3d_common/texture_level.h"
+#include "platform/soft/soft_raster.h"
+
+namespace veloria::soft {
+namespace {
+
+// A full mip chain of noise with black patches on its larger levels, so that black blocks and lit
+// ones meet.
+std::vector<TextureLevel> NoiseTexture(int width, int height) {
+  std::vector<TextureLevel> levels;
+  std::uint32_t seed = 777;
+  auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
+  for (int w = width, h = height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+    TextureLevel level;
+    level.width = w;
+    level.height = h;
+    level.bgra.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const bool black = w >= 8 && ((x / 4 + y / 4) % 3) == 0;
+        for (int c = 0; c < 4; ++c) level.bgra[(static_cast<size_t>(y) * w + x) * 4 + c] = black && c < 3 ? 0 : next();
+      }
+    }
+    d3d_common::PrepareForFiltering(level);
+    levels.push_back(std::move(level));
+    if (w == 1 && h == 1) break;
+  }
+  return levels;
+}
+
+struct Case {
+  std::string what;
+  ClipVertex triangle[3];
+};
+
+// Clip-space vertices at frame position (x, y) in pixels of a 64 x 48 frame, at depth w.
+ClipVertex At(float x, float y, float w, float u, float v) {
+  return {(x / 32.0f - 1.0f) * w, (1.0f - y / 24.0f) * w, 0.5f * w, w, u, v};
+}
+
+class KeptSampling : public ::testing::TestWithParam<VectorLanes> {
+ protected:
+  void TearDown() override { SetVectorLanes(WidestVectorLanes()); }
+};
+
+TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
+  SetVectorLanes(GetParam());
+  const Case cases[] = {
+      {"magnified", {At(1.3f, 0.7f, 1, 0.1f, 0.1f), At(62.6f, 3.2f, 1, 0.4f, 0.15f), At(20.1f, 47.4f, 1, 0.2f, 0.45f)}},
+      {"a sliver at odd edges", {At(0.51f, 10.49f, 1, 0, 0), At(63.49f, 14.01f, 1, 0.9f, 0.1f), At(40.2f, 12.4f, 1, 0.6f, 0.3f)}},
+      {"with perspective", {At(2.2f, 1.1f, 1, 0, 0), At(61.7f, 5.3f, 9, 1, 0), At(30.5f, 46.6f, 3, 0.5f, 1)}},
+      {"wrapping at the right and lower edges", {At(3, 2, 1, 0.8f, 0.85f), At(60, 4, 1, 1.25f, 0.9f), At(10, 45, 1, 0.9f, 1.3f)}},
+      {"below 0", {At(3, 2, 1, -0.7f, -0.2f), At(60, 4, 1, 0.3f, -0.1f), At(10, 45, 1, -0.5f, 0.6f)}},
+      {"far beyond the texture", {At(3, 2, 1, 3.0e5f + 0.375f, 3), At(60, 4, 1, 3.0e5f + 2.5f, 3), At(10, 45, 1, 3.0e5f, 5)}},
+      {"minified through every level", {At(0, 0, 1, 0, 0), At(63, 0, 1, 40, 0), At(0, 47, 1, 0, 2000)}},
+      {"minified between two levels", {At(1, 1, 1, 0.2f, 0.2f), At(62, 2, 1, 3.7f, 0.3f), At(5, 46, 1, 0.1f, 2.9f)}},
+  };
+  const std::vector<TextureLevel> textures[] = {NoiseTexture(64, 64), NoiseTexture(64, 16)};
+  for (const std::vector<TextureLevel>& texture : textures) {
+    DrawState state;
+    state.texture = &texture;
+    state.magLinear = state.minLinear = true;
+    state.mip = MipMode::Linear;
+    state.blend = true;
+    state.sourceBlend = state.destinationBlend = d3d::D3DBLEND_ONE;
+    state.cull = d3d::D3DCULL_NONE;
+    ASSERT_TRUE(Keepable(state));
+    for (const Case& c : cases) {
+      const std::string what = c.what + ", " + std::to_string(texture[0].width) + " x " + std::to_string(texture[0].height);
+      Image drawn(64, 48), added(64, 48);
+      PreparedTriangle(drawn, c.triangle, state).Draw(drawn, Rows{});
+      PreparedTriangle kept(added, c.triangle, state, true);
+      ASSERT_TRUE(kept.Kept()) << what;
+      for (int band = 0; band < 48; band += 16) kept.SampleKept(Rows{band, band + 16});
+      kept.CompactKept();
+      kept.AddKept(added, Rows{}, Modulation(state.colour));
+      int lit = 0;
+      for (std::uint8_t byte : drawn.rgb) lit += byte != 0;
+      EXPECT_GT(lit, 20) << what;  // the case draws something
+      EXPECT_EQ(drawn.rgb, added.rgb) << what;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherLanes, KeptSampling, ::testing::Values(VectorLanes::Sse2, VectorLanes::Avx2));
+
+}  // namespace
+}  // namespace veloria::soft
