@@ -20,7 +20,8 @@ constexpr int kBlocksAStep = 8;
 // which one multiply with rounding gives (no lane leaves 16 bits); scaled holds 128 w in each lane.
 [[gnu::target("avx2")]] Texels4 ScaledLerp(Texels4 a, Texels4 b, Texels4 scaled) {
   const __m256i from = reinterpret_cast<__m256i>(a);
-  const __m256i step = _mm256_mulhrs_epi16(_mm256_sub_epi16(reinterpret_cast<__m256i>(b), from), reinterpret_cast<__m256i>(scaled));
+  const __m256i step =
+      _mm256_mulhrs_epi16(_mm256_sub_epi16(reinterpret_cast<__m256i>(b), from), reinterpret_cast<__m256i>(scaled));
   return reinterpret_cast<Texels4>(_mm256_add_epi16(from, step));
 }
 
@@ -43,7 +44,8 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 [[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
   TexelPair pairs[4];
   for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
-  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3), odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
+  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3),
+                odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
   left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
   right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
 }
@@ -51,7 +53,8 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 // Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
 // padded so that the right and lower neighbours follow without wrapping), weighted across by wx,
 // then down by wy (weights as ScaledLerp takes them).
-[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4], Texels4 wx, Texels4 wy) {
+[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4],
+                                              Texels4 wx, Texels4 wy) {
   Texels4 ul, ur, ll, lr;
   LoadPairs(upper, ul, ur);
   LoadPairs(lower, ll, lr);
@@ -102,14 +105,14 @@ struct LevelLanes {
   widthLog2 = widthLog2 > 0 ? widthLog2 : Ints8{};
   heightLog2 = heightLog2 > 0 ? heightLog2 : Ints8{};
   const Ints8 width = (Ints8{} + 1) << widthLog2, height = (Ints8{} + 1) << heightLog2;
-  return {reinterpret_cast<Floats8>((widthLog2 + 127) << 23), reinterpret_cast<Floats8>((heightLog2 + 127) << 23), width - 1,
-          height - 1, width + 1};
+  return {reinterpret_cast<Floats8>((widthLog2 + 127) << 23), reinterpret_cast<Floats8>((heightLog2 + 127) << 23),
+          width - 1, height - 1, width + 1};
 }
 
 // LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
 // a time; outside gets the lanes whose coordinates Split does not convert at once.
-[[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level, const LevelLanes& sizes, Floats8 u, Floats8 v,
-                                                Ints8& outside, Texels4 (&texels)[2]) {
+[[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level, const LevelLanes& sizes,
+                                                Floats8 u, Floats8 v, Ints8& outside, Texels4 (&texels)[2]) {
   const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
   outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
   const Ints8 fixedS = __builtin_convertvector(s * 256.0f, Ints8), fixedT = __builtin_convertvector(t * 256.0f, Ints8);
@@ -137,15 +140,17 @@ struct LevelLanes {
   const __m256i bytes = _mm256_packus_epi16(_mm256_unpacklo_epi64(e, o), _mm256_unpackhi_epi64(e, o));
   const __m256i order = _mm256_setr_epi8(1, 2, 0, 5, 6, 4, 9, 10, 8, 13, 14, 12, -1, -1, -1, -1,  //
                                          1, 2, 0, 5, 6, 4, 9, 10, 8, 13, 14, 12, -1, -1, -1, -1);
-  const __m256i packed = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
+  const __m256i packed =
+      _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(bytes, order), _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 3, 7));
   _mm_storeu_si128(reinterpret_cast<__m128i*>(rgb), _mm256_castsi256_si128(packed));
   _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 16), _mm256_extracti128_si256(packed, 1));
 }
 
 }  // namespace
 
-[[gnu::target("avx2"), gnu::flatten]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes,
-                                                                        int blockFirst, int blocks, const PairTexels& out) {
+[[gnu::target("avx2"), gnu::flatten]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels,
+                                                                         const PairPlanes& planes, int blockFirst,
+                                                                         int blocks, const PairTexels& out) {
   const float texelsX = static_cast<float>(1 << levels.widthLog2), texelsY = static_cast<float>(1 << levels.heightLog2);
   std::uint32_t oneByOne = 0;
   for (int step = 0; step < blocks; step += kBlocksAStep) {
@@ -180,7 +185,8 @@ struct LevelLanes {
       for (int c = 0; c < 4; ++c) {
         Texels4 other[2];
         SampleLevels(levels, choice.second, second, u[c], v[c], outside, other);
-        for (int quarter = 0; quarter < 2; ++quarter) texels[c][quarter] = ScaledLerp(texels[c][quarter], other[quarter], weights[quarter]);
+        for (int quarter = 0; quarter < 2; ++quarter)
+          texels[c][quarter] = ScaledLerp(texels[c][quarter], other[quarter], weights[quarter]);
       }
     }
 
@@ -194,7 +200,8 @@ struct LevelLanes {
       // A whole step straight into the kept bytes, else through a copy of its own.
       const bool whole = from == bx && to == bx + 2 * kBlocksAStep - 1;
       std::uint8_t rgb[6 * kBlocksAStep];
-      for (int quarter = 0; quarter < 2; ++quarter) PackRgb((whole ? kept : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
+      for (int quarter = 0; quarter < 2; ++quarter)
+        PackRgb((whole ? kept : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
       if (!whole) std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
     }
   }

@@ -38,7 +38,7 @@ struct PairTexels {
 // most 32), eight a step, on a processor with AVX2: bit k of the result is set where block k reads
 // coordinates outside the range that the lanes convert at once, and is to be sampled one point at
 // a time (its bytes were written wrong).
-[[gnu::target("avx2")]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes, int blockFirst, int blocks,
-                                                           const PairTexels& texels);
+[[gnu::target("avx2")]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels, const PairPlanes& planes,
+                                                           int blockFirst, int blocks, const PairTexels& texels);
 
 }  // namespace veloria::soft

@@ -307,7 +307,9 @@ class Sampler {
       const TextureLevel& level = levels[i];
       const bool known = level.blackBlocks.size() == static_cast<size_t>(level.width) * level.height;
       levels_[i] = {level.bgra.data(), known ? level.blackBlocks.data() : nullptr,
-                    level.lanes.size() == d3d_common::LaneIndex(level, level.width, level.height) + 1 && known ? level.lanes.data() : nullptr,
+                    level.lanes.size() == d3d_common::LaneIndex(level, level.width, level.height) + 1 && known
+                        ? level.lanes.data()
+                        : nullptr,
                     level.width, level.height};
     }
     if (state.magLinear && state.minLinear && state.mip == MipMode::Linear) {
@@ -347,12 +349,15 @@ class Sampler {
 
   std::optional<WideLevels> WideLevelsOf(const std::vector<TextureLevel>& levels, size_t count) const {
     if (count == 0) return std::nullopt;
-    WideLevels wide{{}, static_cast<int>(count), std::countr_zero(static_cast<unsigned>(levels[0].width)),
+    WideLevels wide{{},
+                    static_cast<int>(count),
+                    std::countr_zero(static_cast<unsigned>(levels[0].width)),
                     std::countr_zero(static_cast<unsigned>(levels[0].height))};
     for (size_t i = 0; i < count; ++i) {
       const int shift = static_cast<int>(i);
       if (!levels_[i].lanes || levels[i].width != std::max(1, levels[0].width >> shift) ||
-          levels[i].height != std::max(1, levels[0].height >> shift) || !std::has_single_bit(static_cast<unsigned>(levels[i].width)) ||
+          levels[i].height != std::max(1, levels[0].height >> shift) ||
+          !std::has_single_bit(static_cast<unsigned>(levels[i].width)) ||
           !std::has_single_bit(static_cast<unsigned>(levels[i].height)))
         return std::nullopt;
       wide.lanes[i] = levels_[i].lanes;
@@ -545,8 +550,9 @@ constexpr int kLitChunk = 64;
 // the blocks of a row pair's chunk itself (the pixels of row y + r from first[r] to last[r]): it
 // returns those that are left (bit k for block k), and write is called for their pixels alone.
 template <typename Write, typename Blocks>
-[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
-                                             const Rows& rows, bool colourOnly, Write write, Blocks blocks) {
+[[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state,
+                                             const std::optional<Sampler>& sampler, const Rows& rows, bool colourOnly,
+                                             Write write, Blocks blocks) {
   const Edge (&edges)[3] = t.edges;
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const int minY = std::max(t.minY, rows.first), maxY = std::min(t.maxY, rows.end - 1);
@@ -709,8 +715,9 @@ constexpr auto kEveryBlock = [](int, int, int, const int (&)[2], const int (&)[2
 // The texels that one fan triangle's pixels in these rows read, kept; under trilinear filtering
 // the AVX2 lanes sample them in wide steps (SSE2's lack the shuffles and multiplies that pay).
 template <VectorLanes lanes>
-[[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
-                                              const Rows& rows, KeptTexels& kept) {
+[[gnu::always_inline]] inline void KeepTexels(const FanTriangle& t, const DrawState& state,
+                                              const std::optional<Sampler>& sampler, const Rows& rows,
+                                              KeptTexels& kept) {
   // Where pixel 0 of each row of the pair being drawn would lie in the texels, found once a pair
   // (pairs start at even rows, as the kept rows do).
   int pair = -1;
@@ -733,10 +740,11 @@ template <VectorLanes lanes>
     if (const WideLevels* wide = sampler ? sampler->Wide() : nullptr) {
       const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
       Rasterise(t, state, sampler, rows, true, write,
-                [&](int by, int blockFirst, int blockLast, const int (&first)[2], const int (&last)[2]) {
+                [&](int by, int blockFirst, int blockLast, const int(&first)[2], const int(&last)[2]) {
                   startPair(by);
                   const double y0 = by, y1 = by + 1;
-                  const PairPlanes planes{{q.a, q.c, {q.b * y0, q.b * y1}}, {uq.a, uq.c, {uq.b * y0, uq.b * y1}},
+                  const PairPlanes planes{{q.a, q.c, {q.b * y0, q.b * y1}},
+                                          {uq.a, uq.c, {uq.b * y0, uq.b * y1}},
                                           {vq.a, vq.c, {vq.b * y0, vq.b * y1}}};
                   const PairTexels pairTexels{texels, {start[0], start[1]}, {first[0], first[1]}, {last[0], last[1]}};
                   return SampleKeptBlocksAvx2(*wide, planes, blockFirst, (blockLast - blockFirst) / 2 + 1, pairTexels);
@@ -937,8 +945,8 @@ void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
           kEveryBlock);
     } else {
       Rasterise(
-          t, state, parts_->sampler, rows, false, [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); },
-          kEveryBlock);
+          t, state, parts_->sampler, rows, false,
+          [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); }, kEveryBlock);
     }
   }
 }

@@ -57,11 +57,14 @@ TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
   SetVectorLanes(GetParam());
   const Case cases[] = {
       {"magnified", {At(1.3f, 0.7f, 1, 0.1f, 0.1f), At(62.6f, 3.2f, 1, 0.4f, 0.15f), At(20.1f, 47.4f, 1, 0.2f, 0.45f)}},
-      {"a sliver at odd edges", {At(0.51f, 10.49f, 1, 0, 0), At(63.49f, 14.01f, 1, 0.9f, 0.1f), At(40.2f, 12.4f, 1, 0.6f, 0.3f)}},
+      {"a sliver at odd edges",
+       {At(0.51f, 10.49f, 1, 0, 0), At(63.49f, 14.01f, 1, 0.9f, 0.1f), At(40.2f, 12.4f, 1, 0.6f, 0.3f)}},
       {"with perspective", {At(2.2f, 1.1f, 1, 0, 0), At(61.7f, 5.3f, 9, 1, 0), At(30.5f, 46.6f, 3, 0.5f, 1)}},
-      {"wrapping at the right and lower edges", {At(3, 2, 1, 0.8f, 0.85f), At(60, 4, 1, 1.25f, 0.9f), At(10, 45, 1, 0.9f, 1.3f)}},
+      {"wrapping at the right and lower edges",
+       {At(3, 2, 1, 0.8f, 0.85f), At(60, 4, 1, 1.25f, 0.9f), At(10, 45, 1, 0.9f, 1.3f)}},
       {"below 0", {At(3, 2, 1, -0.7f, -0.2f), At(60, 4, 1, 0.3f, -0.1f), At(10, 45, 1, -0.5f, 0.6f)}},
-      {"far beyond the texture", {At(3, 2, 1, 3.0e5f + 0.375f, 3), At(60, 4, 1, 3.0e5f + 2.5f, 3), At(10, 45, 1, 3.0e5f, 5)}},
+      {"far beyond the texture",
+       {At(3, 2, 1, 3.0e5f + 0.375f, 3), At(60, 4, 1, 3.0e5f + 2.5f, 3), At(10, 45, 1, 3.0e5f, 5)}},
       {"minified through every level", {At(0, 0, 1, 0, 0), At(63, 0, 1, 40, 0), At(0, 47, 1, 0, 2000)}},
       {"minified between two levels", {At(1, 1, 1, 0.2f, 0.2f), At(62, 2, 1, 3.7f, 0.3f), At(5, 46, 1, 0.1f, 2.9f)}},
   };
@@ -76,7 +79,8 @@ TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
     state.cull = d3d::D3DCULL_NONE;
     ASSERT_TRUE(Keepable(state));
     for (const Case& c : cases) {
-      const std::string what = c.what + ", " + std::to_string(texture[0].width) + " x " + std::to_string(texture[0].height);
+      const std::string what =
+          c.what + ", " + std::to_string(texture[0].width) + " x " + std::to_string(texture[0].height);
       Image drawn(64, 48), added(64, 48);
       PreparedTriangle(drawn, c.triangle, state).Draw(drawn, Rows{});
       PreparedTriangle kept(added, c.triangle, state, true);
