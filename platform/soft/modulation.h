@@ -1,0 +1,26 @@
+// Texel bytes times the vertex colour, added onto the frame: the inner loop of every kept draw.
+#pragma once
+
+#include <cstdint>
+
+namespace veloria::soft {
+
+// Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
+// (red, green, blue), filled once a draw. The colour is held to 0 to 1, as lighting leaves it.
+class Modulation {
+ public:
+  explicit Modulation(const float (&colour)[3]);
+  std::uint8_t Source(std::uint8_t texel, int channel) const { return table_[channel][texel]; }
+  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating. The
+  // texels may be read up to kTexelSlack bytes past their end, and the frame's room pixels from
+  // pixels (room >= count, all in the row being drawn) read and written again unchanged, so that
+  // the last pixels go through a whole step without copies of the frame.
+  static constexpr int kTexelSlack = 48;
+  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
+
+ private:
+  float colour_[3];
+  std::uint8_t table_[3][256];
+};
+
+}  // namespace veloria::soft
