@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "platform/soft/vector_lanes.h"
 
@@ -25,10 +27,79 @@ constexpr std::array<std::uint8_t, 96> kTailMaskBytes = [] {
 }();
 const std::uint8_t* const kTailMask = kTailMaskBytes.data();
 
+// Modulation::AddOnto sixteen pixels at a time in 16-bit lanes, with the integer factors; count a
+// multiple of 16. The bytes unpacked above zeros are texel x 256.
+void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  __m128i multipliers[6], roundings[6];
+  for (int i = 0; i < 6; ++i) {
+    multipliers[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.multiplier + 8 * i));
+    roundings[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.rounding + 8 * i));
+  }
+  const __m128i zero = _mm_setzero_si128();
+  const auto scale = [&](__m128i texels256, int i) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(texels256, multipliers[i]), roundings[i]), 8);
+  };
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
+    for (int part = 0; part < 3; ++part) {
+      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
+      const __m128i source =
+          _mm_packus_epi16(scale(_mm_unpacklo_epi8(zero, bytes), 2 * part), scale(_mm_unpackhi_epi8(zero, bytes), 2 * part + 1));
+      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
+      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    }
+  }
+}
+
+// The factors of a 32-byte step's words from byte `at` of a 96-byte step on (the 48 twice).
+// Unpack works within 128-bit halves: a step's low words are its bytes 0-7 and 16-23, its high
+// words 8-15 and 24-31, and pack puts them back in order.
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i StepFactors(const std::uint16_t* factor, int at) {
+  return _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(factor + at % 48)),
+                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(factor + (at + 16) % 48)));
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scale(__m256i texels256, __m256i multiplier, __m256i rounding) {
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(texels256, multiplier), rounding), 8);
+}
+
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, const std::uint8_t* texels, const __m256i* multipliers,
+                                                              const __m256i* roundings) {
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
+  const __m256i source = _mm256_packus_epi16(Scale(_mm256_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
+                                             Scale(_mm256_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
+  auto* frame = reinterpret_cast<__m256i*>(pixels);
+  _mm256_storeu_si256(frame, _mm256_adds_epu8(_mm256_loadu_si256(frame), source));
+}
+
+// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then one of 48 (the
+// last 16 bytes in the low halves of the factors of bytes 32 on).
+[[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
+                                           int count) {
+  __m256i multipliers[6], roundings[6];
+  for (int i = 0; i < 6; ++i) {
+    const int at = 32 * (i / 2) + 8 * (i % 2);
+    multipliers[i] = StepFactors(factors.multiplier, at);
+    roundings[i] = StepFactors(factors.rounding, at);
+  }
+  for (; count >= 32; count -= 32, pixels += 96, texels += 96)
+    for (int part = 0; part < 3; ++part) AddStep(pixels + 32 * part, texels + 32 * part, multipliers + 2 * part, roundings + 2 * part);
+  if (count < 16) return;
+  AddStep(pixels, texels, multipliers, roundings);
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 32));
+  const __m128i low = _mm_unpacklo_epi8(zero, bytes), high = _mm_unpackhi_epi8(zero, bytes);
+  const __m128i source = _mm_packus_epi16(
+      _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(low, _mm256_castsi256_si128(multipliers[2])), _mm256_castsi256_si128(roundings[2])), 8),
+      _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(high, _mm256_castsi256_si128(multipliers[3])), _mm256_castsi256_si128(roundings[3])), 8));
+  auto* frame = reinterpret_cast<__m128i*>(pixels + 32);
+  _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+}
+
 // Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
 // as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
-void AddOntoSse2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
-  const float r = colour[0], g = colour[1], b = colour[2];
+void AddFloatsSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const float r = factors.colour[0], g = factors.colour[1], b = factors.colour[2];
   const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128i zero = _mm_setzero_si128();
@@ -51,8 +122,9 @@ void AddOntoSse2(const float (&colour)[3], std::uint8_t* pixels, const std::uint
 }
 
 // The same with eight floats a step.
-[[gnu::target("avx2")]] void AddOntoAvx2(const float (&colour)[3], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
-  const float r = colour[0], g = colour[1], b = colour[2];
+[[gnu::target("avx2")]] void AddFloatsAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
+                                           int count) {
+  const float r = factors.colour[0], g = factors.colour[1], b = factors.colour[2];
   // Eight bytes that start at channel 0, 1 or 2.
   const __m256 colours[3] = {_mm256_setr_ps(r, g, b, r, g, b, r, g), _mm256_setr_ps(g, b, r, g, b, r, g, b),
                              _mm256_setr_ps(b, r, g, b, r, g, b, r)};
@@ -76,24 +148,55 @@ void AddOntoSse2(const float (&colour)[3], std::uint8_t* pixels, const std::uint
 }
 #endif
 
+// A multiplier and rounding that give a channel's table in 16-bit lanes, if there are: for each,
+// the roundings that give every texel's byte form a range (the products rise with the texel).
+struct IntegerFactors {
+  std::uint16_t multiplier, rounding;
+};
+
+std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256], float colour) {
+  // The nearest multiplier to colour x 65536 nearly always has roundings; else one close by.
+  const int nearest = std::min(static_cast<int>(std::lround(colour * 65536.0f)), 65535);
+  for (const int offset : {0, 1, -1, 2, -2, 3, -3, 4, -4}) {
+    const int multiplier = nearest + offset;
+    if (multiplier < 0 || multiplier > 65535) continue;
+    int low = 0, high = 65535 - (255 * multiplier >> 8);  // no 16-bit lane overflows
+    for (int i = 0; i < 256 && low <= high; ++i) {
+      const int product = i * multiplier >> 8;  // mulhi(i x 256, multiplier)
+      low = std::max(low, table[i] * 256 - product);
+      high = std::min(high, table[i] * 256 + 255 - product);
+    }
+    if (low <= high) return IntegerFactors{static_cast<std::uint16_t>(multiplier), static_cast<std::uint16_t>(low)};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Modulation::Modulation(const float (&colour)[3]) {
+  std::optional<IntegerFactors> integer[3];
   for (int c = 0; c < 3; ++c) {
-    colour_[c] = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
+    float& channel = factors_.colour[c];
+    channel = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
     // Half added in float, then cut: the rounding that the frames' pixels were made with (lround of
     // the product differs where the sum rounds up).
     for (std::uint32_t i = 0; i < 256; ++i)
-      table_[c][i] =
-          static_cast<std::uint8_t>(static_cast<float>(i) * colour_[c] + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+      table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * channel + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+    integer[c] = IntegerFactorsOf(table_[c], channel);
+  }
+  factors_.integer = integer[0] && integer[1] && integer[2];
+  for (int i = 0; i < 48 && factors_.integer; ++i) {
+    factors_.multiplier[i] = integer[i % 3]->multiplier;
+    factors_.rounding[i] = integer[i % 3]->rounding;
   }
 }
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {
 #if defined(__SSE2__)
-  const auto add = ChosenVectorLanes() == VectorLanes::Avx2 ? AddOntoAvx2 : AddOntoSse2;
+  const bool avx2 = ChosenVectorLanes() == VectorLanes::Avx2;
+  const auto add = factors_.integer ? (avx2 ? AddScaledAvx2 : AddScaledSse2) : (avx2 ? AddFloatsAvx2 : AddFloatsSse2);
   const int whole = count / 16 * 16;
-  add(colour_, pixels, texels, whole);
+  add(factors_, pixels, texels, whole);
   pixels += whole * 3;
   texels += whole * 3;
   count -= whole;
@@ -108,7 +211,7 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
       const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16 * part));
       _mm_store_si128(reinterpret_cast<__m128i*>(rgb + 16 * part), _mm_and_si128(bytes, keep));
     }
-    add(colour_, pixels, rgb, 16);
+    add(factors_, pixels, rgb, 16);
     return;
   }
   // At the frame's right edge, in copies of sixteen pixels.
@@ -119,7 +222,7 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
     std::memcpy(rgb, texels, bytes);
     std::memset(rgb + bytes, 0, sizeof rgb - bytes);
     std::memset(frame + bytes, 0, sizeof frame - bytes);
-    add(colour_, frame, rgb, 16);
+    add(factors_, frame, rgb, 16);
     std::memcpy(pixels, frame, bytes);
     return;
   }

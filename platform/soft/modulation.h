@@ -18,8 +18,17 @@ class Modulation {
   static constexpr int kTexelSlack = 48;
   void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
 
+  // What the vector steps multiply by. Where every channel's table is (mulhi(texel x 256,
+  // multiplier) + rounding) / 256 in 16-bit lanes, integer: those two for each byte of 48 (16
+  // pixels, channels in turn); else the colour in floats, as the table was made.
+  struct Factors {
+    bool integer = false;
+    std::uint16_t multiplier[48], rounding[48];
+    float colour[3];
+  };
+
  private:
-  float colour_[3];
+  Factors factors_;
   std::uint8_t table_[3][256];
 };
 
