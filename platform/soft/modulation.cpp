@@ -27,26 +27,43 @@ constexpr std::array<std::uint8_t, 96> kTailMaskBytes = [] {
 }();
 const std::uint8_t* const kTailMask = kTailMaskBytes.data();
 
-// Modulation::AddOnto sixteen pixels at a time in 16-bit lanes, with the integer factors; count a
-// multiple of 16. The bytes unpacked above zeros are texel x 256.
+// The steps below add count pixels, sixteen at a time; a last step of fewer adds the texels of the
+// span and black after it (room for sixteen is the caller's to see to).
+const std::uint8_t* TailMask(int count) { return kTailMask + 48 - count % 16 * 3; }
+
+__m128i Load(const std::uint8_t* bytes) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)); }
+
+void AddSaturated(std::uint8_t* pixels, __m128i source) {
+  auto* frame = reinterpret_cast<__m128i*>(pixels);
+  _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+}
+
+// (mulhi(texel x 256, multiplier) + rounding) / 256 for sixteen texel bytes: unpacked above zeros
+// they are texel x 256.
+__m128i Scaled(__m128i bytes, const __m128i* multipliers, const __m128i* roundings) {
+  const __m128i zero = _mm_setzero_si128();
+  const auto scale = [](__m128i texels256, __m128i multiplier, __m128i rounding) {
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(texels256, multiplier), rounding), 8);
+  };
+  return _mm_packus_epi16(scale(_mm_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
+                          scale(_mm_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
+}
+
+// Modulation::AddOnto in 16-bit lanes with the integer factors, a step of 16 bytes a third of 16 pixels.
 void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
   __m128i multipliers[6], roundings[6];
   for (int i = 0; i < 6; ++i) {
     multipliers[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.multiplier + 8 * i));
     roundings[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.rounding + 8 * i));
   }
-  const __m128i zero = _mm_setzero_si128();
-  const auto scale = [&](__m128i texels256, int i) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(texels256, multipliers[i]), roundings[i]), 8);
-  };
-  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
-    for (int part = 0; part < 3; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
-      const __m128i source =
-          _mm_packus_epi16(scale(_mm_unpacklo_epi8(zero, bytes), 2 * part), scale(_mm_unpackhi_epi8(zero, bytes), 2 * part + 1));
-      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
-      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
-    }
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48)
+    for (int part = 0; part < 3; ++part)
+      AddSaturated(pixels + 16 * part, Scaled(Load(texels + 16 * part), multipliers + 2 * part, roundings + 2 * part));
+  if (count == 0) return;
+  const std::uint8_t* mask = TailMask(count);
+  for (int part = 0; part < 3; ++part) {
+    const __m128i bytes = _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part));
+    AddSaturated(pixels + 16 * part, Scaled(bytes, multipliers + 2 * part, roundings + 2 * part));
   }
 }
 
@@ -58,22 +75,33 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(factor + (at + 16) % 48)));
 }
 
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load256(const std::uint8_t* bytes) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
+}
+
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scale(__m256i texels256, __m256i multiplier, __m256i rounding) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(texels256, multiplier), rounding), 8);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, const std::uint8_t* texels, const __m256i* multipliers,
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, __m256i bytes, const __m256i* multipliers,
                                                               const __m256i* roundings) {
   const __m256i zero = _mm256_setzero_si256();
-  const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(texels));
   const __m256i source = _mm256_packus_epi16(Scale(_mm256_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
                                              Scale(_mm256_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
   auto* frame = reinterpret_cast<__m256i*>(pixels);
   _mm256_storeu_si256(frame, _mm256_adds_epu8(_mm256_loadu_si256(frame), source));
 }
 
-// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then one of 48 (the
-// last 16 bytes in the low halves of the factors of bytes 32 on).
+// 16 pixels as a step of 32 bytes and one of 16, this with the low halves of the factors of bytes 32 on.
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddSixteen(std::uint8_t* pixels, __m256i first, __m128i last,
+                                                                 const __m256i* multipliers, const __m256i* roundings) {
+  AddStep(pixels, first, multipliers, roundings);
+  const __m128i lastMultipliers[2] = {_mm256_castsi256_si128(multipliers[2]), _mm256_castsi256_si128(multipliers[3])};
+  const __m128i lastRoundings[2] = {_mm256_castsi256_si128(roundings[2]), _mm256_castsi256_si128(roundings[3])};
+  AddSaturated(pixels + 32, Scaled(last, lastMultipliers, lastRoundings));
+}
+
+// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then 16 pixels at a time.
 [[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
                                            int count) {
   __m256i multipliers[6], roundings[6];
@@ -83,68 +111,70 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
     roundings[i] = StepFactors(factors.rounding, at);
   }
   for (; count >= 32; count -= 32, pixels += 96, texels += 96)
-    for (int part = 0; part < 3; ++part) AddStep(pixels + 32 * part, texels + 32 * part, multipliers + 2 * part, roundings + 2 * part);
-  if (count < 16) return;
-  AddStep(pixels, texels, multipliers, roundings);
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 32));
-  const __m128i low = _mm_unpacklo_epi8(zero, bytes), high = _mm_unpackhi_epi8(zero, bytes);
-  const __m128i source = _mm_packus_epi16(
-      _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(low, _mm256_castsi256_si128(multipliers[2])), _mm256_castsi256_si128(roundings[2])), 8),
-      _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(high, _mm256_castsi256_si128(multipliers[3])), _mm256_castsi256_si128(roundings[3])), 8));
-  auto* frame = reinterpret_cast<__m128i*>(pixels + 32);
-  _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+    for (int part = 0; part < 3; ++part) AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers + 2 * part, roundings + 2 * part);
+  if (count >= 16) {
+    AddSixteen(pixels, Load256(texels), Load(texels + 32), multipliers, roundings);
+    count -= 16;
+    pixels += 48;
+    texels += 48;
+  }
+  if (count == 0) return;
+  const std::uint8_t* mask = TailMask(count);
+  AddSixteen(pixels, _mm256_and_si256(Load256(texels), Load256(mask)), _mm_and_si128(Load(texels + 32), Load(mask + 32)), multipliers,
+             roundings);
 }
 
-// Modulation::AddOnto sixteen pixels at a time, four floats a step: the same products and roundings
-// as the table's; count a multiple of 16. A step's four bytes start at channel 0, 1 or 2 in turn.
+// Modulation::AddOnto in floats, four a step: the same products and roundings as the table's. A
+// step's four bytes start at channel 0, 1 or 2 in turn.
 void AddFloatsSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
   const float r = factors.colour[0], g = factors.colour[1], b = factors.colour[2];
   const __m128 colours[3] = {_mm_setr_ps(r, g, b, r), _mm_setr_ps(g, b, r, g), _mm_setr_ps(b, r, g, b)};
   const __m128 half = _mm_set1_ps(0.5f);
   const __m128i zero = _mm_setzero_si128();
-  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
-    for (int part = 0; part < 3; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
-      const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-      const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
-                                _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
-      __m128i sources[4];
-      for (int k = 0; k < 4; ++k) {
-        const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
-        sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
-      }
-      const __m128i source = _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3]));
-      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
-      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
+  const auto add = [&](std::uint8_t* frame, __m128i bytes, int part) {
+    const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
+                              _mm_unpackhi_epi16(high, zero)};
+    __m128i sources[4];
+    for (int k = 0; k < 4; ++k) {
+      const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
+      sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
     }
-  }
+    AddSaturated(frame, _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3])));
+  };
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48)
+    for (int part = 0; part < 3; ++part) add(pixels + 16 * part, Load(texels + 16 * part), part);
+  if (count == 0) return;
+  const std::uint8_t* mask = TailMask(count);
+  for (int part = 0; part < 3; ++part) add(pixels + 16 * part, _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part)), part);
 }
 
-// The same with eight floats a step.
+// Sixteen bytes, eight floats a step; the colours' eight bytes start at channel 0, 1 or 2.
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddFloats(std::uint8_t* pixels, __m128i bytes, const __m256 (&colours)[3],
+                                                                int part) {
+  const __m256 half = _mm256_set1_ps(0.5f);
+  __m256i sources[2];
+  for (int k = 0; k < 2; ++k) {
+    const __m256i words = _mm256_cvtepu8_epi32(k == 0 ? bytes : _mm_srli_si128(bytes, 8));
+    const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(words), colours[(part + 2 * k) % 3]);
+    sources[k] = _mm256_cvttps_epi32(_mm256_add_ps(product, half));
+  }
+  // packs works within 128-bit halves: the permutation puts the eight words of each source together.
+  const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sources[0], sources[1]), 0xD8);
+  AddSaturated(pixels, _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
+}
+
 [[gnu::target("avx2")]] void AddFloatsAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
                                            int count) {
   const float r = factors.colour[0], g = factors.colour[1], b = factors.colour[2];
-  // Eight bytes that start at channel 0, 1 or 2.
   const __m256 colours[3] = {_mm256_setr_ps(r, g, b, r, g, b, r, g), _mm256_setr_ps(g, b, r, g, b, r, g, b),
                              _mm256_setr_ps(b, r, g, b, r, g, b, r)};
-  const __m256 half = _mm256_set1_ps(0.5f);
-  for (; count >= 16; count -= 16, pixels += 48, texels += 48) {
-    for (int part = 0; part < 3; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
-      __m256i sources[2];
-      for (int k = 0; k < 2; ++k) {
-        const __m256i words = _mm256_cvtepu8_epi32(k == 0 ? bytes : _mm_srli_si128(bytes, 8));
-        const __m256 product = _mm256_mul_ps(_mm256_cvtepi32_ps(words), colours[(part + 2 * k) % 3]);
-        sources[k] = _mm256_cvttps_epi32(_mm256_add_ps(product, half));
-      }
-      // packs works within 128-bit halves: the permutation puts the eight words of each source together.
-      const __m256i words = _mm256_permute4x64_epi64(_mm256_packs_epi32(sources[0], sources[1]), 0xD8);
-      const __m128i source = _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1));
-      auto* frame = reinterpret_cast<__m128i*>(pixels + 16 * part);
-      _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
-    }
-  }
+  for (; count >= 16; count -= 16, pixels += 48, texels += 48)
+    for (int part = 0; part < 3; ++part) AddFloats(pixels + 16 * part, Load(texels + 16 * part), colours, part);
+  if (count == 0) return;
+  const std::uint8_t* mask = TailMask(count);
+  for (int part = 0; part < 3; ++part)
+    AddFloats(pixels + 16 * part, _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part)), colours, part);
 }
 #endif
 
@@ -161,7 +191,7 @@ std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256],
     const int multiplier = nearest + offset;
     if (multiplier < 0 || multiplier > 65535) continue;
     int low = 0, high = 65535 - (255 * multiplier >> 8);  // no 16-bit lane overflows
-    for (int i = 0; i < 256 && low <= high; ++i) {
+    for (int i = 0; i < 256; ++i) {
       const int product = i * multiplier >> 8;  // mulhi(i x 256, multiplier)
       low = std::max(low, table[i] * 256 - product);
       high = std::min(high, table[i] * 256 + 255 - product);
@@ -195,25 +225,18 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
 #if defined(__SSE2__)
   const bool avx2 = ChosenVectorLanes() == VectorLanes::Avx2;
   const auto add = factors_.integer ? (avx2 ? AddScaledAvx2 : AddScaledSse2) : (avx2 ? AddFloatsAvx2 : AddFloatsSse2);
-  const int whole = count / 16 * 16;
+  const int rest = count % 16;
+  // Lit spans are short: the rest goes through one step too, unless it is only a few pixels or the
+  // row ends before a whole step.
+  if (rest == 0 || (rest >= kFewestForAMaskedStep && room - count >= 16 - rest)) {
+    add(factors_, pixels, texels, count);
+    return;
+  }
+  const int whole = count - rest;
   add(factors_, pixels, texels, whole);
   pixels += whole * 3;
   texels += whole * 3;
-  count -= whole;
-  room -= whole;
-  // Lit spans are short: the rest goes through one step too. Texels past the span are masked to
-  // black, which adds nothing onto the frame pixels after it.
-  if (count >= kFewestForAMaskedStep && room >= 16) {
-    alignas(16) std::uint8_t rgb[48];
-    const std::uint8_t* mask = kTailMask + 48 - count * 3;
-    for (int part = 0; part < 3; ++part) {
-      const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + 16 * part));
-      const __m128i keep = _mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16 * part));
-      _mm_store_si128(reinterpret_cast<__m128i*>(rgb + 16 * part), _mm_and_si128(bytes, keep));
-    }
-    add(factors_, pixels, rgb, 16);
-    return;
-  }
+  count = rest;
   // At the frame's right edge, in copies of sixteen pixels.
   if (count >= kFewestForAStep) {
     std::uint8_t frame[48], rgb[48];
