@@ -1,9 +1,10 @@
 // One generation pass and the frame after it, as the scene window makes them, on the software
 // device (3 and 15 trails, one and up to four threads; it samples only the new trail points) and
 // on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished), the
-// stretch of a presented frame to a 1280 x 720 window (its words, or an image), the add of kept
-// texels onto a frame's rows (SSE2, AVX2), and one generation pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw
-// is skipped. Each case runs three times; the mean, median and spread are reported.
+// stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its words, or an image; also
+// without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation pass
+// over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is
+// skipped. Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -81,28 +82,31 @@ veloria::Image PresentedFrame() {
 // What X11 Present does on the usual TrueColor visual: the stretch writes the window's words.
 void StretchToWindow(benchmark::State& state) {
   const veloria::Image frame = PresentedFrame();
-  std::vector<std::uint32_t> window(1280 * 720);
-  veloria::Stretcher stretcher;
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::vector<std::uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
+  veloria::Stretcher stretcher(state.range(2) != 0);
   for (auto _ : state) {
-    stretcher.ToWords(frame, 1280, 720, window.data(), 1280);
+    stretcher.ToWords(frame, width, height, window.data(), width);
     benchmark::DoNotOptimize(window.data());
   }
-  state.SetLabel("software Present: 640 x 480 to 1280 x 720 words, bilinear");
+  state.SetLabel("software Present: 640 x 480 to " + std::to_string(width) + " x " + std::to_string(height) + " words, bilinear" +
+                 (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToWindow)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Args({1280, 720, 0})->Unit(benchmark::kMillisecond);
 
 // Into a 24-bit image, as for any other visual.
 void StretchToImage(benchmark::State& state) {
   const veloria::Image frame = PresentedFrame();
-  veloria::Image window(1280, 720);
-  veloria::Stretcher stretcher;
+  veloria::Image window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  veloria::Stretcher stretcher(state.range(2) != 0);
   for (auto _ : state) {
     stretcher.ToImage(frame, window);
     benchmark::DoNotOptimize(window.rgb.data());
   }
-  state.SetLabel("640 x 480 to a 1280 x 720 image, bilinear");
+  state.SetLabel("640 x 480 to a " + std::to_string(window.width) + " x " + std::to_string(window.height) + " image, bilinear" +
+                 (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToImage)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Args({1280, 720, 0})->Unit(benchmark::kMillisecond);
 
 // The add of kept texels times a colour onto the frame's rows, over the span lengths of the scene's
 // kept rows (about exponential, 100 pixels on average) and colours as the trails fade.

@@ -72,32 +72,20 @@ bool HasAvx2() {
   return x;
 }
 
-// Spreads two columns a 128-bit half: the shuffles pick the bytes of the columns' first and
-// second pixels out of the half's 16-byte window, zero above each byte and in the lane of none.
-// Each lane's sum is at most 255 x 256: as unsigned 16 bits the sum is exact, and flipping its top
-// bit takes 32768 off.
+// Spreads four columns a step from one 16-byte window, in both 128-bit halves: the shuffle picks
+// the bytes of the columns' first pixels (two columns a half), zero above each byte and in the lane
+// of none; 3 more picks those of the second pixels, the next ones. Each lane's sum is at most
+// 255 x 256: as unsigned 16 bits the sum is exact, and flipping its top bit takes 32768 off.
 [[gnu::target("avx2")]] void SpreadAvx2(const std::uint8_t* from, std::int16_t* to, const std::int32_t* windows,
-                                        const std::uint8_t* shuffles, const std::int16_t* weights, int pairs) {
-  const __m256i whole = _mm256_set1_epi16(256), bias = _mm256_set1_epi16(-32768);
-  int i = 0;
-  for (; i + 2 <= pairs; i += 2) {
-    const auto window = [from](std::int32_t at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at)); };
-    const __m256i bytes = _mm256_setr_m128i(window(windows[i]), window(windows[i + 1]));
-    const __m256i first = _mm256_shuffle_epi8(bytes, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(shuffles + 32 * i + 32),
-                                                                         reinterpret_cast<const __m128i*>(shuffles + 32 * i)));
-    const __m256i second = _mm256_shuffle_epi8(
-        bytes, _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(shuffles + 32 * i + 48), reinterpret_cast<const __m128i*>(shuffles + 32 * i + 16)));
-    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights + 8 * i));
+                                        const std::uint8_t* shuffles, const std::int16_t* weights, int quads) {
+  const __m256i whole = _mm256_set1_epi16(256), bias = _mm256_set1_epi16(-32768), next = _mm256_set1_epi8(3);
+  for (int i = 0; i < quads; ++i, shuffles += 32, weights += 16, to += 16) {
+    const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + windows[i])));
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles));
+    const __m256i first = _mm256_shuffle_epi8(bytes, shuffle), second = _mm256_shuffle_epi8(bytes, _mm256_add_epi8(shuffle, next));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
     const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(first, _mm256_sub_epi16(whole, w)), _mm256_mullo_epi16(second, w));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + 8 * i), _mm256_xor_si256(sum, bias));
-  }
-  if (i < pairs) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + windows[i]));
-    const __m128i first = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles + 32 * i)));
-    const __m128i second = _mm_shuffle_epi8(bytes, _mm_loadu_si128(reinterpret_cast<const __m128i*>(shuffles + 32 * i + 16)));
-    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * i));
-    const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(first, _mm_sub_epi16(_mm256_castsi256_si128(whole), w)), _mm_mullo_epi16(second, w));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 8 * i), _mm_xor_si128(sum, _mm256_castsi256_si128(bias)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_xor_si256(sum, bias));
   }
 }
 
@@ -168,8 +156,9 @@ bool Stretcher::Begin(const Image& source, int width, int height) {
   return true;
 }
 
-// Two columns share a window of 16 bytes that holds both their pairs and lies within the row (the
-// last at its end); from the first two that do not on, the columns are spread one by one.
+// Four columns share a window of 16 bytes that holds all their pairs and lies within the row (the
+// last at its end): so it is when a picture is made wider, or not much narrower. From the first
+// four that do not on, the columns are spread one by one.
 void Stretcher::ShuffleColumns() {
   windows_.clear();
   shuffles_.clear();
@@ -177,21 +166,26 @@ void Stretcher::ShuffleColumns() {
   shuffledColumns_ = 0;
   const int rowBytes = 3 * sourceWidth_;
   if (rowBytes < 16) return;
-  for (int x = 0; x + 2 <= width_; x += 2) {
-    const Tap* pair = &columns_[static_cast<size_t>(x)];
-    const int window = std::min(3 * pair[0].first, rowBytes - 16);
-    if (3 * std::max(pair[0].second, pair[1].second) + 2 >= window + 16 || 3 * std::min(pair[0].first, pair[1].first) < window)
-      break;
+  for (int x = 0; x + 4 <= width_; x += 4) {
+    const Tap* quad = &columns_[static_cast<size_t>(x)];
+    int low = rowBytes, high = 0;
+    bool next = true;  // each second pixel the first's successor
+    for (int k = 0; k < 4; ++k) {
+      low = std::min(low, 3 * quad[k].first);
+      high = std::max(high, 3 * quad[k].second + 2);
+      next &= quad[k].second == quad[k].first + 1;
+    }
+    const int window = std::min(low, rowBytes - 16);
+    if (!next || high >= window + 16) break;
     windows_.push_back(window);
-    for (const bool second : {false, true})
-      for (int k = 0; k < 8; ++k) {
-        const int lane = k % 4, pixel = (second ? pair[k / 4].second : pair[k / 4].first);
-        // Lanes blue, green, red, none: the pixel's bytes 2, 1, 0, each as the low byte of a 16-bit lane.
-        shuffles_.push_back(lane == 3 ? 0x80 : static_cast<std::uint8_t>(3 * pixel + 2 - lane - window));
-        shuffles_.push_back(0x80);
-      }
-    for (int k = 0; k < 8; ++k) secondWeights_.push_back(static_cast<std::int16_t>(pair[k / 4].weight));
-    shuffledColumns_ = x + 2;
+    for (int k = 0; k < 16; ++k) {
+      const int lane = k % 4;
+      // Lanes blue, green, red, none: the pixel's bytes 2, 1, 0, each as the low byte of a 16-bit lane.
+      shuffles_.push_back(lane == 3 ? 0x80 : static_cast<std::uint8_t>(3 * quad[k / 4].first + 2 - lane - window));
+      shuffles_.push_back(0x80);  // 0x83 too picks nothing
+    }
+    for (int k = 0; k < 16; ++k) secondWeights_.push_back(static_cast<std::int16_t>(quad[k / 4].weight));
+    shuffledColumns_ = x + 4;
   }
 }
 
@@ -199,7 +193,7 @@ void Stretcher::SpreadRow(const std::uint8_t* from, std::int16_t* to) const {
   int x = 0;
 #if defined(__SSE2__)
   if (avx2_) {
-    SpreadAvx2(from, to, windows_.data(), shuffles_.data(), secondWeights_.data(), shuffledColumns_ / 2);
+    SpreadAvx2(from, to, windows_.data(), shuffles_.data(), secondWeights_.data(), shuffledColumns_ / 4);
     x = shuffledColumns_;
   }
   // The pair's 6 bytes as 16-bit lanes times (256 - w, 256 - w, 256 - w, w, w, w): the second

@@ -42,12 +42,12 @@ class Stretcher {
   std::vector<Tap> columns_, rows_;
   std::vector<std::int16_t> columnWeights_;  // for each column: its weights as the pair is read
   int pairedColumns_ = 0;                    // the leading columns whose pair is read with room to spare
-  // For AVX2, the columns two at a time: 16 source bytes from a window, shuffled into each
+  // For AVX2, the columns four at a time: 16 source bytes from a window, shuffled into each
   // column's first and second pixels (16-bit lanes, as spread_), weighted by the second's weights.
   std::vector<std::int32_t> windows_;
-  std::vector<std::uint8_t> shuffles_;       // 32 for two columns: the firsts', then the seconds'
-  std::vector<std::int16_t> secondWeights_;  // 8 for two columns
-  int shuffledColumns_ = 0;                  // the leading columns read so (an even number)
+  std::vector<std::uint8_t> shuffles_;       // 32 for four columns: their first pixels'
+  std::vector<std::int16_t> secondWeights_;  // 16 for four columns
+  int shuffledColumns_ = 0;                  // the leading columns read so (a multiple of 4)
   bool avx2_ = false;
   // Source rows stretched across, 4 lanes a pixel (blue, green, red, none), less 32768.
   std::vector<std::int16_t> spread_[2];
