@@ -19,26 +19,28 @@ class ModulationAdd : public ::testing::TestWithParam<VectorLanes> {
   void TearDown() override { SetVectorLanes(WidestVectorLanes()); }
 };
 
+// In a colour whose channels have integer factors and in one whose channels have none, spans that
+// take whole steps of 32 and 16 pixels and a last step of fewer.
 TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
   SetVectorLanes(GetParam());
-  const Modulation modulation({0.93f, 0.41f, 0.07f});
   std::uint32_t seed = 12345;
   auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
-  for (int count = 0; count <= 40; ++count) {
-    for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
-      const int room = count + after;
-      std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
-          texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
-      for (std::uint8_t& byte : frame) byte = next();
-      for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
-      std::vector<std::uint8_t> expected = frame;
-      for (int i = 0; i < count * 3; ++i)
-        expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
-            std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
-      modulation.AddOnto(frame.data(), texels.data(), count, room);
-      EXPECT_EQ(frame, expected) << count << " pixels, " << after << " after them";
+  for (const Modulation& modulation : {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
+    for (int count = 0; count <= 70; ++count) {
+      for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
+        const int room = count + after;
+        std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
+            texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
+        for (std::uint8_t& byte : frame) byte = next();
+        for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
+        std::vector<std::uint8_t> expected = frame;
+        for (int i = 0; i < count * 3; ++i)
+          expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
+              std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
+        modulation.AddOnto(frame.data(), texels.data(), count, room);
+        EXPECT_EQ(frame, expected) << count << " pixels, " << after << " after them";
+      }
     }
-  }
 }
 
 // Each texel byte in every channel onto black and onto a bright frame, in colours from the ends of
