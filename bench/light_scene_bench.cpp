@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -89,10 +89,15 @@ void StretchToWindow(benchmark::State& state) {
     stretcher.ToWords(frame, width, height, window.data(), width);
     benchmark::DoNotOptimize(window.data());
   }
-  state.SetLabel("software Present: 640 x 480 to " + std::to_string(width) + " x " + std::to_string(height) + " words, bilinear" +
-                 (state.range(2) ? "" : ", SSE2"));
+  state.SetLabel("software Present: 640 x 480 to " + std::to_string(width) + " x " + std::to_string(height) +
+                 " words, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToWindow)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Args({1280, 720, 0})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToWindow)
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // Into a 24-bit image, as for any other visual.
 void StretchToImage(benchmark::State& state) {
@@ -103,10 +108,15 @@ void StretchToImage(benchmark::State& state) {
     stretcher.ToImage(frame, window);
     benchmark::DoNotOptimize(window.rgb.data());
   }
-  state.SetLabel("640 x 480 to a " + std::to_string(window.width) + " x " + std::to_string(window.height) + " image, bilinear" +
-                 (state.range(2) ? "" : ", SSE2"));
+  state.SetLabel("640 x 480 to a " + std::to_string(window.width) + " x " + std::to_string(window.height) +
+                 " image, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToImage)->Args({1280, 720, 1})->Args({1920, 1080, 1})->Args({1280, 720, 0})->Args({1920, 1080, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToImage)
+    ->Args({1280, 720, 1})
+    ->Args({1920, 1080, 1})
+    ->Args({1280, 720, 0})
+    ->Args({1920, 1080, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The add of kept texels times a colour onto the frame's rows, over the span lengths of the scene's
 // kept rows (about exponential, 100 pixels on average) and colours as the trails fade.

@@ -51,8 +51,8 @@ bool HasAvx2() {
 
 // Blend eight pixels a step: each 128-bit half does what a step of Blend does, on pixels 0-1 and
 // 4-5 or 2-3 and 6-7; the permutation puts the four pairs back in order.
-[[gnu::target("avx2")]] int BlendAvx2(const std::int16_t* upper, const std::int16_t* lower, int weight, std::uint32_t* out,
-                                      int width) {
+[[gnu::target("avx2")]] int BlendAvx2(const std::int16_t* upper, const std::int16_t* lower, int weight,
+                                      std::uint32_t* out, int width) {
   const __m256i weights = _mm256_set1_epi32(weight << 16 | (256 - weight));
   const __m256i rounding = _mm256_set1_epi32(kRounding);
   int x = 0;
@@ -67,7 +67,8 @@ bool HasAvx2() {
     const __m256i second = _mm256_packs_epi32(
         _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u1, d1), weights), rounding), 16),
         _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u1, d1), weights), rounding), 16));
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
   }
   return x;
 }
@@ -80,11 +81,14 @@ bool HasAvx2() {
                                         const std::uint8_t* shuffles, const std::int16_t* weights, int quads) {
   const __m256i whole = _mm256_set1_epi16(256), bias = _mm256_set1_epi16(-32768), next = _mm256_set1_epi8(3);
   for (int i = 0; i < quads; ++i, shuffles += 32, weights += 16, to += 16) {
-    const __m256i bytes = _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + windows[i])));
+    const __m256i bytes =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + windows[i])));
     const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles));
-    const __m256i first = _mm256_shuffle_epi8(bytes, shuffle), second = _mm256_shuffle_epi8(bytes, _mm256_add_epi8(shuffle, next));
+    const __m256i first = _mm256_shuffle_epi8(bytes, shuffle),
+                  second = _mm256_shuffle_epi8(bytes, _mm256_add_epi8(shuffle, next));
     const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
-    const __m256i sum = _mm256_add_epi16(_mm256_mullo_epi16(first, _mm256_sub_epi16(whole, w)), _mm256_mullo_epi16(second, w));
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(first, _mm256_sub_epi16(whole, w)), _mm256_mullo_epi16(second, w));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_xor_si256(sum, bias));
   }
 }
@@ -93,7 +97,8 @@ bool HasAvx2() {
 // its first 12 bytes, the two halves stored 12 bytes apart (the second store overwrites the first's
 // last 4). Returns the words done: it stops while two more remain, which the last store overruns.
 [[gnu::target("avx2")]] int WordsToRgbAvx2(const std::uint32_t* words, std::uint8_t* out, int count) {
-  const __m256i order = _mm256_broadcastsi128_si256(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+  const __m256i order =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
   int x = 0;
   for (; x + 10 <= count; x += 8) {
     const __m256i rgb = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + x)), order);

@@ -79,12 +79,13 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scale(__m256i texels256, __m256i multiplier, __m256i rounding) {
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scale(__m256i texels256, __m256i multiplier,
+                                                                 __m256i rounding) {
   return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(texels256, multiplier), rounding), 8);
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, __m256i bytes, const __m256i* multipliers,
-                                                              const __m256i* roundings) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, __m256i bytes,
+                                                                const __m256i* multipliers, const __m256i* roundings) {
   const __m256i zero = _mm256_setzero_si256();
   const __m256i source = _mm256_packus_epi16(Scale(_mm256_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
                                              Scale(_mm256_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
@@ -94,7 +95,8 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
 
 // 16 pixels as a step of 32 bytes and one of 16, this with the low halves of the factors of bytes 32 on.
 [[gnu::target("avx2"), gnu::always_inline]] inline void AddSixteen(std::uint8_t* pixels, __m256i first, __m128i last,
-                                                                 const __m256i* multipliers, const __m256i* roundings) {
+                                                                   const __m256i* multipliers,
+                                                                   const __m256i* roundings) {
   AddStep(pixels, first, multipliers, roundings);
   const __m128i lastMultipliers[2] = {_mm256_castsi256_si128(multipliers[2]), _mm256_castsi256_si128(multipliers[3])};
   const __m128i lastRoundings[2] = {_mm256_castsi256_si128(roundings[2]), _mm256_castsi256_si128(roundings[3])};
@@ -102,8 +104,8 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
 }
 
 // The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then 16 pixels at a time.
-[[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
-                                           int count) {
+[[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels,
+                                           const std::uint8_t* texels, int count) {
   __m256i multipliers[6], roundings[6];
   for (int i = 0; i < 6; ++i) {
     const int at = 32 * (i / 2) + 8 * (i % 2);
@@ -111,7 +113,8 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
     roundings[i] = StepFactors(factors.rounding, at);
   }
   for (; count >= 32; count -= 32, pixels += 96, texels += 96)
-    for (int part = 0; part < 3; ++part) AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers + 2 * part, roundings + 2 * part);
+    for (int part = 0; part < 3; ++part)
+      AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers + 2 * part, roundings + 2 * part);
   if (count >= 16) {
     AddSixteen(pixels, Load256(texels), Load(texels + 32), multipliers, roundings);
     count -= 16;
@@ -120,8 +123,8 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
   }
   if (count == 0) return;
   const std::uint8_t* mask = TailMask(count);
-  AddSixteen(pixels, _mm256_and_si256(Load256(texels), Load256(mask)), _mm_and_si128(Load(texels + 32), Load(mask + 32)), multipliers,
-             roundings);
+  AddSixteen(pixels, _mm256_and_si256(Load256(texels), Load256(mask)),
+             _mm_and_si128(Load(texels + 32), Load(mask + 32)), multipliers, roundings);
 }
 
 // Modulation::AddOnto in floats, four a step: the same products and roundings as the table's. A
@@ -133,25 +136,27 @@ void AddFloatsSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
   const __m128i zero = _mm_setzero_si128();
   const auto add = [&](std::uint8_t* frame, __m128i bytes, int part) {
     const __m128i low = _mm_unpacklo_epi8(bytes, zero), high = _mm_unpackhi_epi8(bytes, zero);
-    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero), _mm_unpacklo_epi16(high, zero),
-                              _mm_unpackhi_epi16(high, zero)};
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
     __m128i sources[4];
     for (int k = 0; k < 4; ++k) {
       const __m128 product = _mm_mul_ps(_mm_cvtepi32_ps(words[k]), colours[(part * 4 + k) % 3]);
       sources[k] = _mm_cvttps_epi32(_mm_add_ps(product, half));
     }
-    AddSaturated(frame, _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3])));
+    AddSaturated(frame,
+                 _mm_packus_epi16(_mm_packs_epi32(sources[0], sources[1]), _mm_packs_epi32(sources[2], sources[3])));
   };
   for (; count >= 16; count -= 16, pixels += 48, texels += 48)
     for (int part = 0; part < 3; ++part) add(pixels + 16 * part, Load(texels + 16 * part), part);
   if (count == 0) return;
   const std::uint8_t* mask = TailMask(count);
-  for (int part = 0; part < 3; ++part) add(pixels + 16 * part, _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part)), part);
+  for (int part = 0; part < 3; ++part)
+    add(pixels + 16 * part, _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part)), part);
 }
 
 // Sixteen bytes, eight floats a step; the colours' eight bytes start at channel 0, 1 or 2.
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddFloats(std::uint8_t* pixels, __m128i bytes, const __m256 (&colours)[3],
-                                                                int part) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void AddFloats(std::uint8_t* pixels, __m128i bytes,
+                                                                  const __m256 (&colours)[3], int part) {
   const __m256 half = _mm256_set1_ps(0.5f);
   __m256i sources[2];
   for (int k = 0; k < 2; ++k) {
@@ -164,8 +169,8 @@ void AddFloatsSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
   AddSaturated(pixels, _mm_packus_epi16(_mm256_castsi256_si128(words), _mm256_extracti128_si256(words, 1)));
 }
 
-[[gnu::target("avx2")]] void AddFloatsAvx2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels,
-                                           int count) {
+[[gnu::target("avx2")]] void AddFloatsAvx2(const Modulation::Factors& factors, std::uint8_t* pixels,
+                                           const std::uint8_t* texels, int count) {
   const float r = factors.colour[0], g = factors.colour[1], b = factors.colour[2];
   const __m256 colours[3] = {_mm256_setr_ps(r, g, b, r, g, b, r, g), _mm256_setr_ps(g, b, r, g, b, r, g, b),
                              _mm256_setr_ps(b, r, g, b, r, g, b, r)};
@@ -211,7 +216,8 @@ Modulation::Modulation(const float (&colour)[3]) {
     // Half added in float, then cut: the rounding that the frames' pixels were made with (lround of
     // the product differs where the sum rounds up).
     for (std::uint32_t i = 0; i < 256; ++i)
-      table_[c][i] = static_cast<std::uint8_t>(static_cast<float>(i) * channel + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+      table_[c][i] =
+          static_cast<std::uint8_t>(static_cast<float>(i) * channel + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
     integer[c] = IntegerFactorsOf(table_[c], channel);
   }
   factors_.integer = integer[0] && integer[1] && integer[2];

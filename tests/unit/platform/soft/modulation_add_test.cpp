@@ -25,7 +25,8 @@ TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
   SetVectorLanes(GetParam());
   std::uint32_t seed = 12345;
   auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
-  for (const Modulation& modulation : {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
+  for (const Modulation& modulation :
+       {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
     for (int count = 0; count <= 70; ++count) {
       for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
         const int room = count + after;
@@ -47,22 +48,26 @@ TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
 // the range, ones whose tables no 16-bit factors give, and many at random.
 TEST_P(ModulationAdd, AddsTheTablesByteForEveryTexelInAnyColour) {
   SetVectorLanes(GetParam());
-  std::vector<std::array<float, 3>> colours = {
-      {0.0f, 1.0f, 0.5f}, {1.0f, 1.0f, 1.0f}, {0.999999f, 0.000001f, 0.25f}, {0.667333782f, 0.909274936f, 0.979999959f},
-      {2.0f, -1.0f, 0.307537019f}};
+  std::vector<std::array<float, 3>> colours = {{0.0f, 1.0f, 0.5f},
+                                               {1.0f, 1.0f, 1.0f},
+                                               {0.999999f, 0.000001f, 0.25f},
+                                               {0.667333782f, 0.909274936f, 0.979999959f},
+                                               {2.0f, -1.0f, 0.307537019f}};
   std::mt19937 random(99);
   std::uniform_real_distribution<float> fade(0.0f, 1.0f);
   for (int i = 0; i < 3000; ++i) colours.push_back({fade(random), fade(random), fade(random)});
   constexpr int kPixels = 256;
   std::vector<std::uint8_t> texels(kPixels * 3 + Modulation::kTexelSlack);
-  for (int i = 0; i < kPixels * 3; ++i) texels[static_cast<size_t>(i)] = static_cast<std::uint8_t>(i / 3 * 97 + i % 3 * 5);
+  for (int i = 0; i < kPixels * 3; ++i)
+    texels[static_cast<size_t>(i)] = static_cast<std::uint8_t>(i / 3 * 97 + i % 3 * 5);
   for (const auto& colour : colours) {
     const float rgb[3] = {colour[0], colour[1], colour[2]};
     const Modulation modulation(rgb);
     for (const std::uint8_t background : {0, 200}) {
       std::vector<std::uint8_t> frame(kPixels * 3, background), expected(frame.size());
       for (size_t i = 0; i < frame.size(); ++i)
-        expected[i] = static_cast<std::uint8_t>(std::min(255, background + modulation.Source(texels[i], static_cast<int>(i % 3))));
+        expected[i] = static_cast<std::uint8_t>(
+            std::min(255, background + modulation.Source(texels[i], static_cast<int>(i % 3))));
       modulation.AddOnto(frame.data(), texels.data(), kPixels, kPixels);
       ASSERT_EQ(frame, expected) << colour[0] << ", " << colour[1] << ", " << colour[2] << " onto " << int{background};
     }
