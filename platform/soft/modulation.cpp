@@ -38,93 +38,86 @@ void AddSaturated(std::uint8_t* pixels, __m128i source) {
   _mm_storeu_si128(frame, _mm_adds_epu8(_mm_loadu_si128(frame), source));
 }
 
-// (mulhi(texel x 256, multiplier) + rounding) / 256 for sixteen texel bytes: unpacked above zeros
-// they are texel x 256.
-__m128i Scaled(__m128i bytes, const __m128i* multipliers, const __m128i* roundings) {
-  const __m128i zero = _mm_setzero_si128();
-  const auto scale = [](__m128i texels256, __m128i multiplier, __m128i rounding) {
-    return _mm_srli_epi16(_mm_add_epi16(_mm_mulhi_epu16(texels256, multiplier), rounding), 8);
-  };
-  return _mm_packus_epi16(scale(_mm_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
-                          scale(_mm_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
+// (mulhi(texel x 256, multiplier) + rounding) / 256 for sixteen texel bytes, the even bytes and the
+// odd ones apart: each moved into or kept in the high byte of its word is texel x 256, and the
+// result comes back to where the texel was. Factors: those of the even bytes, then the odd ones'.
+__m128i Scaled(__m128i bytes, const __m128i (&multipliers)[2], const __m128i (&roundings)[2]) {
+  const __m128i high = _mm_set1_epi16(static_cast<std::int16_t>(0xFF00));
+  const __m128i even = _mm_add_epi16(_mm_mulhi_epu16(_mm_slli_epi16(bytes, 8), multipliers[0]), roundings[0]);
+  const __m128i odd = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(bytes, high), multipliers[1]), roundings[1]);
+  return _mm_or_si128(_mm_srli_epi16(even, 8), _mm_and_si128(odd, high));
 }
 
-// Modulation::AddOnto in 16-bit lanes with the integer factors, a step of 16 bytes a third of 16 pixels.
-void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
-  __m128i multipliers[6], roundings[6];
-  for (int i = 0; i < 6; ++i) {
-    multipliers[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.multiplier + 8 * i));
-    roundings[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.rounding + 8 * i));
+// The factors of the words of a step from word `at` of the pattern on.
+struct StepFactors128 {
+  __m128i multipliers[2], roundings[2];
+  StepFactors128(const Modulation::Factors& factors, int at) {
+    for (int parity = 0; parity < 2; ++parity) {
+      multipliers[parity] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.multiplier[parity] + at));
+      roundings[parity] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(factors.rounding[parity] + at));
+    }
   }
+  __m128i Scale(__m128i bytes) const { return Scaled(bytes, multipliers, roundings); }
+};
+
+// Modulation::AddOnto in 16-bit lanes with the integer factors, a step of 16 bytes a third of 16
+// pixels. Word k of the step at byte 16 x part is for bytes 16 part + 2 k (+ 1): its channel that
+// of pattern word 2 part + k.
+void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  const StepFactors128 parts[3] = {{factors, 0}, {factors, 2}, {factors, 4}};
   for (; count >= 16; count -= 16, pixels += 48, texels += 48)
-    for (int part = 0; part < 3; ++part)
-      AddSaturated(pixels + 16 * part, Scaled(Load(texels + 16 * part), multipliers + 2 * part, roundings + 2 * part));
+    for (int part = 0; part < 3; ++part) AddSaturated(pixels + 16 * part, parts[part].Scale(Load(texels + 16 * part)));
   if (count == 0) return;
   const std::uint8_t* mask = TailMask(count);
-  for (int part = 0; part < 3; ++part) {
-    const __m128i bytes = _mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part));
-    AddSaturated(pixels + 16 * part, Scaled(bytes, multipliers + 2 * part, roundings + 2 * part));
-  }
-}
-
-// The factors of a 32-byte step's words from byte `at` of a 96-byte step on (the 48 twice).
-// Unpack works within 128-bit halves: a step's low words are its bytes 0-7 and 16-23, its high
-// words 8-15 and 24-31, and pack puts them back in order.
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i StepFactors(const std::uint16_t* factor, int at) {
-  return _mm256_setr_m128i(_mm_loadu_si128(reinterpret_cast<const __m128i*>(factor + at % 48)),
-                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(factor + (at + 16) % 48)));
+  for (int part = 0; part < 3; ++part)
+    AddSaturated(pixels + 16 * part,
+                 parts[part].Scale(_mm_and_si128(Load(texels + 16 * part), Load(mask + 16 * part))));
 }
 
 [[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load256(const std::uint8_t* bytes) {
   return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(bytes));
 }
 
-[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Scale(__m256i texels256, __m256i multiplier,
-                                                                 __m256i rounding) {
-  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mulhi_epu16(texels256, multiplier), rounding), 8);
-}
-
+// Scaled, 32 bytes a step.
 [[gnu::target("avx2"), gnu::always_inline]] inline void AddStep(std::uint8_t* pixels, __m256i bytes,
-                                                                const __m256i* multipliers, const __m256i* roundings) {
-  const __m256i zero = _mm256_setzero_si256();
-  const __m256i source = _mm256_packus_epi16(Scale(_mm256_unpacklo_epi8(zero, bytes), multipliers[0], roundings[0]),
-                                             Scale(_mm256_unpackhi_epi8(zero, bytes), multipliers[1], roundings[1]));
+                                                                const __m256i (&multipliers)[2],
+                                                                const __m256i (&roundings)[2]) {
+  const __m256i high = _mm256_set1_epi16(static_cast<std::int16_t>(0xFF00));
+  const __m256i even = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_slli_epi16(bytes, 8), multipliers[0]), roundings[0]);
+  const __m256i odd = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(bytes, high), multipliers[1]), roundings[1]);
+  const __m256i source = _mm256_or_si256(_mm256_srli_epi16(even, 8), _mm256_and_si256(odd, high));
   auto* frame = reinterpret_cast<__m256i*>(pixels);
   _mm256_storeu_si256(frame, _mm256_adds_epu8(_mm256_loadu_si256(frame), source));
 }
 
-// 16 pixels as a step of 32 bytes and one of 16, this with the low halves of the factors of bytes 32 on.
-[[gnu::target("avx2"), gnu::always_inline]] inline void AddSixteen(std::uint8_t* pixels, __m256i first, __m128i last,
-                                                                   const __m256i* multipliers,
-                                                                   const __m256i* roundings) {
-  AddStep(pixels, first, multipliers, roundings);
-  const __m128i lastMultipliers[2] = {_mm256_castsi256_si128(multipliers[2]), _mm256_castsi256_si128(multipliers[3])};
-  const __m128i lastRoundings[2] = {_mm256_castsi256_si128(roundings[2]), _mm256_castsi256_si128(roundings[3])};
-  AddSaturated(pixels + 32, Scaled(last, lastMultipliers, lastRoundings));
-}
-
-// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then 16 pixels at a time.
+// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then 16 pixels at a
+// time, as a step of 32 bytes and one of 16. Word k of the step at byte 32 x part is for bytes
+// 32 part + 2 k (+ 1): its channel that of pattern word part + k.
 [[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels,
                                            const std::uint8_t* texels, int count) {
-  __m256i multipliers[6], roundings[6];
-  for (int i = 0; i < 6; ++i) {
-    const int at = 32 * (i / 2) + 8 * (i % 2);
-    multipliers[i] = StepFactors(factors.multiplier, at);
-    roundings[i] = StepFactors(factors.rounding, at);
-  }
+  __m256i multipliers[3][2], roundings[3][2];
+  for (int part = 0; part < 3; ++part)
+    for (int parity = 0; parity < 2; ++parity) {
+      multipliers[part][parity] =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors.multiplier[parity] + part));
+      roundings[part][parity] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors.rounding[parity] + part));
+    }
   for (; count >= 32; count -= 32, pixels += 96, texels += 96)
     for (int part = 0; part < 3; ++part)
-      AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers + 2 * part, roundings + 2 * part);
+      AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers[part], roundings[part]);
+  if (count == 0) return;
+  const StepFactors128 last(factors, 4);  // bytes 32 to 47
   if (count >= 16) {
-    AddSixteen(pixels, Load256(texels), Load(texels + 32), multipliers, roundings);
+    AddStep(pixels, Load256(texels), multipliers[0], roundings[0]);
+    AddSaturated(pixels + 32, last.Scale(Load(texels + 32)));
     count -= 16;
     pixels += 48;
     texels += 48;
   }
   if (count == 0) return;
   const std::uint8_t* mask = TailMask(count);
-  AddSixteen(pixels, _mm256_and_si256(Load256(texels), Load256(mask)),
-             _mm_and_si128(Load(texels + 32), Load(mask + 32)), multipliers, roundings);
+  AddStep(pixels, _mm256_and_si256(Load256(texels), Load256(mask)), multipliers[0], roundings[0]);
+  AddSaturated(pixels + 32, last.Scale(_mm_and_si128(Load(texels + 32), Load(mask + 32))));
 }
 
 // Modulation::AddOnto in floats, four a step: the same products and roundings as the table's. A
@@ -221,10 +214,12 @@ Modulation::Modulation(const float (&colour)[3]) {
     integer[c] = IntegerFactorsOf(table_[c], channel);
   }
   factors_.integer = integer[0] && integer[1] && integer[2];
-  for (int i = 0; i < 48 && factors_.integer; ++i) {
-    factors_.multiplier[i] = integer[i % 3]->multiplier;
-    factors_.rounding[i] = integer[i % 3]->rounding;
-  }
+  for (int parity = 0; parity < 2 && factors_.integer; ++parity)
+    for (int i = 0; i < Factors::kPattern; ++i) {
+      const IntegerFactors& channel = *integer[(2 * i + parity) % 3];
+      factors_.multiplier[parity][i] = channel.multiplier;
+      factors_.rounding[parity][i] = channel.rounding;
+    }
 }
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {

@@ -19,11 +19,13 @@ class Modulation {
   void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
 
   // What the vector steps multiply by. Where every channel's table is (mulhi(texel x 256,
-  // multiplier) + rounding) / 256 in 16-bit lanes, integer: those two for each byte of 48 (16
-  // pixels, channels in turn); else the colour in floats, as the table was made.
+  // multiplier) + rounding) / 256 in 16-bit lanes, integer: those two for the texels' even bytes
+  // ([0]) and odd bytes ([1]), word i for the channel of byte 2 i (+ 1), long enough for a step of
+  // 16 words from any of the first three on; else the colour in floats, as the table was made.
   struct Factors {
+    static constexpr int kPattern = 18;
     bool integer = false;
-    std::uint16_t multiplier[48], rounding[48];
+    std::uint16_t multiplier[2][kPattern], rounding[2][kPattern];
     float colour[3];
   };
 
