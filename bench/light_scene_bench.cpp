@@ -79,6 +79,12 @@ veloria::Image PresentedFrame() {
   return frame;
 }
 
+// The windows the stretch is measured into (width, height), with AVX2 (1) where the processor has
+// it and without (0).
+void StretchSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const int avx2 : {1, 0}) benchmark->Args({1280, 720, avx2})->Args({1920, 1080, avx2});
+}
+
 // What X11 Present does on the usual TrueColor visual: the stretch writes the window's words.
 void StretchToWindow(benchmark::State& state) {
   const veloria::Image frame = PresentedFrame();
@@ -92,12 +98,7 @@ void StretchToWindow(benchmark::State& state) {
   state.SetLabel("software Present: 640 x 480 to " + std::to_string(width) + " x " + std::to_string(height) +
                  " words, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToWindow)
-    ->Args({1280, 720, 1})
-    ->Args({1920, 1080, 1})
-    ->Args({1280, 720, 0})
-    ->Args({1920, 1080, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToWindow)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
 
 // Into a 24-bit image, as for any other visual.
 void StretchToImage(benchmark::State& state) {
@@ -111,12 +112,7 @@ void StretchToImage(benchmark::State& state) {
   state.SetLabel("640 x 480 to a " + std::to_string(window.width) + " x " + std::to_string(window.height) +
                  " image, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToImage)
-    ->Args({1280, 720, 1})
-    ->Args({1920, 1080, 1})
-    ->Args({1280, 720, 0})
-    ->Args({1920, 1080, 0})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToImage)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
 
 // The add of kept texels times a colour onto the frame's rows, over the span lengths of the scene's
 // kept rows (about exponential, 100 pixels on average) and colours as the trails fade.
