@@ -1,16 +1,18 @@
 // One generation pass and the frame after it, as the scene window makes them, on the software
 // device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
-// samples only the new trail points) and
-// on the GL device (headless, one llvmpipe thread, the frame read back so that it is finished), the
-// stretch of a presented frame to a 1280 x 720 window (its words, or an image), and one generation
-// pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw
-// is skipped. Each case runs three times; the mean, median and spread are reported.
+// samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
+// frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its words, or an image; also
+// without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation pass
+// over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is
+// skipped. Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +21,9 @@
 #include "core/image_stretch.h"
 #include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
+#include "platform/soft/modulation.h"
 #include "platform/soft/soft_device.h"
-#include "platform/soft/soft_raster.h"
+#include "platform/soft/vector_lanes.h"
 #include "tools/render/light_frames.h"
 
 namespace {
@@ -84,31 +87,90 @@ veloria::Image PresentedFrame() {
   return frame;
 }
 
+// The windows the stretch is measured into (width, height), with AVX2 (1) where the processor has
+// it and without (0).
+void StretchSizes(benchmark::internal::Benchmark* benchmark) {
+  for (const int avx2 : {1, 0}) benchmark->Args({1280, 720, avx2})->Args({1920, 1080, avx2});
+}
+
 // What X11 Present does on the usual TrueColor visual: the stretch writes the window's words.
 void StretchToWindow(benchmark::State& state) {
   const veloria::Image frame = PresentedFrame();
-  std::vector<std::uint32_t> window(1280 * 720);
-  veloria::Stretcher stretcher;
+  const int width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+  std::vector<std::uint32_t> window(static_cast<size_t>(width) * static_cast<size_t>(height));
+  veloria::Stretcher stretcher(state.range(2) != 0);
   for (auto _ : state) {
-    stretcher.ToWords(frame, 1280, 720, window.data(), 1280);
+    stretcher.ToWords(frame, width, height, window.data(), width);
     benchmark::DoNotOptimize(window.data());
   }
-  state.SetLabel("software Present: 640 x 480 to 1280 x 720 words, bilinear");
+  state.SetLabel("software Present: 640 x 480 to " + std::to_string(width) + " x " + std::to_string(height) +
+                 " words, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToWindow)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
 
 // Into a 24-bit image, as for any other visual.
 void StretchToImage(benchmark::State& state) {
   const veloria::Image frame = PresentedFrame();
-  veloria::Image window(1280, 720);
-  veloria::Stretcher stretcher;
+  veloria::Image window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  veloria::Stretcher stretcher(state.range(2) != 0);
   for (auto _ : state) {
     stretcher.ToImage(frame, window);
     benchmark::DoNotOptimize(window.rgb.data());
   }
-  state.SetLabel("640 x 480 to a 1280 x 720 image, bilinear");
+  state.SetLabel("640 x 480 to a " + std::to_string(window.width) + " x " + std::to_string(window.height) +
+                 " image, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
-BENCHMARK(StretchToImage)->Unit(benchmark::kMillisecond);
+BENCHMARK(StretchToImage)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
+
+// The add of kept texels times a colour onto the frame's rows, over the span lengths of the scene's
+// kept rows (about exponential, 100 pixels on average) and colours as the trails fade.
+void AddKeptRows(benchmark::State& state) {
+  const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
+  veloria::soft::SetVectorLanes(lanes);
+  if (veloria::soft::ChosenVectorLanes() != lanes) {
+    state.SkipWithError("no such lanes here");
+    return;
+  }
+  constexpr int kWidth = 640, kHeight = 480;
+  std::mt19937 random(3);
+  std::exponential_distribution<double> length(1.0 / 100);
+  struct Span {
+    std::uint8_t* pixels;
+    int count, room;
+    size_t texels;
+  };
+  std::vector<Span> spans;
+  veloria::Image frame(kWidth, kHeight);
+  size_t bytes = 0;
+  std::int64_t pixels = 0;
+  for (int i = 0; i < 4096; ++i) {
+    const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
+    const int x = static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
+    const int y = static_cast<int>(random() % kHeight);
+    spans.push_back({frame.at(x, y), count, kWidth - x, bytes});
+    bytes += static_cast<size_t>(count) * 3;
+    pixels += count;
+  }
+  std::vector<std::uint8_t> texels(bytes + veloria::soft::Modulation::kTexelSlack);
+  for (auto& byte : texels) byte = static_cast<std::uint8_t>(random() >> 26);  // dim, as most of a glow is
+  std::uniform_real_distribution<float> fade(0.0f, 1.0f);
+  std::vector<veloria::soft::Modulation> colours;
+  for (int i = 0; i < 64; ++i) {
+    const float colour[3] = {fade(random), fade(random), fade(random)};
+    colours.emplace_back(colour);
+  }
+  for (auto _ : state) {
+    size_t k = 0;
+    for (const Span& span : spans) {
+      colours[k++ % colours.size()].AddOnto(span.pixels, texels.data() + span.texels, span.count, span.room);
+    }
+    benchmark::DoNotOptimize(frame.rgb.data());
+  }
+  veloria::soft::SetVectorLanes(veloria::soft::WidestVectorLanes());
+  state.SetItemsProcessed(state.iterations() * pixels);
+  state.SetLabel(lanes == veloria::soft::VectorLanes::Avx2 ? "AVX2" : "SSE2");
+}
+BENCHMARK(AddKeptRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 // A target pixel is sum(p * wy * wx) over its four neighbours, rounded once: (sum + 32768) >> 16.
@@ -18,8 +18,7 @@ constexpr int kBias = 32768;
 constexpr int kRounding = kBias * 256 + 32768;
 
 // Two rows stretched across into one row of words: lanes (blue, green, red, none) a pixel.
-void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std::uint32_t* out, int width) {
-  int x = 0;
+void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std::uint32_t* out, int width, int x) {
 #if defined(__SSE2__)
   const __m128i weights = _mm_set1_epi32(weight << 16 | (256 - weight));  // the upper lane first
   const __m128i rounding = _mm_set1_epi32(kRounding);
@@ -44,7 +43,83 @@ void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std
   }
 }
 
+#if defined(__SSE2__)
+bool HasAvx2() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+
+// Blend eight pixels a step: each 128-bit half does what a step of Blend does, on pixels 0-1 and
+// 4-5 or 2-3 and 6-7; the permutation puts the four pairs back in order.
+[[gnu::target("avx2")]] int BlendAvx2(const std::int16_t* upper, const std::int16_t* lower, int weight,
+                                      std::uint32_t* out, int width) {
+  const __m256i weights = _mm256_set1_epi32(weight << 16 | (256 - weight));
+  const __m256i rounding = _mm256_set1_epi32(kRounding);
+  int x = 0;
+#pragma GCC unroll 2  // independent short steps: unrolled, some 5 % less time (measured)
+  for (; x + 8 <= width; x += 8) {
+    const __m256i u0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * x));
+    const __m256i u1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * x + 16));
+    const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 4 * x));
+    const __m256i d1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 4 * x + 16));
+    const __m256i first = _mm256_packs_epi32(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u0, d0), weights), rounding), 16),
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u0, d0), weights), rounding), 16));
+    const __m256i second = _mm256_packs_epi32(
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u1, d1), weights), rounding), 16),
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u1, d1), weights), rounding), 16));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
+                        _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+  }
+  return x;
+}
+
+// Spreads four columns a step from one 16-byte window, in both 128-bit halves: the shuffle picks
+// the bytes of the columns' first pixels (two columns a half), zero above each byte and in the lane
+// of none; 3 more picks those of the second pixels, the next ones. Each lane's sum is at most
+// 255 x 256: as unsigned 16 bits the sum is exact, and flipping its top bit takes 32768 off.
+[[gnu::target("avx2")]] void SpreadAvx2(const std::uint8_t* from, std::int16_t* to, const std::int32_t* windows,
+                                        const std::uint8_t* shuffles, const std::int16_t* weights, int quads) {
+  const __m256i whole = _mm256_set1_epi16(256), bias = _mm256_set1_epi16(-32768), next = _mm256_set1_epi8(3);
+#pragma GCC unroll 4  // as in BlendAvx2
+  for (int i = 0; i < quads; ++i, shuffles += 32, weights += 16, to += 16) {
+    const __m256i bytes =
+        _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from + windows[i])));
+    const __m256i shuffle = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(shuffles));
+    const __m256i first = _mm256_shuffle_epi8(bytes, shuffle),
+                  second = _mm256_shuffle_epi8(bytes, _mm256_add_epi8(shuffle, next));
+    const __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weights));
+    const __m256i sum =
+        _mm256_add_epi16(_mm256_mullo_epi16(first, _mm256_sub_epi16(whole, w)), _mm256_mullo_epi16(second, w));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(to), _mm256_xor_si256(sum, bias));
+  }
+}
+
+// Words 0x00RRGGBB as red, green, blue bytes, eight a step: each half's four words shuffled into
+// its first 12 bytes, the two halves stored 12 bytes apart (the second store overwrites the first's
+// last 4). Returns the words done: it stops while two more remain, which the last store overruns.
+[[gnu::target("avx2")]] int WordsToRgbAvx2(const std::uint32_t* words, std::uint8_t* out, int count) {
+  const __m256i order =
+      _mm256_broadcastsi128_si256(_mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1));
+  int x = 0;
+  for (; x + 10 <= count; x += 8) {
+    const __m256i rgb = _mm256_shuffle_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(words + x)), order);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm256_castsi256_si128(rgb));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x + 12), _mm256_extracti128_si256(rgb, 1));
+  }
+  return x;
+}
+#endif
+
 }  // namespace
+
+Stretcher::Stretcher(bool avx2) {
+#if defined(__SSE2__)
+  avx2_ = avx2 && HasAvx2();
+#else
+  (void)avx2;
+#endif
+}
 
 std::vector<Stretcher::Tap> Stretcher::Taps(int target, int source) {
   std::vector<Tap> taps(static_cast<size_t>(target));
@@ -81,15 +156,53 @@ bool Stretcher::Begin(const Image& source, int width, int height) {
       std::fill_n(&columnWeights_[8 * x + 3], 3, static_cast<std::int16_t>(c.weight));
       if (c.second == c.first + 1 && 3 * c.first + 8 <= 3 * source.width) pairedColumns_ = static_cast<int>(x) + 1;
     }
+    ShuffleColumns();
     for (auto& spread : spread_) spread.assign(columns_.size() * 4, 0);
   }
   spreadRow_[0] = spreadRow_[1] = -1;  // a new picture
   return true;
 }
 
+// Four columns share a window of 16 bytes that holds all their pairs and lies within the row (the
+// last at its end): so it is when a picture is made wider, or not much narrower. From the first
+// four that do not on, the columns are spread one by one.
+void Stretcher::ShuffleColumns() {
+  windows_.clear();
+  shuffles_.clear();
+  secondWeights_.clear();
+  shuffledColumns_ = 0;
+  const int rowBytes = 3 * sourceWidth_;
+  if (rowBytes < 16) return;
+  for (int x = 0; x + 4 <= width_; x += 4) {
+    const Tap* quad = &columns_[static_cast<size_t>(x)];
+    int low = rowBytes, high = 0;
+    bool next = true;  // each second pixel the first's successor
+    for (int k = 0; k < 4; ++k) {
+      low = std::min(low, 3 * quad[k].first);
+      high = std::max(high, 3 * quad[k].second + 2);
+      next &= quad[k].second == quad[k].first + 1;
+    }
+    const int window = std::min(low, rowBytes - 16);
+    if (!next || high >= window + 16) break;
+    windows_.push_back(window);
+    for (int k = 0; k < 16; ++k) {
+      const int lane = k % 4;
+      // Lanes blue, green, red, none: the pixel's bytes 2, 1, 0, each as the low byte of a 16-bit lane.
+      shuffles_.push_back(lane == 3 ? 0x80 : static_cast<std::uint8_t>(3 * quad[k / 4].first + 2 - lane - window));
+      shuffles_.push_back(0x80);  // 0x83 too picks nothing
+    }
+    for (int k = 0; k < 16; ++k) secondWeights_.push_back(static_cast<std::int16_t>(quad[k / 4].weight));
+    shuffledColumns_ = x + 4;
+  }
+}
+
 void Stretcher::SpreadRow(const std::uint8_t* from, std::int16_t* to) const {
   int x = 0;
 #if defined(__SSE2__)
+  if (avx2_) {
+    SpreadAvx2(from, to, windows_.data(), shuffles_.data(), secondWeights_.data(), shuffledColumns_ / 4);
+    x = shuffledColumns_;
+  }
   // The pair's 6 bytes as 16-bit lanes times (256 - w, 256 - w, 256 - w, w, w, w): the second
   // pixel's products are shifted down onto the first's, the fourth lane emptied.
   const __m128i zero = _mm_setzero_si128(), colours = _mm_set_epi16(0, 0, 0, 0, 0, -1, -1, -1);
@@ -126,7 +239,12 @@ const std::int16_t* Stretcher::Spread(const Image& source, int row, int other) {
 void Stretcher::Row(const Image& source, int y, std::uint32_t* out) {
   const Tap& r = rows_[static_cast<size_t>(y)];
   const std::int16_t* upper = Spread(source, r.first, r.second);
-  Blend(upper, Spread(source, r.second, r.first), r.weight, out, width_);
+  const std::int16_t* lower = Spread(source, r.second, r.first);
+  int x = 0;
+#if defined(__SSE2__)
+  if (avx2_) x = BlendAvx2(upper, lower, r.weight, out, width_);
+#endif
+  Blend(upper, lower, r.weight, out, width_, x);
 }
 
 void Stretcher::ToWords(const Image& source, int width, int height, std::uint32_t* words, std::ptrdiff_t stride) {
@@ -140,7 +258,12 @@ void Stretcher::ToImage(const Image& source, Image& target) {
   for (int y = 0; y < target.height; ++y) {
     Row(source, y, line_.data());
     std::uint8_t* out = target.at(0, y);
-    for (const std::uint32_t word : line_) {
+    int x = 0;
+#if defined(__SSE2__)
+    if (avx2_) x = WordsToRgbAvx2(line_.data(), out, target.width);
+#endif
+    for (out += 3 * x; x < target.width; ++x) {
+      const std::uint32_t word = line_[static_cast<size_t>(x)];
       *out++ = static_cast<std::uint8_t>(word >> 16);
       *out++ = static_cast<std::uint8_t>(word >> 8);
       *out++ = static_cast<std::uint8_t>(word);

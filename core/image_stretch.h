@@ -16,6 +16,8 @@ namespace veloria {
 // buffers are kept, so that a frame after the first allocates nothing.
 class Stretcher {
  public:
+  // With AVX2 where the processor has it, unless avx2 is false; the pixels are the same either way.
+  explicit Stretcher(bool avx2 = true);
   // Into rows of words 0x00RRGGBB, width x height of them, the rows `stride` words apart.
   void ToWords(const Image& source, int width, int height, std::uint32_t* words, std::ptrdiff_t stride);
   // Into target, whose size is the one wanted.
@@ -31,6 +33,7 @@ class Stretcher {
   static std::vector<Tap> Taps(int target, int source);
 
   bool Begin(const Image& source, int width, int height);
+  void ShuffleColumns();
   void Row(const Image& source, int y, std::uint32_t* out);
   const std::int16_t* Spread(const Image& source, int row, int other);
   void SpreadRow(const std::uint8_t* from, std::int16_t* to) const;
@@ -39,6 +42,13 @@ class Stretcher {
   std::vector<Tap> columns_, rows_;
   std::vector<std::int16_t> columnWeights_;  // for each column: its weights as the pair is read
   int pairedColumns_ = 0;                    // the leading columns whose pair is read with room to spare
+  // For AVX2, the columns four at a time: 16 source bytes from a window, shuffled into each
+  // column's first and second pixels (16-bit lanes, as spread_), weighted by the second's weights.
+  std::vector<std::int32_t> windows_;
+  std::vector<std::uint8_t> shuffles_;       // 32 for four columns: their first pixels'
+  std::vector<std::int16_t> secondWeights_;  // 16 for four columns
+  int shuffledColumns_ = 0;                  // the leading columns read so (a multiple of 4)
+  bool avx2_ = false;
   // Source rows stretched across, 4 lanes a pixel (blue, green, red, none), less 32768.
   std::vector<std::int16_t> spread_[2];
   int spreadRow_[2] = {-1, -1};

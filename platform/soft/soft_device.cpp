@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -61,8 +61,9 @@ struct Command {
   std::uint8_t rgb[3] = {};  // the clear's colour
   std::shared_ptr<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
-  // A kept triangle: the colour that its texels take, and whether this draw samples them first.
-  std::optional<Modulation> colour;
+  // A kept triangle: the colour that its texels take (one for all the triangles of a draw), and
+  // whether this draw samples them first.
+  std::shared_ptr<const Modulation> colour;
   bool sample = false;
 };
 
@@ -120,6 +121,7 @@ class SoftDevice final : public StateKeepingDevice {
     std::shared_ptr<const std::vector<TextureLevel>> levels = texture_ ? texture_->Levels() : nullptr;
     DrawState state = CurrentState();
     state.texture = levels.get();
+    std::shared_ptr<const Modulation> colour;
     for (std::uint32_t t = 0; t < primitiveCount; ++t) {
       ClipVertex triangle[3];
       for (std::uint32_t k = 0; k < 3; ++k) {
@@ -134,7 +136,8 @@ class SoftDevice final : public StateKeepingDevice {
       if (Keepable(state)) {
         KeptTriangles::Found found = kept_.Find(frame_, triangle, state, levels);
         if ((draw.triangle = std::move(found.triangle))) {
-          draw.colour.emplace(state.colour);
+          if (!colour) colour = std::make_shared<const Modulation>(state.colour);
+          draw.colour = colour;
           draw.sample = found.isNew;
           continue;
         }

@@ -11,6 +11,8 @@
 #include "core/image.h"
 #include "platform/d3d8.h"
 #include "platform/d3d_common/texture_level.h"
+#include "platform/soft/modulation.h"
+#include "platform/soft/vector_lanes.h"
 
 namespace veloria::soft {
 
@@ -38,30 +40,6 @@ struct DrawState {
 struct Rows {
   int first = 0, end = 1 << 30;
 };
-
-// Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
-// (red, green, blue), filled once a draw. The colour is held to 0 to 1, as lighting leaves it.
-class Modulation {
- public:
-  explicit Modulation(const float (&colour)[3]);
-  std::uint8_t Source(std::uint8_t texel, int channel) const { return table_[channel][texel]; }
-  // Adds the modulated texels (red, green, blue bytes) onto as many frame pixels, saturating. The
-  // texels may be read up to kTexelSlack bytes past their end, and the frame's room pixels from
-  // pixels (room >= count, all in the row being drawn) read and written again unchanged, so that
-  // the last pixels go through a whole step without copies of the frame.
-  static constexpr int kTexelSlack = 48;
-  void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
-
- private:
-  float colour_[3];
-  std::uint8_t table_[3][256];
-};
-
-// The lanes that sample the texels of new kept triangles and add the kept texels: AVX2 where the
-// processor has it, else SSE2; the pixels are the same either way.
-enum class VectorLanes { Sse2, Avx2 };
-VectorLanes WidestVectorLanes();
-void SetVectorLanes(VectorLanes lanes);  // held to the widest there is
 
 // Whether a draw adds a textured colour onto the frame (source x 1 + frame x 1): then what it adds
 // at a pixel is the texel there times the colour, and the texels can be kept for later draws.

@@ -86,17 +86,24 @@ Image Noise(int width, int height, std::mt19937& random) {
   return image;
 }
 
+// With AVX2 where the processor has it, and without.
+class StretcherLanes : public testing::TestWithParam<bool> {};
+
 // One stretcher through a run of sizes, each twice with another picture, as a window is resized
 // between frames: every picture as the definition gives it, nothing kept from the one before.
-TEST(Stretcher, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
+// Some sizes give columns whose pairs lie too far apart to be read together, from the first or
+// partway along; some leave odd columns at the end.
+TEST_P(StretcherLanes, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
   const struct {
     int sourceWidth, sourceHeight, width, height;
   } cases[] = {
-      {640, 480, 1280, 720}, {640, 480, 152, 112}, {7, 5, 13, 11}, {13, 11, 7, 5}, {9, 7, 9, 7},  {1, 1, 5, 3},
-      {1, 4, 3, 9},          {5, 1, 2, 1},         {2, 2, 3, 3},   {3, 2, 17, 2},  {17, 3, 3, 1}, {4, 4, 1, 1},
+      {640, 480, 1280, 720}, {640, 480, 152, 112}, {7, 5, 13, 11}, {13, 11, 7, 5},         {9, 7, 9, 7},
+      {1, 1, 5, 3},          {1, 4, 3, 9},         {5, 1, 2, 1},   {2, 2, 3, 3},           {3, 2, 17, 2},
+      {17, 3, 3, 1},         {4, 4, 1, 1},         {6, 2, 11, 3},  {640, 480, 1920, 1080}, {640, 480, 1279, 721},
+      {640, 480, 300, 200},  {640, 480, 641, 479}, {40, 3, 17, 2},
   };
   std::mt19937 random(14);
-  Stretcher stretcher;
+  Stretcher stretcher(GetParam());
   for (const auto& c : cases)
     for (int picture = 0; picture < 2; ++picture) {
       const Image source = Noise(c.sourceWidth, c.sourceHeight, random);
@@ -113,12 +120,12 @@ TEST(Stretcher, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
 
 // Words 0x00RRGGBB with the image's pixels, each row at its stride; the words past a row's end
 // are not the stretch's.
-TEST(Stretcher, WritesWordsRowsAStrideApart) {
+TEST_P(StretcherLanes, WritesWordsRowsAStrideApart) {
   std::mt19937 random(7);
   const Image source = Noise(11, 6, random);
   const int width = 21, height = 9, stride = 24;
   std::vector<std::uint32_t> words(static_cast<size_t>(stride) * height, 0xDEADBEEF);
-  Stretcher().ToWords(source, width, height, words.data(), stride);
+  Stretcher(GetParam()).ToWords(source, width, height, words.data(), stride);
   const Image expected = Reference(source, width, height);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < stride; ++x) {
@@ -127,6 +134,8 @@ TEST(Stretcher, WritesWordsRowsAStrideApart) {
       EXPECT_EQ(words[static_cast<size_t>(y) * stride + x], wanted) << x << ", " << y;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EitherLanes, StretcherLanes, testing::Values(true, false));
 
 }  // namespace
 }  // namespace veloria

@@ -1,9 +1,12 @@
 // Modulation::AddOnto gives the table's bytes for every span length, with either lanes, wherever
-// the span ends in its row, and leaves the pixels after the span as they were.
+// the span ends in its row, and leaves the pixels after the span as they were; and for every
+// texel byte in any colour, whether the colour's table has integer factors or not.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 #include "platform/soft/soft_raster.h"
@@ -16,24 +19,57 @@ class ModulationAdd : public ::testing::TestWithParam<VectorLanes> {
   void TearDown() override { SetVectorLanes(WidestVectorLanes()); }
 };
 
+// In a colour whose channels have integer factors and in one whose channels have none, spans that
+// take whole steps of 32 and 16 pixels and a last step of fewer.
 TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
   SetVectorLanes(GetParam());
-  const Modulation modulation({0.93f, 0.41f, 0.07f});
   std::uint32_t seed = 12345;
   auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
-  for (int count = 0; count <= 40; ++count) {
-    for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
-      const int room = count + after;
-      std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
-          texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
-      for (std::uint8_t& byte : frame) byte = next();
-      for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
-      std::vector<std::uint8_t> expected = frame;
-      for (int i = 0; i < count * 3; ++i)
-        expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
-            std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
-      modulation.AddOnto(frame.data(), texels.data(), count, room);
-      EXPECT_EQ(frame, expected) << count << " pixels, " << after << " after them";
+  for (const Modulation& modulation :
+       {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
+    for (int count = 0; count <= 70; ++count) {
+      for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
+        const int room = count + after;
+        std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
+            texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
+        for (std::uint8_t& byte : frame) byte = next();
+        for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
+        std::vector<std::uint8_t> expected = frame;
+        for (int i = 0; i < count * 3; ++i)
+          expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
+              std::min(255, frame[static_cast<size_t>(i)] + modulation.Source(texels[static_cast<size_t>(i)], i % 3)));
+        modulation.AddOnto(frame.data(), texels.data(), count, room);
+        EXPECT_EQ(frame, expected) << count << " pixels, " << after << " after them";
+      }
+    }
+}
+
+// Each texel byte in every channel onto black and onto a bright frame, in colours from the ends of
+// the range, ones whose tables no 16-bit factors give, and many at random.
+TEST_P(ModulationAdd, AddsTheTablesByteForEveryTexelInAnyColour) {
+  SetVectorLanes(GetParam());
+  std::vector<std::array<float, 3>> colours = {{0.0f, 1.0f, 0.5f},
+                                               {1.0f, 1.0f, 1.0f},
+                                               {0.999999f, 0.000001f, 0.25f},
+                                               {0.667333782f, 0.909274936f, 0.979999959f},
+                                               {2.0f, -1.0f, 0.307537019f}};
+  std::mt19937 random(99);
+  std::uniform_real_distribution<float> fade(0.0f, 1.0f);
+  for (int i = 0; i < 3000; ++i) colours.push_back({fade(random), fade(random), fade(random)});
+  constexpr int kPixels = 256;
+  std::vector<std::uint8_t> texels(kPixels * 3 + Modulation::kTexelSlack);
+  for (int i = 0; i < kPixels * 3; ++i)
+    texels[static_cast<size_t>(i)] = static_cast<std::uint8_t>(i / 3 * 97 + i % 3 * 5);
+  for (const auto& colour : colours) {
+    const float rgb[3] = {colour[0], colour[1], colour[2]};
+    const Modulation modulation(rgb);
+    for (const std::uint8_t background : {0, 200}) {
+      std::vector<std::uint8_t> frame(kPixels * 3, background), expected(frame.size());
+      for (size_t i = 0; i < frame.size(); ++i)
+        expected[i] = static_cast<std::uint8_t>(
+            std::min(255, background + modulation.Source(texels[i], static_cast<int>(i % 3))));
+      modulation.AddOnto(frame.data(), texels.data(), kPixels, kPixels);
+      ASSERT_EQ(frame, expected) << colour[0] << ", " << colour[1] << ", " << colour[2] << " onto " << int{background};
     }
   }
 }

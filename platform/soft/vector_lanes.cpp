@@ -1,0 +1,22 @@
+#include "platform/soft/vector_lanes.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace veloria::soft {
+namespace {
+
+std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
+
+}  // namespace
+
+VectorLanes WidestVectorLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") ? VectorLanes::Avx2 : VectorLanes::Sse2;
+}
+
+void SetVectorLanes(VectorLanes lanes) { lanes_ = std::min(lanes, WidestVectorLanes()); }
+
+VectorLanes ChosenVectorLanes() { return lanes_.load(std::memory_order_relaxed); }
+
+}  // namespace veloria::soft
