@@ -3,8 +3,9 @@
 # as root, since sway refuses root) with no X display, measured over N seconds once the scene runs:
 # the share of one core it uses (utime + stime from /proc), and in a second run the frames it
 # commits a second (wl_surface.commit requests in libwayland's WAYLAND_DEBUG trace, which costs CPU
-# of its own). The device as the program chooses it (VELORIA_DEVICE passed on). Builds the Linux
-# program (preset linux) unless a program is given.
+# of its own) beside the output's refresh rate (its current mode in the same trace). The device as
+# the program chooses it (VELORIA_DEVICE passed on). Builds the Linux program (preset linux) unless
+# a program is given.
 #   bench/wayland_screensaver.sh [--seconds N] [path/to/veloria]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -53,4 +54,9 @@ awk -v t="$ticks" -v hz="$hz" -v s="$start" -v e="$end" 'BEGIN {
   printf "screensaver on sway over %.1f s: %.1f %% of a core\n", e - s, 100 * t / hz / (e - s)
 }'
 measure WAYLAND_DEBUG=client
-awk -v c="$commits" -v s="$start" -v e="$end" 'BEGIN { printf "%.1f frames committed a second\n", c / (e - s) }'
+# The current mode (flag 1): "wl_output@N.mode(flags, width, height, refresh in mHz)".
+refresh=$(sed -n 's/.*wl_output@[0-9]*\.mode(\([0-9]*\), [0-9]*, [0-9]*, \([0-9]*\)).*/\1 \2/p' "$work/trace" |
+  awk '$1 % 2 == 1 { print $2 / 1000; exit }')
+awk -v c="$commits" -v s="$start" -v e="$end" -v r="${refresh:-?}" 'BEGIN {
+  printf "%.1f frames committed a second; the output refreshes %s times a second\n", c / (e - s), r
+}'
