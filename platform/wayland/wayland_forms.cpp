@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/wayland/opaque_words.h"
 #include "platform/wayland/output_choice.h"
 #include "platform/wayland/screencopy.h"
 #include "platform/wayland/wayland_connection.h"
@@ -47,9 +46,7 @@ void WaylandForm::ShowFrame(const Image& frame) {
   if (width <= 0 || height <= 0) return;
   if (std::uint32_t* words = surface_.FrameBuffer(width, height)) {
     stretcher_.ToWords(frame, width, height, words, width);
-    const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    CopyOpaque(words, words, count);  // while the stretch's rows are still in the cache
-    damage_.Drawn(frame);
+    damage_.Drawn(words, width, height);
     frameWaiting_ = true;
     presented_ = contents_.Changes();  // the frame covers the whole canvas
     return;
@@ -67,7 +64,7 @@ void WaylandForm::Present() {
     hasPresented_ = true;
   } else if (frameWaiting_ && surface_.CanCommit()) {
     frameWaiting_ = false;
-    if (surface_.CommitFrame(damage_.Committed(contents_.Width(), contents_.Height())))
+    if (surface_.CommitFrame(damage_.Committed()))
       hasPresented_ = true;
     else
       damage_.Forget();  // what the compositor shows is no longer known

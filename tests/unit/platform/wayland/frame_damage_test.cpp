@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -55,27 +56,24 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
   const std::vector<Case> cases = {
       {"a spot moves within a band", 640, 480, 1280, 720, {{100, 100, 4, 4, 255, 255, 255}}, {{300, 102, 4, 4, 9, 200, 1}}},
       {"a spot goes to another band", 640, 480, 1280, 720, {{10, 20, 3, 3, 1, 0, 0}}, {{600, 400, 5, 2, 0, 0, 1}}},
-      {"the corners, whose taps are held at the edges", 640, 480, 1280, 720,
-       {{0, 0, 1, 1, 255, 0, 0}, {639, 0, 1, 1, 0, 255, 0}},
+      {"the corners", 640, 480, 1280, 720, {{0, 0, 1, 1, 255, 0, 0}, {639, 0, 1, 1, 0, 255, 0}},
        {{0, 479, 1, 1, 0, 0, 255}, {639, 479, 1, 1, 255, 255, 255}}},
       {"a spot on a band's edge dims", 640, 480, 1280, 720, {{200, 15, 2, 2, 255, 255, 255}}, {{200, 15, 2, 2, 3, 3, 3}}},
       {"shrunk", 640, 480, 320, 200, {{17, 31, 1, 1, 255, 255, 255}}, {{630, 470, 2, 2, 0, 80, 0}}},
-      {"sizes that share no factor", 97, 61, 1000, 333, {{0, 15, 1, 1, 0, 0, 7}}, {{96, 16, 1, 1, 7, 0, 0}}},
-      {"only the first byte of a row lit, and only the last", 640, 480, 1280, 720,
-       {{0, 40, 1, 1, 1, 0, 0}}, {{639, 41, 1, 1, 0, 0, 1}}},
+      {"rows of no whole step of words", 97, 61, 1003, 333, {{0, 15, 1, 1, 0, 0, 7}}, {{96, 16, 1, 1, 7, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image before = Frame(c.sourceWidth, c.sourceHeight, c.before);
-    const Image after = Frame(c.sourceWidth, c.sourceHeight, c.after);
+    const std::vector<std::uint32_t> shown = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.before), c.width, c.height);
+    const std::vector<std::uint32_t> next = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.after), c.width, c.height);
     FrameDamage damage;
-    damage.Drawn(before);
-    const std::vector<DamageRect> first = damage.Committed(c.width, c.height);
-    EXPECT_EQ(Area(first), static_cast<long long>(c.width) * c.height) << "the first frame is damaged all over";
-    damage.Drawn(after);
-    const std::vector<DamageRect>& rects = damage.Committed(c.width, c.height);
-    const std::vector<std::uint32_t> shown = Stretched(before, c.width, c.height);
-    const std::vector<std::uint32_t> next = Stretched(after, c.width, c.height);
+    std::vector<std::uint32_t> buffer = shown;
+    damage.Drawn(buffer.data(), c.width, c.height);
+    EXPECT_EQ(Area(damage.Committed()), static_cast<long long>(c.width) * c.height) << "the first frame all over";
+    buffer = next;
+    damage.Drawn(buffer.data(), c.width, c.height);
+    for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], next[i] | 0xFF000000u) << "made opaque, " << i;
+    const std::vector<DamageRect>& rects = damage.Committed();
     int changed = 0;
     for (int y = 0; y < c.height; ++y)
       for (int x = 0; x < c.width; ++x) {
@@ -97,29 +95,33 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
 
 TEST(FrameDamage, BlackAfterBlackDamagesNothing) {
   FrameDamage damage;
-  damage.Drawn(Image(640, 480));
-  damage.Committed(1280, 720);
-  damage.Drawn(Image(640, 480));
-  EXPECT_TRUE(damage.Committed(1280, 720).empty());
+  std::vector<std::uint32_t> black(1280 * 720, 0);
+  damage.Drawn(black.data(), 1280, 720);
+  damage.Committed();
+  std::fill(black.begin(), black.end(), 0u);
+  damage.Drawn(black.data(), 1280, 720);
+  EXPECT_TRUE(damage.Committed().empty());
 }
 
-TEST(FrameDamage, TheWholeSurfaceWhenWhatItShowedIsNotKnown) {
+TEST(FrameDamage, TheWholeFrameWhenWhatTheSurfaceShowedIsNotKnown) {
   struct Case {
     const char* name;
-    int sourceWidth, width;
+    int width, height;
     bool forget;
   };
-  for (const Case& c : {Case{"another surface size", 640, 1000, false}, Case{"another frame size", 320, 1280, false},
-                        Case{"something else shown in between", 640, 1280, true}}) {
+  for (const Case& c : {Case{"another width", 1000, 720, false}, Case{"another height", 1280, 700, false},
+                        Case{"something else shown in between", 1280, 720, true}}) {
     SCOPED_TRACE(c.name);
     FrameDamage damage;
-    damage.Drawn(Image(640, 480));
-    damage.Committed(1280, 720);
+    std::vector<std::uint32_t> black(1280 * 720, 0);
+    damage.Drawn(black.data(), 1280, 720);
+    damage.Committed();
     if (c.forget) damage.Forget();
-    damage.Drawn(Image(c.sourceWidth, 480));
-    const std::vector<DamageRect>& rects = damage.Committed(c.width, 720);
+    std::fill(black.begin(), black.end(), 0u);
+    damage.Drawn(black.data(), c.width, c.height);
+    const std::vector<DamageRect>& rects = damage.Committed();
     ASSERT_EQ(rects.size(), 1u);
-    EXPECT_EQ(Area(rects), static_cast<long long>(c.width) * 720);
+    EXPECT_EQ(Area(rects), static_cast<long long>(c.width) * c.height);
   }
 }
 

@@ -8,18 +8,43 @@
 namespace veloria {
 namespace {
 
-TEST(CopyOpaque, SetsTheTopByteOfEveryWordAndKeepsTheColour) {
+TEST(OpaqueWords, ACopySetsTheTopByteOfEveryWordAndKeepsTheColour) {
   for (const std::size_t count : {0u, 1u, 7u, 8u, 9u, 17u, 100u}) {
-    for (const bool inPlace : {false, true}) {
-      SCOPED_TRACE(testing::Message() << count << (inPlace ? " in place" : " copied"));
-      std::vector<std::uint32_t> from(count + 1), to(count + 1, 0x12345678u);
-      for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<std::uint32_t>(i * 0x010203u) & 0xFFFFFFu;
-      const std::vector<std::uint32_t> colours = from;
-      std::uint32_t* target = inPlace ? from.data() : to.data();
-      CopyOpaque(from.data(), target, count);
-      for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(target[i], colours[i] | 0xFF000000u) << i;
-      EXPECT_EQ(target[count], inPlace ? colours[count] : 0x12345678u) << "nothing past the count";
+    SCOPED_TRACE(count);
+    std::vector<std::uint32_t> from(count + 1), to(count + 1, 0x12345678u);
+    for (std::size_t i = 0; i < from.size(); ++i) from[i] = static_cast<std::uint32_t>(i * 0x010203u) & 0xFFFFFFu;
+    CopyOpaque(from.data(), to.data(), count);
+    for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(to[i], from[i] | 0xFF000000u) << i;
+    EXPECT_EQ(to[count], 0x12345678u) << "nothing past the count";
+  }
+}
+
+TEST(OpaqueWords, MadeOpaqueInPlaceTheyTellWhichWereLit) {
+  struct Case {
+    std::size_t count;
+    std::vector<std::size_t> lit;  // the words not black
+  };
+  const std::vector<Case> cases = {
+      {0, {}}, {5, {}}, {64, {}}, {64, {0}}, {64, {63}}, {64, {9, 30}}, {13, {12}}, {13, {3, 11}}, {1003, {1000}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.count << " words, " << c.lit.size() << " lit");
+    std::vector<std::uint32_t> words(c.count + 1, 0);
+    for (const std::size_t i : c.lit) words[i] = 0x000100u;
+    words[c.count] = 0x123456u;  // lit, past the count
+    const std::vector<std::uint32_t> colours = words;
+    const LitWords lit = MakeOpaque(words.data(), c.count);
+    for (std::size_t i = 0; i < c.count; ++i) ASSERT_EQ(words[i], colours[i] | 0xFF000000u) << i;
+    EXPECT_EQ(words[c.count], 0x123456u) << "nothing past the count";
+    if (c.lit.empty()) {
+      EXPECT_EQ(lit.first, lit.end);
+      continue;
     }
+    EXPECT_LE(lit.first, c.lit.front());
+    EXPECT_GT(lit.end, c.lit.back());
+    EXPECT_LE(lit.end, c.count);
+    EXPECT_LE(c.lit.front() - lit.first, 7u);
+    EXPECT_LE(lit.end - c.lit.back() - 1, 7u);
   }
 }
 
