@@ -1,6 +1,6 @@
 // Words 0x00RRGGBB made 0xFFRRGGBB on their way into a wl_shm buffer: XRGB8888 leaves the top byte
-// unused, yet some compositors (weston 10 with its pixman renderer) blend by it, and a frame with
-// it clear would not show there.
+// unused, yet it reaches what reads the compositor's output (weston 10's screenshots take it for
+// alpha, and show a frame with it clear as black).
 #pragma once
 
 #include <cstddef>
@@ -15,8 +15,12 @@ struct LitWords {
   std::size_t first, end;
 };
 
+// The widest vectors the processor offers for MakeOpaque.
+enum class OpaqueLanes { Sse2, Avx2 };
+OpaqueLanes BestOpaqueLanes();
+
 // Makes the words opaque where they are, and tells which were lit, in the one pass over them; the
-// span may reach up to 7 words further on each side than the lit ones.
-LitWords MakeOpaque(std::uint32_t* words, std::size_t count);
+// span may reach up to 15 words further on each side than the lit ones.
+LitWords MakeOpaque(std::uint32_t* words, std::size_t count, OpaqueLanes lanes = BestOpaqueLanes());
 
 }  // namespace veloria
