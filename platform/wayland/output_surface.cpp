@@ -69,7 +69,9 @@ std::uint32_t* OutputSurface::FrameBuffer(int width, int height) {
 
 bool OutputSurface::CanCommit() const { return configured_ && !withdrawn_ && !gl_ && presenter_->Ready(); }
 
-bool OutputSurface::CommitFrame(std::span<const DamageRect> damage) { return CanCommit() && presenter_->Commit(damage); }
+bool OutputSurface::CommitFrame(std::span<const DamageRect> damage) {
+  return CanCommit() && presenter_->Commit(damage);
+}
 
 void OutputSurface::Withdraw() {
   if (withdrawn_) return;

@@ -1,8 +1,9 @@
 // The screensaver's full-screen forms on Wayland: each form is a surface over the chosen output
 // (the one $VELORIA_OUTPUT names, else the compositor's first), its contents a picture in memory
 // or a device's frame, which go to the compositor after each pass of the event loop when they
-// changed, at most one frame per frame callback. While a form is shown every other output, and each one added later, is covered with
-// black; any key or button on any of these surfaces goes to the form shown last.
+// changed, at most one frame per frame callback. While a form is shown every other output, and
+// each one added later, is covered with black; any key or button on any of these surfaces goes to
+// the form shown last.
 #pragma once
 
 #include <memory>

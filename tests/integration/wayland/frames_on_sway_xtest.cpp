@@ -69,7 +69,7 @@ TraceFacts Read(const fs::path& trace) {
   TraceFacts facts;
   std::map<std::string, SurfaceState> surfaces;
   std::map<std::string, std::pair<int, int>> sizes;  // each buffer's
-  std::set<std::string> held;                         // committed and not yet released
+  std::set<std::string> held;                        // committed and not yet released
   std::ifstream in(trace);
   for (std::string line; std::getline(in, line);) {
     Message m;

@@ -54,17 +54,35 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
     std::vector<Patch> before, after;
   };
   const std::vector<Case> cases = {
-      {"a spot moves within a band", 640, 480, 1280, 720, {{100, 100, 4, 4, 255, 255, 255}}, {{300, 102, 4, 4, 9, 200, 1}}},
+      {"a spot moves within a band",
+       640,
+       480,
+       1280,
+       720,
+       {{100, 100, 4, 4, 255, 255, 255}},
+       {{300, 102, 4, 4, 9, 200, 1}}},
       {"a spot goes to another band", 640, 480, 1280, 720, {{10, 20, 3, 3, 1, 0, 0}}, {{600, 400, 5, 2, 0, 0, 1}}},
-      {"the corners", 640, 480, 1280, 720, {{0, 0, 1, 1, 255, 0, 0}, {639, 0, 1, 1, 0, 255, 0}},
+      {"the corners",
+       640,
+       480,
+       1280,
+       720,
+       {{0, 0, 1, 1, 255, 0, 0}, {639, 0, 1, 1, 0, 255, 0}},
        {{0, 479, 1, 1, 0, 0, 255}, {639, 479, 1, 1, 255, 255, 255}}},
-      {"a spot on a band's edge dims", 640, 480, 1280, 720, {{200, 15, 2, 2, 255, 255, 255}}, {{200, 15, 2, 2, 3, 3, 3}}},
+      {"a spot on a band's edge dims",
+       640,
+       480,
+       1280,
+       720,
+       {{200, 15, 2, 2, 255, 255, 255}},
+       {{200, 15, 2, 2, 3, 3, 3}}},
       {"shrunk", 640, 480, 320, 200, {{17, 31, 1, 1, 255, 255, 255}}, {{630, 470, 2, 2, 0, 80, 0}}},
       {"rows of no whole step of words", 97, 61, 1003, 333, {{0, 15, 1, 1, 0, 0, 7}}, {{96, 16, 1, 1, 7, 0, 0}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint32_t> shown = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.before), c.width, c.height);
+    const std::vector<std::uint32_t> shown =
+        Stretched(Frame(c.sourceWidth, c.sourceHeight, c.before), c.width, c.height);
     const std::vector<std::uint32_t> next = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.after), c.width, c.height);
     FrameDamage damage;
     std::vector<std::uint32_t> buffer = shown;

@@ -25,7 +25,8 @@ TEST(OpaqueWords, MadeOpaqueInPlaceTheyTellWhichWereLit) {
     std::vector<std::size_t> lit;  // the words not black
   };
   const std::vector<Case> cases = {
-      {0, {}}, {5, {}}, {64, {}}, {64, {0}}, {64, {63}}, {64, {9, 30}}, {13, {12}}, {13, {3, 11}}, {40, {33}}, {1003, {1000}},
+      {0, {}},       {5, {}},    {64, {}},      {64, {0}},  {64, {63}},
+      {64, {9, 30}}, {13, {12}}, {13, {3, 11}}, {40, {33}}, {1003, {1000}},
   };
   std::vector<OpaqueLanes> lanes = {OpaqueLanes::Sse2};
   if (BestOpaqueLanes() == OpaqueLanes::Avx2) lanes.push_back(OpaqueLanes::Avx2);
