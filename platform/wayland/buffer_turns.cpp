@@ -1,23 +1,35 @@
 #include "platform/wayland/buffer_turns.h"
 
+#include <tuple>
+
 namespace veloria {
 
 std::optional<BufferTurns::Turn> BufferTurns::Next(int width, int height) {
-  // The other one first: the last committed may still be on screen.
-  for (const int index : {1 - last_, last_}) {
-    Slot& slot = slots_[static_cast<size_t>(index)];
-    if (slot.held) continue;
-    const bool remake = slot.width != width || slot.height != height;
-    slot.width = width;
-    slot.height = height;
-    return Turn{index, remake};
+  // Of the buffers not held: not the last committed (it may still be on screen), then one already
+  // made, then the one committed longest ago.
+  const auto rank = [this](const Slot& slot) {
+    const bool made = slot.width > 0 || slot.height > 0;
+    return std::tuple{commits_ > 0 && slot.committed == commits_, !made, slot.committed};
+  };
+  Slot* best = nullptr;
+  int index = -1;
+  for (int i = 0; i < kMost; ++i) {
+    Slot& slot = slots_[static_cast<size_t>(i)];
+    if (slot.held || (best && rank(*best) <= rank(slot))) continue;
+    best = &slot;
+    index = i;
   }
-  return std::nullopt;
+  if (!best) return std::nullopt;
+  const bool remake = best->width != width || best->height != height;
+  best->width = width;
+  best->height = height;
+  return Turn{index, remake};
 }
 
 void BufferTurns::Committed(int index) {
-  slots_[static_cast<size_t>(index)].held = true;
-  last_ = index;
+  Slot& slot = slots_[static_cast<size_t>(index)];
+  slot.held = true;
+  slot.committed = ++commits_;
 }
 
 void BufferTurns::Released(int index) { slots_[static_cast<size_t>(index)].held = false; }

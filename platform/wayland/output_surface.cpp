@@ -44,6 +44,12 @@ OutputSurface::OutputSurface(WaylandConnection& connection, WaylandOutput& outpu
   }
   // Frames in the output's own pixels: on a scaled output the compositor does not stretch them.
   wl_surface_set_buffer_scale(surface_, output.scale);
+  // Opaque all over (beyond any output's size): the compositor need draw nothing under it.
+  constexpr std::int32_t kBeyondAnyOutput = 1 << 16;
+  wl_region* opaque = wl_compositor_create_region(connection.compositor());
+  wl_region_add(opaque, 0, 0, kBeyondAnyOutput, kBeyondAnyOutput);
+  wl_surface_set_opaque_region(surface_, opaque);
+  wl_region_destroy(opaque);
   wl_surface_commit(surface_);  // the first commit, without a buffer, asks for the configure
 }
 
@@ -55,9 +61,16 @@ OutputSurface::~OutputSurface() {
   wl_surface_destroy(surface_);
 }
 
-bool OutputSurface::Present(const MemoryPicture& picture) {
-  if (!configured_ || withdrawn_ || gl_ || !presenter_->Ready()) return false;
-  return presenter_->Present(picture);
+bool OutputSurface::Present(const MemoryPicture& picture) { return CanCommit() && presenter_->Present(picture); }
+
+std::uint32_t* OutputSurface::FrameBuffer(int width, int height) {
+  return withdrawn_ || gl_ ? nullptr : presenter_->Draw(width, height);
+}
+
+bool OutputSurface::CanCommit() const { return configured_ && !withdrawn_ && !gl_ && presenter_->Ready(); }
+
+bool OutputSurface::CommitFrame(std::span<const DamageRect> damage) {
+  return CanCommit() && presenter_->Commit(damage);
 }
 
 void OutputSurface::Withdraw() {

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "platform/wayland/shm_presenter.h"
@@ -37,6 +38,13 @@ class OutputSurface {
   // Shows the picture (in the output's pixels: the buffer scale is the output's) when a frame can go (configured, the
   // last frame shown, a buffer free); true when it went.
   bool Present(const MemoryPicture& picture);
+  // The buffer to write the next frame into (width words a row), kept for it until CommitFrame;
+  // null while none is free or the surface shows nothing through shared memory.
+  std::uint32_t* FrameBuffer(int width, int height);
+  // Whether CommitFrame would send the frame written now: configured, the last frame shown.
+  bool CanCommit() const;
+  // Sends the frame written into FrameBuffer, the rectangles given damaged; true when it went.
+  bool CommitFrame(std::span<const DamageRect> damage);
   // Takes the surface off the screen for good.
   void Withdraw();
   bool Withdrawn() const { return withdrawn_; }

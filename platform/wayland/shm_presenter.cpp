@@ -4,11 +4,12 @@
 #include <unistd.h>
 
 #include "platform/wayland/memory_picture.h"
+#include "platform/wayland/opaque_words.h"
 
 namespace veloria {
 
 ShmPresenter::ShmPresenter(wl_shm* shm, wl_surface* surface) : shm_(shm), surface_(surface) {
-  for (int i = 0; i < 2; ++i) buffers_[static_cast<size_t>(i)] = Buffer{this, i};
+  for (int i = 0; i < BufferTurns::kMost; ++i) buffers_[static_cast<size_t>(i)] = Buffer{this, i};
 }
 
 ShmPresenter::~ShmPresenter() {
@@ -16,32 +17,46 @@ ShmPresenter::~ShmPresenter() {
   for (Buffer& buffer : buffers_) Drop(buffer);
 }
 
-bool ShmPresenter::Ready() { return !frame_ && shm_; }
-
-bool ShmPresenter::Present(const MemoryPicture& picture) {
-  const int width = picture.Width(), height = picture.Height();
-  if (!Ready() || width <= 0 || height <= 0) return false;
+std::uint32_t* ShmPresenter::Draw(int width, int height) {
+  if (!shm_ || width <= 0 || height <= 0) return nullptr;
+  if (drawn_ >= 0) {
+    Buffer& drawn = buffers_[static_cast<size_t>(drawn_)];
+    if (drawn.width == width && drawn.height == height) return static_cast<std::uint32_t*>(drawn.memory);
+  }
+  drawn_ = -1;
   const auto turn = turns_.Next(width, height);
-  if (!turn) return false;  // both on screen or on their way: the frame waits for a release
+  if (!turn) return nullptr;  // every one on screen or on its way: the frame waits for a release
   Buffer& buffer = buffers_[static_cast<size_t>(turn->index)];
   if (turn->remake || !buffer.buffer) {
     Drop(buffer);
-    if (!Make(buffer, width, height)) return false;  // made anew next time
+    if (!Make(buffer, width, height)) return nullptr;  // made anew next time
   }
-  // The unused top byte set, so that a compositor or screenshot tool that reads the buffer as
-  // ARGB sees it opaque.
-  auto* words = static_cast<std::uint32_t*>(buffer.memory);
-  const std::uint32_t* from = picture.Row(0);
-  const std::size_t count = buffer.bytes / sizeof(std::uint32_t);
-  for (std::size_t i = 0; i < count; ++i) words[i] = from[i] | 0xFF000000u;
+  drawn_ = turn->index;
+  return static_cast<std::uint32_t*>(buffer.memory);
+}
+
+bool ShmPresenter::Commit(std::span<const DamageRect> damage) {
+  if (!Ready() || drawn_ < 0) return false;
+  const Buffer& buffer = buffers_[static_cast<size_t>(drawn_)];
   wl_surface_attach(surface_, buffer.buffer, 0, 0);
-  wl_surface_damage_buffer(surface_, 0, 0, width, height);
+  for (const DamageRect& rect : damage) wl_surface_damage_buffer(surface_, rect.x, rect.y, rect.width, rect.height);
   static const wl_callback_listener frameListener = {FrameDone};
   frame_ = wl_surface_frame(surface_);
   wl_callback_add_listener(frame_, &frameListener, this);
   wl_surface_commit(surface_);
-  turns_.Committed(turn->index);
+  turns_.Committed(drawn_);
+  drawn_ = -1;
   return true;
+}
+
+bool ShmPresenter::Present(const MemoryPicture& picture) {
+  const int width = picture.Width(), height = picture.Height();
+  if (!Ready()) return false;
+  std::uint32_t* words = Draw(width, height);
+  if (!words) return false;
+  CopyOpaque(picture.Row(0), words, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const DamageRect all{0, 0, width, height};
+  return Commit({&all, 1});
 }
 
 bool ShmPresenter::Make(Buffer& buffer, int width, int height) {
@@ -63,6 +78,8 @@ bool ShmPresenter::Make(Buffer& buffer, int width, int height) {
   wl_shm_pool_destroy(pool);
   close(descriptor);
   buffer.memory = memory;
+  buffer.width = width;
+  buffer.height = height;
   static const wl_buffer_listener listener = {Release};
   wl_buffer_add_listener(buffer.buffer, &listener, &buffer);
   return true;
@@ -73,6 +90,7 @@ void ShmPresenter::Drop(Buffer& buffer) {
   if (buffer.memory) munmap(buffer.memory, buffer.bytes);
   buffer.buffer = nullptr;
   buffer.memory = nullptr;
+  buffer.width = buffer.height = 0;
 }
 
 void ShmPresenter::Release(void* data, wl_buffer*) {

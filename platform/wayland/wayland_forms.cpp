@@ -42,13 +42,33 @@ void WaylandForm::SetBackgroundPicture(const Surface& picture) {
 }
 
 void WaylandForm::ShowFrame(const Image& frame) {
-  if (contents_.Width() <= 0 || contents_.Height() <= 0) return;
-  stretcher_.ToWords(frame, contents_.Width(), contents_.Height(), contents_.Row(0), contents_.Width());
+  const int width = contents_.Width(), height = contents_.Height();
+  if (width <= 0 || height <= 0) return;
+  if (std::uint32_t* words = surface_.FrameBuffer(width, height)) {
+    stretcher_.ToWords(frame, width, height, words, width);
+    damage_.Drawn(words, width, height);
+    frameWaiting_ = true;
+    presented_ = contents_.Changes();  // the frame covers the whole canvas
+    return;
+  }
+  stretcher_.ToWords(frame, width, height, contents_.Row(0), width);
   contents_.Changed();
 }
 
 void WaylandForm::Present() {
-  if (contents_.Changes() != presented_ && surface_.Present(contents_)) presented_ = contents_.Changes();
+  if (contents_.Changes() != presented_) {  // the canvas changed after any frame
+    if (!surface_.Present(contents_)) return;
+    presented_ = contents_.Changes();
+    frameWaiting_ = false;
+    damage_.Forget();
+    hasPresented_ = true;
+  } else if (frameWaiting_ && surface_.CanCommit()) {
+    frameWaiting_ = false;
+    if (surface_.CommitFrame(damage_.Committed()))
+      hasPresented_ = true;
+    else
+      damage_.Forget();  // what the compositor shows is no longer known
+  }
 }
 
 void WaylandForm::KeyOrButtonDown() {

@@ -1,8 +1,9 @@
 // The screensaver's full-screen forms on Wayland: each form is a surface over the chosen output
 // (the one $VELORIA_OUTPUT names, else the compositor's first), its contents a picture in memory
-// that goes to the compositor after each pass of the event loop, at most one frame per frame
-// callback. While a form is shown every other output, and each one added later, is covered with
-// black; any key or button on any of these surfaces goes to the form shown last.
+// or a device's frame, which go to the compositor after each pass of the event loop when they
+// changed, at most one frame per frame callback. While a form is shown every other output, and
+// each one added later, is covered with black; any key or button on any of these surfaces goes to
+// the form shown last.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 #include "core/image.h"
 #include "core/image_stretch.h"
 #include "platform/forms.h"
+#include "platform/wayland/frame_damage.h"
 #include "platform/wayland/memory_picture.h"
 #include "platform/wayland/output_surface.h"
 
@@ -36,12 +38,13 @@ class WaylandForm final : public Form {
   void SetBackgroundPicture(const Surface& picture) override;
   void OnKeyOrButtonDown(std::function<void()> handler) override { onKeyOrButton_ = std::move(handler); }
 
-  // A frame of a device that draws in memory, stretched over the canvas.
+  // A frame of a device that draws in memory, stretched to the form's size straight into the
+  // buffer it goes to the compositor in (into the canvas while the compositor holds every buffer).
   void ShowFrame(const Image& frame);
   OutputSurface& surface() { return surface_; }
-  // Hands the contents to the compositor when they changed and a frame can go.
+  // Hands what changed last, the canvas or a frame, to the compositor when a frame can go.
   void Present();
-  bool HasPresented() const { return presented_ > 0; }
+  bool HasPresented() const { return hasPresented_; }
   void KeyOrButtonDown();
 
  private:
@@ -49,7 +52,10 @@ class WaylandForm final : public Form {
   OutputSurface surface_;
   MemoryPicture contents_;
   Stretcher stretcher_;
-  std::uint64_t presented_ = 0;  // the contents' change count last handed over; 0 before the first
+  FrameDamage damage_;
+  std::uint64_t presented_ = 0;  // the canvas's change count handed over or covered by a frame
+  bool frameWaiting_ = false;    // a frame is in its buffer, not yet committed
+  bool hasPresented_ = false;
   std::function<void()> onKeyOrButton_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace veloria {
 namespace {
 
@@ -24,31 +26,45 @@ TEST(BufferTurns, TwoBuffersTakeTurnsAndEachIsMadeOnce) {
   EXPECT_TRUE(second->remake);
   turns.Committed(second->index);
   turns.Released(first->index);
-  const auto third = turns.Next(64, 48);
-  ASSERT_TRUE(third);
-  EXPECT_EQ(third->index, first->index);
-  EXPECT_FALSE(third->remake) << "a released buffer of the size is written again, not made anew";
+  for (int frame = 0; frame < 6; ++frame) {
+    // As a compositor that keeps the frame on screen until the next one comes.
+    const auto turn = turns.Next(64, 48);
+    ASSERT_TRUE(turn);
+    EXPECT_EQ(turn->index, frame % 2 == 0 ? first->index : second->index);
+    EXPECT_FALSE(turn->remake) << "a released buffer of the size is written again, not made anew";
+    turns.Committed(turn->index);
+    turns.Released(frame % 2 == 0 ? second->index : first->index);
+  }
 }
 
-TEST(BufferTurns, NoBufferIsWrittenWhileTheCompositorHoldsIt) {
+TEST(BufferTurns, AThirdIsMadeOnlyWhileTheOtherTwoAreHeldAndNoneWhileAllAre) {
   BufferTurns turns;
   const int a = Write(turns), b = Write(turns);
-  EXPECT_EQ(Write(turns), -1) << "both held";
+  const auto third = turns.Next(64, 48);
+  ASSERT_TRUE(third);
+  EXPECT_TRUE(third->remake);
+  const int c = third->index;
+  EXPECT_EQ(std::set<int>({a, b, c}).size(), 3u);
+  turns.Committed(c);
+  EXPECT_FALSE(turns.Next(64, 48)) << "all held: nothing is written";
   turns.Released(b);
   EXPECT_EQ(Write(turns), b);
-  EXPECT_EQ(Write(turns), -1);
   turns.Released(a);
-  turns.Released(b);
-  EXPECT_EQ(Write(turns), a) << "the one written longest ago first";
+  turns.Released(c);
+  EXPECT_EQ(Write(turns), a) << "the one committed longest ago first";
 }
 
 TEST(BufferTurns, TheLastCommittedIsReusedWhenItAloneIsReleased) {
   BufferTurns turns;
   const int a = Write(turns);
   turns.Released(a);
-  EXPECT_EQ(Write(turns), 1 - a) << "the other one while the last frame may be on screen";
+  const int b = Write(turns);
+  EXPECT_NE(b, a) << "the other one while the last frame may be on screen";
   turns.Released(a);
+  turns.Released(b);
   EXPECT_EQ(Write(turns), a);
+  turns.Released(b);
+  EXPECT_EQ(Write(turns), b) << "a made one before a third";
 }
 
 TEST(BufferTurns, ANewSizeRemakesTheBuffer) {

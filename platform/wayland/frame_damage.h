@@ -1,0 +1,45 @@
+// What changed on a surface from the frame committed last to the one drawn since, for
+// wl_surface.damage_buffer. A pixel differs between two frames only where one of them is lit (not
+// black), so each band of rows keeps the span of its lit columns, found in the same pass that
+// makes the frame's words opaque; the spans of both frames bound every changed pixel.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace veloria {
+
+struct DamageRect {
+  int x, y, width, height;
+};
+
+class FrameDamage {
+ public:
+  static constexpr int kBandRows = 24;  // surface rows a band
+
+  // The frame just written into the buffer that goes next, words 0x00RRGGBB, width a row: makes
+  // them opaque (opaque_words.h) and keeps their lit spans. It replaces a frame drawn before and
+  // not committed.
+  void Drawn(std::uint32_t* words, int width, int height);
+  // The frame drawn last goes to the compositor: the rectangles that may differ from what it
+  // showed before; the whole frame when that is not known (the first frame, another size, or
+  // something other than a frame shown since).
+  const std::vector<DamageRect>& Committed();
+  // Something other than a frame went to the compositor.
+  void Forget() { shownKnown_ = false; }
+
+ private:
+  struct Span {
+    int first, end;  // the lit columns' span; first >= end where none is
+  };
+  struct Spans {
+    int width = 0, height = 0;
+    std::vector<Span> bands;
+  };
+
+  Spans drawn_, shown_;
+  bool shownKnown_ = false;
+  std::vector<DamageRect> rects_;
+};
+
+}  // namespace veloria

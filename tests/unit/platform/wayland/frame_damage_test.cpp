@@ -1,0 +1,147 @@
+#include "platform/wayland/frame_damage.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "core/image_stretch.h"
+
+namespace veloria {
+namespace {
+
+struct Patch {
+  int x, y, width, height;
+  std::uint8_t red, green, blue;
+};
+
+Image Frame(int width, int height, const std::vector<Patch>& patches) {
+  Image image(width, height);
+  for (const Patch& p : patches)
+    for (int y = p.y; y < p.y + p.height; ++y)
+      for (int x = p.x; x < p.x + p.width; ++x) {
+        std::uint8_t* pixel = image.at(x, y);
+        pixel[0] = p.red;
+        pixel[1] = p.green;
+        pixel[2] = p.blue;
+      }
+  return image;
+}
+
+std::vector<std::uint32_t> Stretched(const Image& frame, int width, int height) {
+  std::vector<std::uint32_t> words(static_cast<size_t>(width) * static_cast<size_t>(height));
+  Stretcher().ToWords(frame, width, height, words.data(), width);
+  return words;
+}
+
+bool Inside(const std::vector<DamageRect>& rects, int x, int y) {
+  for (const DamageRect& r : rects)
+    if (x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height) return true;
+  return false;
+}
+
+long long Area(const std::vector<DamageRect>& rects) {
+  long long area = 0;
+  for (const DamageRect& r : rects) area += static_cast<long long>(r.width) * r.height;
+  return area;
+}
+
+TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
+  struct Case {
+    const char* name;
+    int sourceWidth, sourceHeight, width, height;
+    std::vector<Patch> before, after;
+  };
+  const std::vector<Case> cases = {
+      {"a spot moves within a band",
+       640,
+       480,
+       1280,
+       720,
+       {{100, 100, 4, 4, 255, 255, 255}},
+       {{300, 102, 4, 4, 9, 200, 1}}},
+      {"a spot goes to another band", 640, 480, 1280, 720, {{10, 20, 3, 3, 1, 0, 0}}, {{600, 400, 5, 2, 0, 0, 1}}},
+      {"the corners",
+       640,
+       480,
+       1280,
+       720,
+       {{0, 0, 1, 1, 255, 0, 0}, {639, 0, 1, 1, 0, 255, 0}},
+       {{0, 479, 1, 1, 0, 0, 255}, {639, 479, 1, 1, 255, 255, 255}}},
+      {"a spot on a band's edge dims",
+       640,
+       480,
+       1280,
+       720,
+       {{200, 15, 2, 2, 255, 255, 255}},
+       {{200, 15, 2, 2, 3, 3, 3}}},
+      {"shrunk", 640, 480, 320, 200, {{17, 31, 1, 1, 255, 255, 255}}, {{630, 470, 2, 2, 0, 80, 0}}},
+      {"rows of no whole step of words", 97, 61, 1003, 333, {{0, 15, 1, 1, 0, 0, 7}}, {{96, 16, 1, 1, 7, 0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::uint32_t> shown =
+        Stretched(Frame(c.sourceWidth, c.sourceHeight, c.before), c.width, c.height);
+    const std::vector<std::uint32_t> next = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.after), c.width, c.height);
+    FrameDamage damage;
+    std::vector<std::uint32_t> buffer = shown;
+    damage.Drawn(buffer.data(), c.width, c.height);
+    EXPECT_EQ(Area(damage.Committed()), static_cast<long long>(c.width) * c.height) << "the first frame all over";
+    buffer = next;
+    damage.Drawn(buffer.data(), c.width, c.height);
+    for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], next[i] | 0xFF000000u) << "made opaque, " << i;
+    const std::vector<DamageRect>& rects = damage.Committed();
+    int changed = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const size_t i = static_cast<size_t>(y) * static_cast<size_t>(c.width) + static_cast<size_t>(x);
+        if (shown[i] == next[i]) continue;
+        ++changed;
+        ASSERT_TRUE(Inside(rects, x, y)) << "changed and not damaged: " << x << ", " << y;
+      }
+    EXPECT_GT(changed, 0);
+    for (const DamageRect& r : rects) {
+      EXPECT_GE(r.x, 0);
+      EXPECT_GE(r.y, 0);
+      EXPECT_LE(r.x + r.width, c.width);
+      EXPECT_LE(r.y + r.height, c.height);
+    }
+    EXPECT_LT(Area(rects), static_cast<long long>(c.width) * c.height / 10) << "spots damage a small part";
+  }
+}
+
+TEST(FrameDamage, BlackAfterBlackDamagesNothing) {
+  FrameDamage damage;
+  std::vector<std::uint32_t> black(1280 * 720, 0);
+  damage.Drawn(black.data(), 1280, 720);
+  damage.Committed();
+  std::fill(black.begin(), black.end(), 0u);
+  damage.Drawn(black.data(), 1280, 720);
+  EXPECT_TRUE(damage.Committed().empty());
+}
+
+TEST(FrameDamage, TheWholeFrameWhenWhatTheSurfaceShowedIsNotKnown) {
+  struct Case {
+    const char* name;
+    int width, height;
+    bool forget;
+  };
+  for (const Case& c : {Case{"another width", 1000, 720, false}, Case{"another height", 1280, 700, false},
+                        Case{"something else shown in between", 1280, 720, true}}) {
+    SCOPED_TRACE(c.name);
+    FrameDamage damage;
+    std::vector<std::uint32_t> black(1280 * 720, 0);
+    damage.Drawn(black.data(), 1280, 720);
+    damage.Committed();
+    if (c.forget) damage.Forget();
+    std::fill(black.begin(), black.end(), 0u);
+    damage.Drawn(black.data(), c.width, c.height);
+    const std::vector<DamageRect>& rects = damage.Committed();
+    ASSERT_EQ(rects.size(), 1u);
+    EXPECT_EQ(Area(rects), static_cast<long long>(c.width) * c.height);
+  }
+}
+
+}  // namespace
+}  // namespace veloria
