@@ -37,7 +37,7 @@ KeptTriangles::Found KeptTriangles::Find(const Image& frame, const ClipVertex (&
     return {found->second.triangle, false};
   }
   if (bytes_ >= kBudgetBytes) return {};
-  auto made = std::make_shared<PreparedTriangle>(frame, triangle, state, true);
+  auto made = std::make_shared<PreparedTriangle>(frame, triangle, state, store_);
   bytes_ += made->KeptBytes();
   fresh_.push_back(made);
   entries_.emplace(key, Entry{made, levels, frame_});
@@ -45,12 +45,7 @@ KeptTriangles::Found KeptTriangles::Find(const Image& frame, const ClipVertex (&
 }
 
 void KeptTriangles::EndFrame() {
-  for (const auto& triangle : fresh_) {
-    bytes_ -= triangle->KeptBytes();
-    triangle->CompactKept();
-    bytes_ += triangle->KeptBytes();
-  }
-  fresh_.clear();
+  // The old first, so that the new ones' lit texels go where theirs were.
   for (auto entry = entries_.begin(); entry != entries_.end();) {
     if (entry->second.frame == frame_) {
       ++entry;
@@ -59,6 +54,13 @@ void KeptTriangles::EndFrame() {
       entry = entries_.erase(entry);
     }
   }
+  for (const auto& triangle : fresh_) {
+    bytes_ -= triangle->KeptBytes();
+    triangle->CompactKept();
+    bytes_ += triangle->KeptBytes();
+  }
+  fresh_.clear();
+  store_->EndFrame();
   ++frame_;
 }
 

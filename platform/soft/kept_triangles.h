@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/soft/kept_texels.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -42,6 +43,7 @@ class KeptTriangles {
     std::uint64_t frame = 0;
   };
 
+  std::shared_ptr<KeptTexelStore> store_ = std::make_shared<KeptTexelStore>();  // before the triangles that use it
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::vector<std::shared_ptr<PreparedTriangle>> fresh_;
   std::uint64_t frame_ = 1;
