@@ -40,39 +40,91 @@ size_t Aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 
 TexelBlock KeptTexelStore::Scratch(size_t bytes) {
   TexelBlock block = Carve(false, bytes);
   std::memset(block.bytes_, 0, bytes);
+  scratchBytes_ += bytes;
   return block;
 }
 
-TexelBlock KeptTexelStore::Keep(size_t bytes) {
-  TexelBlock block = Carve(true, bytes);
-  ++slabs_[block.slab_].blocks;
-  return block;
-}
-
-void KeptTexelStore::Release(const TexelBlock& block) {
-  Slab& slab = slabs_[block.slab_];
-  if (--slab.blocks != 0) return;
-  if (block.slab_ == keeping_) {
-    slab.used = 0;  // carved again from its start
-  } else {
-    Retire(block.slab_);
-  }
-}
-
-void KeptTexelStore::EndFrame() {
+void KeptTexelStore::LetGoScratch() {
   if (scratching_ != kNone) scratchSlabs_.push_back(scratching_);
   scratching_ = kNone;
-  size_t scratchBytes = 0;
+  size_t slabBytes = 0;
   for (const std::uint32_t slab : scratchSlabs_) {
-    scratchBytes += slabs_[slab].capacity;
+    slabBytes += slabs_[slab].capacity;
     Retire(slab);
   }
   scratchSlabs_.clear();
+  scratchBytes_ = 0;
+  mostScratch_ = std::max(mostScratch_, slabBytes);
+}
+
+void KeptTexelStore::Keep(size_t bytes, TexelBlock& holder) {
+  holder = Carve(true, bytes);
+  Slab& slab = slabs_[holder.slab_];
+  slab.holders.push_back(&holder);
+  slab.kept += Aligned(bytes);
+  keptBytes_ += Aligned(bytes);
+}
+
+void KeptTexelStore::Release(TexelBlock& holder) {
+  Slab& slab = slabs_[holder.slab_];
+  std::vector<TexelBlock*>& holders = slab.holders;
+  *std::find(holders.begin(), holders.end(), &holder) = holders.back();
+  holders.pop_back();
+  slab.kept -= Aligned(holder.size_);
+  keptBytes_ -= Aligned(holder.size_);
+  if (!holders.empty()) return;
+  if (holder.slab_ == keeping_) {
+    slab.used = 0;  // carved again from its start
+  } else {
+    Retire(holder.slab_);
+  }
+}
+
+void KeptTexelStore::Moved(TexelBlock& from, TexelBlock& to) {
+  std::vector<TexelBlock*>& holders = slabs_[from.slab_].holders;
+  *std::find(holders.begin(), holders.end(), &from) = &to;
+}
+
+void KeptTexelStore::EndFrame() {
+  LetGoScratch();
+  Pack();
   // Next frame's scratch comes from the spares: as many are kept as the last frames' scratch took,
   // that need let down slowly, so that a frame with fewer new points frees nothing that the next
   // one allocates again.
-  spareWanted_ = std::max(scratchBytes, spareWanted_ - spareWanted_ / 16);
-  FreeSpares(spareWanted_ + 2 * kSlabBytes);
+  spareWanted_ = std::max(mostScratch_, spareWanted_ - spareWanted_ / 8);
+  mostScratch_ = 0;
+  FreeSpares(spareWanted_);
+}
+
+// Points do not all go in the order they came, so slabs are left holding a few blocks each. Those
+// blocks go into the slab being carved, the emptiest slabs first, until what the slabs leave
+// unused is a tenth of what they keep; at most a few megabytes are copied a frame.
+void KeptTexelStore::Pack() {
+  constexpr size_t kMostCopied = 4 * kSlabBytes;
+  std::vector<std::uint32_t> sparse;
+  size_t unused = 0;
+  for (std::uint32_t slab = 0; slab < slabs_.size(); ++slab) {
+    if (slab == keeping_ || slabs_[slab].holders.empty()) continue;
+    unused += slabs_[slab].capacity - slabs_[slab].kept;
+    sparse.push_back(slab);
+  }
+  std::sort(sparse.begin(), sparse.end(), [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].kept < slabs_[b].kept; });
+  size_t copied = 0;
+  for (const std::uint32_t slab : sparse) {
+    const size_t kept = slabs_[slab].kept;
+    if (unused <= std::max(2 * kSlabBytes, keptBytes_ / 10) || copied + kept > kMostCopied) break;
+    unused -= slabs_[slab].capacity - kept;
+    copied += kept;
+    // Released from the back, each holder is moved into the slab being carved; the last one's
+    // release retires this slab.
+    while (!slabs_[slab].holders.empty()) {
+      TexelBlock& holder = *slabs_[slab].holders.back();
+      const TexelBlock from = holder;
+      Release(holder);
+      Keep(from.size_, holder);
+      std::memmove(holder.bytes_, from.bytes_, from.size_);  // this slab again, if it was the only spare
+    }
+  }
 }
 
 TexelBlock KeptTexelStore::Carve(bool keep, size_t bytes) {
@@ -121,13 +173,12 @@ std::uint32_t KeptTexelStore::TakeSlab(size_t bytes) {
   made.capacity = std::max(kSlabBytes, Aligned(bytes));
   made.bytes.reset(new std::uint8_t[made.capacity]);  // untouched pages are not resident
   made.used = 0;
-  made.blocks = 0;
   heldBytes_ += made.capacity;
   return slab;
 }
 
 void KeptTexelStore::Retire(std::uint32_t slab) {
-  if (slabs_[slab].blocks != 0) return;  // its last release retires it
+  if (!slabs_[slab].holders.empty()) return;  // its last release retires it
   slabs_[slab].used = 0;
   spare_.push_back(slab);
 }
@@ -154,15 +205,24 @@ KeptTexels::KeptTexels(const std::shared_ptr<KeptTexelStore>& store, int firstRo
     row.offset = bytes;
     bytes += BytesOf(row);
   }
-  rgb = store_->Scratch(bytes + Modulation::kTexelSlack);
+  roomBytes_ = bytes + Modulation::kTexelSlack;
 }
+
+void KeptTexels::Room() { rgb = store_->Scratch(roomBytes_); }
 
 KeptTexels::~KeptTexels() {
   if (kept_) store_->Release(rgb);
 }
 
 KeptTexels::KeptTexels(KeptTexels&& other) noexcept
-    : minY(other.minY), rows(std::move(other.rows)), rgb(other.rgb), store_(std::move(other.store_)), kept_(std::exchange(other.kept_, false)) {}
+    : minY(other.minY),
+      rows(std::move(other.rows)),
+      rgb(other.rgb),
+      store_(std::move(other.store_)),
+      roomBytes_(other.roomBytes_),
+      kept_(std::exchange(other.kept_, false)) {
+  if (kept_) store_->Moved(other.rgb, rgb);
+}
 
 void KeptTexels::Trim(int from, int to) {
   for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
@@ -181,19 +241,28 @@ void KeptTexels::Trim(int from, int to) {
 
 void KeptTexels::Compact() {
   if (kept_) return;
+  // Rows that are dark at either end are dropped.
+  const auto lit = [](const KeptRow& row) { return row.last >= row.first; };
+  const auto firstLit = std::find_if(rows.begin(), rows.end(), lit);
+  const auto lastLit = std::find_if(rows.rbegin(), std::make_reverse_iterator(firstLit), lit).base();
+  minY += static_cast<int>(firstLit - rows.begin());
+  rows.erase(lastLit, rows.end());
+  rows.erase(rows.begin(), firstLit);
+  rows.shrink_to_fit();
+
   size_t total = Modulation::kTexelSlack;
   for (const KeptRow& row : rows) total += BytesOf(row);
-  const TexelBlock lit = store_->Keep(total);
-  std::uint8_t* to = lit.data();
+  const TexelBlock scratch = rgb;
+  store_->Keep(total, rgb);
+  kept_ = true;
+  std::uint8_t* to = rgb.data();
   for (KeptRow& row : rows) {
     const std::uint32_t bytes = BytesOf(row);
-    std::memcpy(to, rgb.data() + row.offset, bytes);
-    row.offset = static_cast<std::uint32_t>(to - lit.data());
+    std::memcpy(to, scratch.data() + row.offset, bytes);
+    row.offset = static_cast<std::uint32_t>(to - rgb.data());
     to += bytes;
   }
   std::memset(to, 0, Modulation::kTexelSlack);  // the slack, black
-  rgb = lit;
-  kept_ = true;
 }
 
 void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {

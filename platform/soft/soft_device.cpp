@@ -61,9 +61,8 @@ struct Command {
   std::uint8_t rgb[3] = {};  // the clear's colour
   std::shared_ptr<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
-  // A kept triangle: the colour that its texels take, and whether this draw samples them first.
+  // A kept triangle: the colour that its texels take.
   std::optional<Modulation> colour;
-  bool sample = false;
 };
 
 constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
@@ -131,13 +130,9 @@ class SoftDevice final : public StateKeepingDevice {
       }
       Command& draw = queue_.emplace_back();
       draw.texture = levels;
-      if (Keepable(state)) {
-        KeptTriangles::Found found = kept_.Find(frame_, triangle, state, levels);
-        if ((draw.triangle = std::move(found.triangle))) {
-          draw.colour.emplace(state.colour);
-          draw.sample = found.isNew;
-          continue;
-        }
+      if (Keepable(state) && (draw.triangle = kept_.Find(frame_, triangle, state, levels))) {
+        draw.colour.emplace(state.colour);
+        continue;
       }
       draw.triangle = std::make_shared<PreparedTriangle>(frame_, triangle, state);
     }
@@ -155,13 +150,19 @@ class SoftDevice final : public StateKeepingDevice {
   // in the same order whatever the number of threads.
   void DrawQueue() {
     const int bands = (frame_.height + kBandRows - 1) / kBandRows;
-    workers_.Run(bands, [this](int band) {
-      const Rows rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)};
+    const auto rowsOf = [this](int band) { return Rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)}; };
+    kept_.SampleNew([&](const std::vector<PreparedTriangle*>& batch) {
+      workers_.RunPart(bands, [&](int band) {
+        const Rows rows = rowsOf(band);
+        for (PreparedTriangle* triangle : batch) triangle->SampleKept(rows);
+      });
+    });
+    workers_.Run(bands, [this, &rowsOf](int band) {
+      const Rows rows = rowsOf(band);
       for (const Command& command : queue_) {
         if (command.clear) {
           Fill(rows, command.rgb);
         } else if (command.colour) {
-          if (command.sample) command.triangle->SampleKept(rows);
           command.triangle->AddKept(frame_, rows, *command.colour);
         } else {
           command.triangle->Draw(frame_, rows);

@@ -823,6 +823,11 @@ void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
 
 bool PreparedTriangle::Kept() const { return parts_ && !parts_->kept.empty(); }
 
+void PreparedTriangle::RoomForKept() {
+  if (!Kept()) return;
+  for (KeptTexels& kept : parts_->kept) kept.Room();
+}
+
 void PreparedTriangle::SampleKept(const Rows& rows) {
   if (!Kept()) return;
   for (size_t i = 0; i < parts_->fan.size(); ++i) {

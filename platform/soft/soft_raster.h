@@ -82,9 +82,10 @@ class PreparedTriangle {
   // Not kept: draws in the state's colour.
   void Draw(Image& frame, const Rows& rows) const;
 
-  // Kept: SampleKept once for each band of rows (bands may run side by side), then CompactKept
-  // once before the store's frame ends; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
+  // Kept: RoomForKept once (in the store's scratch), SampleKept once for each band of rows (bands
+  // may run side by side), then CompactKept once before the scratch is let go; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
   bool Kept() const;
+  void RoomForKept();
   void SampleKept(const Rows& rows);
   void CompactKept();
   void AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const;
