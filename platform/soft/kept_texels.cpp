@@ -98,7 +98,7 @@ void KeptTexelStore::EndFrame() {
 
 // Points do not all go in the order they came, so slabs are left holding a few blocks each. Those
 // blocks go into the slab being carved, the emptiest slabs first, until what the slabs leave
-// unused is a tenth of what they keep; at most a few megabytes are copied a frame.
+// unused is a twentieth of what they keep; at most a few megabytes are copied a frame.
 void KeptTexelStore::Pack() {
   constexpr size_t kMostCopied = 4 * kSlabBytes;
   std::vector<std::uint32_t> sparse;
@@ -112,17 +112,17 @@ void KeptTexelStore::Pack() {
   size_t copied = 0;
   for (const std::uint32_t slab : sparse) {
     const size_t kept = slabs_[slab].kept;
-    if (unused <= std::max(2 * kSlabBytes, keptBytes_ / 10) || copied + kept > kMostCopied) break;
+    if (unused <= std::max(kSlabBytes, keptBytes_ / 20) || copied + kept > kMostCopied) break;
     unused -= slabs_[slab].capacity - kept;
     copied += kept;
-    // Released from the back, each holder is moved into the slab being carved; the last one's
-    // release retires this slab.
-    while (!slabs_[slab].holders.empty()) {
-      TexelBlock& holder = *slabs_[slab].holders.back();
-      const TexelBlock from = holder;
-      Release(holder);
-      Keep(from.size_, holder);
-      std::memmove(holder.bytes_, from.bytes_, from.size_);  // this slab again, if it was the only spare
+    // Each holder is moved into the slab being carved; the last one's release retires this slab,
+    // which may then be carved again for that last block alone.
+    const std::vector<TexelBlock*> holders = slabs_[slab].holders;
+    for (TexelBlock* holder : holders) {
+      const TexelBlock from = *holder;
+      Release(*holder);
+      Keep(from.size_, *holder);
+      std::memmove(holder->bytes_, from.bytes_, from.size_);
     }
   }
 }
