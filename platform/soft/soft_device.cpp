@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <optional>
 #include <thread>
 #include <vector>
 
@@ -61,8 +60,9 @@ struct Command {
   std::uint8_t rgb[3] = {};  // the clear's colour
   std::shared_ptr<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
-  // A kept triangle: the colour that its texels take.
-  std::optional<Modulation> colour;
+  // A kept triangle: the colour that its texels take, in the frame's list of them.
+  static constexpr std::uint32_t kUnkept = ~0u;
+  std::uint32_t colour = kUnkept;
 };
 
 constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
@@ -119,6 +119,7 @@ class SoftDevice final : public StateKeepingDevice {
     std::shared_ptr<const std::vector<TextureLevel>> levels = texture_ ? texture_->Levels() : nullptr;
     DrawState state = CurrentState();
     state.texture = levels.get();
+    const size_t firstColour = colours_.size();
     for (std::uint32_t t = 0; t < primitiveCount; ++t) {
       ClipVertex triangle[3];
       for (std::uint32_t k = 0; k < 3; ++k) {
@@ -131,7 +132,9 @@ class SoftDevice final : public StateKeepingDevice {
       Command& draw = queue_.emplace_back();
       draw.texture = levels;
       if (Keepable(state) && (draw.triangle = kept_.Find(frame_, triangle, state, levels))) {
-        draw.colour.emplace(state.colour);
+        // One table for the draw's triangles, which share its colour.
+        if (colours_.size() == firstColour) colours_.emplace_back(state.colour);
+        draw.colour = static_cast<std::uint32_t>(firstColour);
         continue;
       }
       draw.triangle = std::make_shared<PreparedTriangle>(frame_, triangle, state);
@@ -162,14 +165,15 @@ class SoftDevice final : public StateKeepingDevice {
       for (const Command& command : queue_) {
         if (command.clear) {
           Fill(rows, command.rgb);
-        } else if (command.colour) {
-          command.triangle->AddKept(frame_, rows, *command.colour);
+        } else if (command.colour != Command::kUnkept) {
+          command.triangle->AddKept(frame_, rows, colours_[command.colour]);
         } else {
           command.triangle->Draw(frame_, rows);
         }
       }
     });
     queue_.clear();
+    colours_.clear();
     kept_.EndFrame();
   }
 
@@ -203,6 +207,7 @@ class SoftDevice final : public StateKeepingDevice {
   FrameSink onPresent_;
   BandWorkers workers_;
   std::vector<Command> queue_;
+  std::vector<Modulation> colours_;  // of the queue's kept triangles
   KeptTriangles kept_;
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;
