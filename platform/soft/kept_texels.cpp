@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 
 namespace veloria::soft {
@@ -220,6 +222,7 @@ KeptTexels::KeptTexels(KeptTexels&& other) noexcept
       rgb(other.rgb),
       store_(std::move(other.store_)),
       roomBytes_(other.roomBytes_),
+      keptRows_(other.keptRows_),
       kept_(std::exchange(other.kept_, false)) {
   if (kept_) store_->Moved(other.rgb, rgb);
 }
@@ -244,30 +247,33 @@ void KeptTexels::Compact() {
   // Rows that are dark at either end are dropped.
   const auto lit = [](const KeptRow& row) { return row.last >= row.first; };
   const auto firstLit = std::find_if(rows.begin(), rows.end(), lit);
-  const auto lastLit = std::find_if(rows.rbegin(), std::make_reverse_iterator(firstLit), lit).base();
+  const auto end = std::find_if(rows.rbegin(), std::make_reverse_iterator(firstLit), lit).base();
   minY += static_cast<int>(firstLit - rows.begin());
-  rows.erase(lastLit, rows.end());
-  rows.erase(rows.begin(), firstLit);
-  rows.shrink_to_fit();
+  keptRows_ = static_cast<int>(end - firstLit);
 
-  size_t total = Modulation::kTexelSlack;
-  for (const KeptRow& row : rows) total += BytesOf(row);
+  // The rows first, then their lit bytes and the slack: the block holds all that is drawn.
+  const size_t rowBytes = static_cast<size_t>(keptRows_) * sizeof(KeptRow);
+  size_t total = rowBytes + Modulation::kTexelSlack;
+  for (auto row = firstLit; row != end; ++row) total += BytesOf(*row);
   const TexelBlock scratch = rgb;
   store_->Keep(total, rgb);
   kept_ = true;
-  std::uint8_t* to = rgb.data();
-  for (KeptRow& row : rows) {
-    const std::uint32_t bytes = BytesOf(row);
-    std::memcpy(to, scratch.data() + row.offset, bytes);
-    row.offset = static_cast<std::uint32_t>(to - rgb.data());
+  KeptRow* const keptRows = std::uninitialized_copy(firstLit, end, reinterpret_cast<KeptRow*>(rgb.data())) - keptRows_;
+  std::uint8_t* to = rgb.data() + rowBytes;
+  for (KeptRow* row = keptRows; row != keptRows + keptRows_; ++row) {
+    const std::uint32_t bytes = BytesOf(*row);
+    std::memcpy(to, scratch.data() + row->offset, bytes);
+    row->offset = static_cast<std::uint32_t>(to - rgb.data());
     to += bytes;
   }
   std::memset(to, 0, Modulation::kTexelSlack);  // the slack, black
+  std::vector<KeptRow>().swap(rows);
 }
 
 void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
-  for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
-    const KeptRow& row = rows[static_cast<size_t>(y - minY)];
+  const KeptRow* const keptRows = std::launder(reinterpret_cast<const KeptRow*>(rgb.data()));
+  for (int y = std::max(band.first, minY); y < std::min(band.end, minY + keptRows_); ++y) {
+    const KeptRow& row = keptRows[y - minY];
     if (row.last < row.first) continue;
     modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1, frame.width - row.first);
   }

@@ -81,7 +81,8 @@ struct KeptRow {
 };
 
 // The red, green and blue bytes of the texels that one fan triangle's pixels read, from row minY on.
-// The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first).
+// The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first). Once compacted,
+// the rows are in the block too, before the texels, and the vector is let go.
 struct KeptTexels {
   // The rows' offsets are set here; Room makes black room for every pixel of them, until the
   // store's scratch is let go.
@@ -95,9 +96,10 @@ struct KeptTexels {
   void Trim(int from, int to);
   // Only the lit rows and bytes kept, in a kept block of the store, before its scratch is let go.
   void Compact();
+  int KeptRowCount() const { return keptRows_; }
   void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const;
-  // The room's or, once compacted, the lit bytes, and the rows.
-  size_t Bytes() const { return (kept_ ? rgb.size() : roomBytes_) + rows.size() * sizeof(KeptRow); }
+  // The room and rows, or once compacted the block.
+  size_t Bytes() const { return kept_ ? rgb.size() : roomBytes_ + rows.size() * sizeof(KeptRow); }
 
   int minY = 0;
   std::vector<KeptRow> rows;
@@ -106,6 +108,7 @@ struct KeptTexels {
  private:
   std::shared_ptr<KeptTexelStore> store_;
   size_t roomBytes_ = 0;
+  int keptRows_ = 0;    // at the block's start, once compacted
   bool kept_ = false;  // rgb is a kept block (else scratch, or nothing once moved from)
 };
 

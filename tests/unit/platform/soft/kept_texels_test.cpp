@@ -1,6 +1,6 @@
 // The kept texels' memory: scratch is black wherever it comes from, kept bytes survive their
 // blocks being packed and their holders moving, slabs are reused frame after frame, and compacted
-// texels add the same pixels as the room they were sampled into.
+// texels add what was sampled.
 #include "platform/soft/kept_texels.h"
 
 #include <gtest/gtest.h>
@@ -138,19 +138,41 @@ Sampled MakeSampled(int minY, int rowCount, std::uint32_t seed) {
   return s;
 }
 
-Image Added(const std::vector<const KeptTexels*>& kept, const std::vector<float>& colours) {
-  Image frame(96, 64);
+Image StartFrame() {
+  Image frame(96, 96);
   for (size_t i = 0; i < frame.rgb.size(); ++i) frame.rgb[i] = static_cast<std::uint8_t>(i * 13);
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const float c = colours[k % colours.size()];
-    const Modulation modulation({c, c * 0.5f, 1.0f - c});
-    for (const Rows band : {Rows{0, 16}, Rows{16, 32}, Rows{32, 64}}) kept[k]->AddOnto(frame, band, modulation);
+  return frame;
+}
+
+Modulation ColourOf(size_t k) {
+  const float c = 0.15f + 0.2f * static_cast<float>(k % 4);
+  return Modulation({c, c * 0.5f, 1.0f - c});
+}
+
+// Each triangle's texels in its colour, added as the frame's pixels take them.
+Image Expected(const std::vector<Sampled>& sampled) {
+  Image frame = StartFrame();
+  for (size_t k = 0; k < sampled.size(); ++k) {
+    const Modulation modulation = ColourOf(k);
+    for (size_t r = 0; r < sampled[k].rows.size(); ++r) {
+      const std::vector<std::uint8_t>& texels = sampled[k].texels[r];
+      std::uint8_t* pixels = frame.at(sampled[k].rows[r].first, sampled[k].minY + static_cast<int>(r));
+      for (size_t i = 0; i < texels.size(); ++i)
+        pixels[i] = static_cast<std::uint8_t>(std::min(255, pixels[i] + modulation.Source(texels[i], static_cast<int>(i % 3))));
+    }
   }
   return frame;
 }
 
-// Compacted, packed and moved, the texels add what the room they were sampled into added.
-TEST(KeptTexels, CompactedTexelsAddWhatTheRoomAdded) {
+Image Added(const std::vector<KeptTexels>& kept) {
+  Image frame = StartFrame();
+  for (size_t k = 0; k < kept.size(); ++k)
+    for (const Rows band : {Rows{0, 16}, Rows{16, 32}, Rows{32, 96}}) kept[k].AddOnto(frame, band, ColourOf(k));
+  return frame;
+}
+
+// Compacted, packed and moved, the texels add what was sampled, and only the lit part is kept.
+TEST(KeptTexels, CompactedTexelsAddWhatWasSampled) {
   auto store = std::make_shared<KeptTexelStore>();
   std::vector<Sampled> sampled;
   std::vector<KeptTexels> kept;
@@ -164,12 +186,8 @@ TEST(KeptTexels, CompactedTexelsAddWhatTheRoomAdded) {
       const std::vector<std::uint8_t>& row = sampled[t].texels[r];
       if (!row.empty()) std::memcpy(kept[t].rgb.data() + kept[t].rows[r].offset, row.data(), row.size());
     }
-    kept[t].Trim(0, 64);
+    kept[t].Trim(0, 96);
   }
-  std::vector<const KeptTexels*> all;
-  for (const KeptTexels& k : kept) all.push_back(&k);
-  const std::vector<float> colours = {0.2f, 0.9f, 0.55f};
-  const Image expected = Added(all, colours);
 
   // Half of them at the end of one slab, half at the end of another; the blocks before them go.
   TexelBlock before[3];
@@ -188,12 +206,21 @@ TEST(KeptTexels, CompactedTexelsAddWhatTheRoomAdded) {
   const size_t held = store->HeldBytes();
   store->EndFrame();
   EXPECT_LT(store->HeldBytes(), held);  // a slab was emptied and freed
-  all.clear();
-  for (const KeptTexels& k : moved) all.push_back(&k);
-  EXPECT_EQ(Added(all, colours).rgb, expected.rgb);
-  for (const KeptTexels& k : moved) {
-    ASSERT_FALSE(k.rows.empty());
-    EXPECT_TRUE(k.rows.front().last >= k.rows.front().first && k.rows.back().last >= k.rows.back().first);
+  EXPECT_EQ(Added(moved).rgb, Expected(sampled).rgb);
+  // What is kept: the rows from the first lit one to the last, their lit bytes and the slack.
+  for (size_t t = 0; t < moved.size(); ++t) {
+    const std::vector<std::vector<std::uint8_t>>& rows = sampled[t].texels;
+    auto isLit = [](const std::vector<std::uint8_t>& row) { return std::any_of(row.begin(), row.end(), [](std::uint8_t b) { return b != 0; }); };
+    const auto first = std::find_if(rows.begin(), rows.end(), isLit);
+    const auto last = std::find_if(rows.rbegin(), rows.rend(), isLit).base();
+    size_t litBytes = 0;
+    for (const auto& row : rows) {
+      const auto firstByte = std::find_if(row.begin(), row.end(), [](std::uint8_t b) { return b != 0; });
+      const auto lastByte = std::find_if(row.rbegin(), row.rend(), [](std::uint8_t b) { return b != 0; }).base();
+      if (firstByte < lastByte) litBytes += static_cast<size_t>((lastByte - row.begin() + 2) / 3 - (firstByte - row.begin()) / 3) * 3;
+    }
+    EXPECT_EQ(moved[t].KeptRowCount(), last - first) << t;
+    EXPECT_EQ(moved[t].Bytes(), static_cast<size_t>(last - first) * sizeof(KeptRow) + litBytes + Modulation::kTexelSlack) << t;
   }
 }
 
