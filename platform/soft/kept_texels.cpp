@@ -100,9 +100,9 @@ void KeptTexelStore::EndFrame() {
 
 // Points do not all go in the order they came, so slabs are left holding a few blocks each. Those
 // blocks go into the slab being carved, the emptiest slabs first, until what the slabs leave
-// unused is a twentieth of what they keep; at most a few megabytes are copied a frame.
+// unused is a thirty-second of what they keep; at most a few megabytes are copied a frame.
 void KeptTexelStore::Pack() {
-  constexpr size_t kMostCopied = 4 * kSlabBytes;
+  constexpr size_t kMostCopied = 8 * kSlabBytes;
   std::vector<std::uint32_t> sparse;
   size_t unused = 0;
   for (std::uint32_t slab = 0; slab < slabs_.size(); ++slab) {
@@ -114,7 +114,7 @@ void KeptTexelStore::Pack() {
   size_t copied = 0;
   for (const std::uint32_t slab : sparse) {
     const size_t kept = slabs_[slab].kept;
-    if (unused <= std::max(kSlabBytes, keptBytes_ / 20) || copied + kept > kMostCopied) break;
+    if (unused <= std::max(kSlabBytes, keptBytes_ / 32) || copied + kept > kMostCopied) break;
     unused -= slabs_[slab].capacity - kept;
     copied += kept;
     // Each holder is moved into the slab being carved; the last one's release retires this slab,
