@@ -33,8 +33,8 @@ class KeptTriangles {
   // Once the frame is drawn.
   void EndFrame();
 
-  // The room that a batch takes: a megabyte, or one triangle's.
-  static constexpr size_t kBatchBytes = 1u << 20;
+  // The room that a batch takes: half a megabyte, or one triangle's.
+  static constexpr size_t kBatchBytes = 512u << 10;
 
  private:
   using Key = std::array<std::uint8_t, sizeof(ClipVertex) * 3 + sizeof(void*) + 4>;
