@@ -25,7 +25,15 @@ BandWorkers::~BandWorkers() {
 }
 
 void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
-  if (bands <= 0) return;
+  const auto elapsed = parts_ + RunTimed(bands, job);
+  parts_ = {};
+  plan_ = NextPlan(plan_, elapsed, static_cast<int>(threads_.size()));
+}
+
+void BandWorkers::RunPart(int bands, const std::function<void(int band)>& job) { parts_ += RunTimed(bands, job); }
+
+std::chrono::steady_clock::duration BandWorkers::RunTimed(int bands, const std::function<void(int band)>& job) {
+  if (bands <= 0) return {};
   const auto start = std::chrono::steady_clock::now();
   const int helpers = std::min(plan_.helpers, bands - 1);
   {
@@ -42,7 +50,7 @@ void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
   done_.wait(lock, [this] { return unfinished_ == 0; });
   job_ = nullptr;
   wakes_ = 0;  // a helper that was late finds nothing to do
-  plan_ = NextPlan(plan_, std::chrono::steady_clock::now() - start, static_cast<int>(threads_.size()));
+  return std::chrono::steady_clock::now() - start;
 }
 
 void BandWorkers::TakeBands() {

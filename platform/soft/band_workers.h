@@ -38,10 +38,13 @@ class BandWorkers {
 
   // Calls job(band) once for each band 0 to bands - 1, in any order and on any of the threads.
   void Run(int bands, const std::function<void(int band)>& job);
+  // The same as a part of the next Run: the threads are planned by the time of them all together.
+  void RunPart(int bands, const std::function<void(int band)>& job);
 
  private:
   void Work();
   void TakeBands();
+  std::chrono::steady_clock::duration RunTimed(int bands, const std::function<void(int band)>& job);
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
@@ -50,6 +53,7 @@ class BandWorkers {
   int bands_ = 0, nextBand_ = 0, unfinished_ = 0;
   int wakes_ = 0;  // helpers still to wake in this run: each takes one
   ThreadPlan plan_;
+  std::chrono::steady_clock::duration parts_{};  // the time of the parts before the next Run
   bool stop_ = false;
 };
 

@@ -19,8 +19,8 @@ size_t KeptTriangles::KeyHash::operator()(const Key& key) const {
   return static_cast<size_t>(hash);
 }
 
-KeptTriangles::Found KeptTriangles::Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
-                                         const std::shared_ptr<const std::vector<TextureLevel>>& levels) {
+std::shared_ptr<PreparedTriangle> KeptTriangles::Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
+                                                     const std::shared_ptr<const std::vector<TextureLevel>>& levels) {
   Key key{};
   std::memcpy(key.data(), triangle, sizeof triangle);
   const void* texture = levels.get();
@@ -31,26 +31,19 @@ KeptTriangles::Found KeptTriangles::Find(const Image& frame, const ClipVertex (&
   filtering[2] = static_cast<std::uint8_t>(state.cull);
 
   if (auto found = entries_.find(key); found != entries_.end()) {
-    // Found again in the frame that made it: the draw that made it comes first in every band and
-    // samples the band's rows before this one adds them.
     found->second.frame = frame_;
-    return {found->second.triangle, false};
+    return found->second.triangle;
   }
-  if (bytes_ >= kBudgetBytes) return {};
-  auto made = std::make_shared<PreparedTriangle>(frame, triangle, state, true);
+  if (bytes_ >= kBudgetBytes) return nullptr;
+  auto made = std::make_shared<PreparedTriangle>(frame, triangle, state, store_);
   bytes_ += made->KeptBytes();
   fresh_.push_back(made);
   entries_.emplace(key, Entry{made, levels, frame_});
-  return {std::move(made), true};
+  return made;
 }
 
-void KeptTriangles::EndFrame() {
-  for (const auto& triangle : fresh_) {
-    bytes_ -= triangle->KeptBytes();
-    triangle->CompactKept();
-    bytes_ += triangle->KeptBytes();
-  }
-  fresh_.clear();
+void KeptTriangles::SampleNew(const std::function<void(const std::vector<PreparedTriangle*>& batch)>& sample) {
+  // The old first, so that the new ones' lit texels go where theirs were.
   for (auto entry = entries_.begin(); entry != entries_.end();) {
     if (entry->second.frame == frame_) {
       ++entry;
@@ -59,6 +52,26 @@ void KeptTriangles::EndFrame() {
       entry = entries_.erase(entry);
     }
   }
+  std::vector<PreparedTriangle*> batch;
+  for (auto next = fresh_.begin(); next != fresh_.end();) {
+    for (; next != fresh_.end() && (batch.empty() || store_->ScratchBytes() < kBatchBytes); ++next) {
+      (*next)->RoomForKept();
+      batch.push_back(next->get());
+    }
+    sample(batch);
+    for (PreparedTriangle* triangle : batch) {
+      bytes_ -= triangle->KeptBytes();
+      triangle->CompactKept();
+      bytes_ += triangle->KeptBytes();
+    }
+    store_->LetGoScratch();
+    batch.clear();
+  }
+  fresh_.clear();
+}
+
+void KeptTriangles::EndFrame() {
+  store_->EndFrame();
   ++frame_;
 }
 

@@ -7,10 +7,12 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/soft/kept_texels.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -20,16 +22,19 @@ class KeptTriangles {
   // The kept texels of all triangles together stay under this; further triangles are not kept.
   static constexpr size_t kBudgetBytes = 64u << 20;
 
-  struct Found {
-    std::shared_ptr<PreparedTriangle> triangle;  // null: over the budget, draw it unkept
-    bool isNew = false;                          // its texels are still to be sampled this frame
-  };
-  // state must be Keepable, and its texture those levels.
-  Found Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
-             const std::shared_ptr<const std::vector<TextureLevel>>& levels);
-  // Once the frame is drawn: the new triangles keep only their lit texels, and those not drawn in
-  // it are let go.
+  // The triangle, kept (its texels sampled before the frame is drawn, by SampleNew); null: over
+  // the budget, draw it unkept. state must be Keepable, and its texture those levels.
+  std::shared_ptr<PreparedTriangle> Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
+                                         const std::shared_ptr<const std::vector<TextureLevel>>& levels);
+  // Once the frame's triangles are all found, before it is drawn: those not found are let go, then
+  // the new ones sampled a batch at a time, each batch into the room the one before used
+  // (sample(batch) samples them in every band of rows), and only their lit texels kept.
+  void SampleNew(const std::function<void(const std::vector<PreparedTriangle*>& batch)>& sample);
+  // Once the frame is drawn.
   void EndFrame();
+
+  // The room that a batch takes: half a megabyte, or one triangle's.
+  static constexpr size_t kBatchBytes = 512u << 10;
 
  private:
   using Key = std::array<std::uint8_t, sizeof(ClipVertex) * 3 + sizeof(void*) + 4>;
@@ -42,6 +47,7 @@ class KeptTriangles {
     std::uint64_t frame = 0;
   };
 
+  std::shared_ptr<KeptTexelStore> store_ = std::make_shared<KeptTexelStore>();  // before the triangles that use it
   std::unordered_map<Key, Entry, KeyHash> entries_;
   std::vector<std::shared_ptr<PreparedTriangle>> fresh_;
   std::uint64_t frame_ = 1;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <memory>
 #include <thread>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "platform/d3d_common/memory_texture.h"
 #include "platform/soft/band_workers.h"
 #include "platform/soft/kept_triangles.h"
+#include "platform/soft/modulation.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -61,10 +61,9 @@ struct Command {
   std::uint8_t rgb[3] = {};  // the clear's colour
   std::shared_ptr<PreparedTriangle> triangle;
   std::shared_ptr<const std::vector<TextureLevel>> texture;  // the levels as they were at the draw
-  // A kept triangle: the colour that its texels take (one for all the triangles of a draw), and
-  // whether this draw samples them first.
-  std::shared_ptr<const Modulation> colour;
-  bool sample = false;
+  // A kept triangle: the colour that its texels take, in the frame's list of them.
+  static constexpr std::uint32_t kUnkept = ~0u;
+  std::uint32_t colour = kUnkept;
 };
 
 constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
@@ -121,7 +120,7 @@ class SoftDevice final : public StateKeepingDevice {
     std::shared_ptr<const std::vector<TextureLevel>> levels = texture_ ? texture_->Levels() : nullptr;
     DrawState state = CurrentState();
     state.texture = levels.get();
-    std::shared_ptr<const Modulation> colour;
+    const size_t firstColour = colours_.size();
     for (std::uint32_t t = 0; t < primitiveCount; ++t) {
       ClipVertex triangle[3];
       for (std::uint32_t k = 0; k < 3; ++k) {
@@ -133,14 +132,11 @@ class SoftDevice final : public StateKeepingDevice {
       }
       Command& draw = queue_.emplace_back();
       draw.texture = levels;
-      if (Keepable(state)) {
-        KeptTriangles::Found found = kept_.Find(frame_, triangle, state, levels);
-        if ((draw.triangle = std::move(found.triangle))) {
-          if (!colour) colour = std::make_shared<const Modulation>(state.colour);
-          draw.colour = colour;
-          draw.sample = found.isNew;
-          continue;
-        }
+      if (Keepable(state) && (draw.triangle = kept_.Find(frame_, triangle, state, levels))) {
+        // One table for the draw's triangles, which share its colour.
+        if (colours_.size() == firstColour) colours_.emplace_back(state.colour);
+        draw.colour = static_cast<std::uint32_t>(firstColour);
+        continue;
       }
       draw.triangle = std::make_shared<PreparedTriangle>(frame_, triangle, state);
     }
@@ -158,20 +154,27 @@ class SoftDevice final : public StateKeepingDevice {
   // in the same order whatever the number of threads.
   void DrawQueue() {
     const int bands = (frame_.height + kBandRows - 1) / kBandRows;
-    workers_.Run(bands, [this](int band) {
-      const Rows rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)};
+    const auto rowsOf = [this](int band) { return Rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)}; };
+    kept_.SampleNew([&](const std::vector<PreparedTriangle*>& batch) {
+      workers_.RunPart(bands, [&](int band) {
+        const Rows rows = rowsOf(band);
+        for (PreparedTriangle* triangle : batch) triangle->SampleKept(rows);
+      });
+    });
+    workers_.Run(bands, [this, &rowsOf](int band) {
+      const Rows rows = rowsOf(band);
       for (const Command& command : queue_) {
         if (command.clear) {
           Fill(rows, command.rgb);
-        } else if (command.colour) {
-          if (command.sample) command.triangle->SampleKept(rows);
-          command.triangle->AddKept(frame_, rows, *command.colour);
+        } else if (command.colour != Command::kUnkept) {
+          command.triangle->AddKept(frame_, rows, colours_[command.colour]);
         } else {
           command.triangle->Draw(frame_, rows);
         }
       }
     });
     queue_.clear();
+    colours_.clear();
     kept_.EndFrame();
   }
 
@@ -205,6 +208,7 @@ class SoftDevice final : public StateKeepingDevice {
   FrameSink onPresent_;
   BandWorkers workers_;
   std::vector<Command> queue_;
+  std::vector<Modulation> colours_;  // of the queue's kept triangles
   KeptTriangles kept_;
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;

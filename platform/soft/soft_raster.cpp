@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/soft/kept_sampling.h"
 #include "platform/soft/texel_vectors.h"
@@ -14,6 +15,8 @@
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
+
+#include "platform/soft/kept_texels.h"
 
 namespace veloria::soft {
 namespace {
@@ -621,92 +624,18 @@ template <typename Write, typename Blocks>
   }
 }
 
-// The first byte that is not 0 (count: none), stepping over zero words.
-size_t FirstLitByte(const std::uint8_t* bytes, size_t count) {
-  size_t i = 0;
-  for (std::uint64_t word = 0; i + 8 <= count; i += 8) {
-    std::memcpy(&word, bytes + i, 8);
-    if (word != 0) break;
-  }
-  while (i < count && bytes[i] == 0) ++i;
-  return i;
-}
-
-// The last byte that is not 0, of bytes that hold one.
-size_t LastLitByte(const std::uint8_t* bytes, size_t count) {
-  size_t end = count;
-  for (std::uint64_t word = 0; end >= 8; end -= 8) {
-    std::memcpy(&word, bytes + end - 8, 8);
-    if (word != 0) break;
-  }
-  while (bytes[end - 1] == 0) --end;
-  return end - 1;
-}
-
-// The span of each row of a triangle, so that its texels can be kept row by row.
-struct KeptRow {
-  int first, last;       // last < first: nothing lit
-  std::uint32_t offset;  // of the first pixel's red byte
-};
-
-// The red, green and blue bytes of the texels that one fan triangle's pixels read.
-struct KeptTexels {
-  int minY = 0;
+// Room for the texels of every pixel of a fan triangle, row by row.
+KeptTexels KeptTexelsOf(const FanTriangle& t, const std::shared_ptr<KeptTexelStore>& store) {
   std::vector<KeptRow> rows;
-  std::vector<std::uint8_t> rgb;
-
-  explicit KeptTexels(const FanTriangle& t) : minY(t.minY) {
-    std::uint32_t bytes = 0;
-    for (int y = t.minY; y <= t.maxY; ++y) {
-      KeptRow row{t.minX, t.maxX, bytes};
-      for (const Edge& e : t.edges) LimitSpan(e, static_cast<std::int64_t>(y) * kSubpixels, row.first, row.last);
-      if (row.last < row.first) row.last = row.first - 1;
-      bytes += static_cast<std::uint32_t>(row.last - row.first + 1) * 3;
-      rows.push_back(row);
-    }
-    rgb.assign(bytes + Modulation::kTexelSlack, 0);
+  rows.reserve(static_cast<size_t>(std::max(0, t.maxY - t.minY + 1)));
+  for (int y = t.minY; y <= t.maxY; ++y) {
+    KeptRow row{t.minX, t.maxX, 0};
+    for (const Edge& e : t.edges) LimitSpan(e, static_cast<std::int64_t>(y) * kSubpixels, row.first, row.last);
+    if (row.last < row.first) row.last = row.first - 1;
+    rows.push_back(row);
   }
-
-  // The rows from..to - 1 narrowed to their lit pixels.
-  void Trim(int from, int to) {
-    for (int y = std::max(from, minY); y < std::min(to, minY + static_cast<int>(rows.size())); ++y) {
-      KeptRow& row = rows[static_cast<size_t>(y - minY)];
-      const std::uint8_t* p = rgb.data() + row.offset;
-      const size_t bytes = static_cast<size_t>(std::max(0, row.last - row.first + 1)) * 3;
-      const size_t firstLit = FirstLitByte(p, bytes);
-      // All dark: an empty row after the last pixel.
-      const int first = firstLit == bytes ? row.last + 1 : row.first + static_cast<int>(firstLit / 3);
-      const int last = firstLit == bytes ? row.last : row.first + static_cast<int>(LastLitByte(p, bytes) / 3);
-      row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
-      row.first = first;
-      row.last = last;
-    }
-  }
-
-  // Only the lit bytes kept.
-  void Compact() {
-    auto bytesOf = [](const KeptRow& row) { return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3; };
-    size_t total = Modulation::kTexelSlack;
-    for (const KeptRow& row : rows) total += bytesOf(row);
-    std::vector<std::uint8_t> lit;
-    lit.reserve(total);
-    for (KeptRow& row : rows) {
-      const std::uint32_t offset = static_cast<std::uint32_t>(lit.size());
-      lit.insert(lit.end(), rgb.begin() + row.offset, rgb.begin() + row.offset + bytesOf(row));
-      row.offset = offset;
-    }
-    lit.resize(total);  // the slack, black
-    rgb = std::move(lit);
-  }
-
-  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
-    for (int y = std::max(band.first, minY); y < std::min(band.end, minY + static_cast<int>(rows.size())); ++y) {
-      const KeptRow& row = rows[static_cast<size_t>(y - minY)];
-      if (row.last < row.first) continue;
-      modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1, frame.width - row.first);
-    }
-  }
-};
+  return KeptTexels(store, t.minY, std::move(rows));
+}
 
 // Every block of a chunk is left to Rasterise's write.
 constexpr auto kEveryBlock = [](int, int, int, const int (&)[2], const int (&)[2]) { return ~std::uint32_t{0}; };
@@ -779,7 +708,8 @@ struct PreparedTriangle::Parts {
   std::vector<KeptTexels> kept;  // one for each of the fan's triangles, when kept
 };
 
-PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, bool keep) {
+PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
+                                   const std::shared_ptr<KeptTexelStore>& keep) {
   Polygon clipped{};
   const int n = Clip(triangle, clipped);
   if (n < 3) return;
@@ -796,7 +726,7 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
-    if (keep && Keepable(state)) parts_->kept.emplace_back(parts_->fan.back());
+    if (keep && Keepable(state)) parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), keep));
   }
 }
 
@@ -827,6 +757,11 @@ void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
 
 bool PreparedTriangle::Kept() const { return parts_ && !parts_->kept.empty(); }
 
+void PreparedTriangle::RoomForKept() {
+  if (!Kept()) return;
+  for (KeptTexels& kept : parts_->kept) kept.Room();
+}
+
 void PreparedTriangle::SampleKept(const Rows& rows) {
   if (!Kept()) return;
   for (size_t i = 0; i < parts_->fan.size(); ++i) {
@@ -856,7 +791,7 @@ void PreparedTriangle::AddKept(Image& frame, const Rows& rows, const Modulation&
 size_t PreparedTriangle::KeptBytes() const {
   size_t bytes = 0;
   if (parts_) {
-    for (const KeptTexels& kept : parts_->kept) bytes += kept.rgb.size() + kept.rows.size() * sizeof(KeptRow);
+    for (const KeptTexels& kept : parts_->kept) bytes += kept.Bytes();
   }
   return bytes;
 }

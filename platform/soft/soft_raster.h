@@ -45,21 +45,25 @@ struct Rows {
 // at a pixel is the texel there times the colour, and the texels can be kept for later draws.
 bool Keepable(const DrawState& state);
 
+class KeptTexelStore;
+
 // A triangle clipped, projected, culled and set up once, then drawn into the frame band by band
 // (rows top to bottom, no alpha channel: frame alpha reads as 1). The state's texture must outlive it.
 class PreparedTriangle {
  public:
-  // keep (for a Keepable state): the texels that the pixels read are kept, so that the same
+  // keep (for a Keepable state): the texels that the pixels read are kept there, so that the same
   // triangle drawn again, in any colour, adds them without sampling.
-  PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state, bool keep = false);
+  PreparedTriangle(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
+                   const std::shared_ptr<KeptTexelStore>& keep = nullptr);
   ~PreparedTriangle();
   PreparedTriangle(PreparedTriangle&&) noexcept;
   // Not kept: draws in the state's colour.
   void Draw(Image& frame, const Rows& rows) const;
 
-  // Kept: SampleKept once for each band of rows (bands may run side by side), then CompactKept
-  // once; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
+  // Kept: RoomForKept once (in the store's scratch), SampleKept once for each band of rows (bands
+  // may run side by side), then CompactKept once before the scratch is let go; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
   bool Kept() const;
+  void RoomForKept();
   void SampleKept(const Rows& rows);
   void CompactKept();
   void AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const;

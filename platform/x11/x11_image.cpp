@@ -29,26 +29,24 @@ int NoteAttachError(Display*, XErrorEvent*) {
 X11ImageWriter::~X11ImageWriter() { Release(); }
 
 void X11ImageWriter::Release() {
-  if (shared_) XSync(display_, False);  // the server has read the last pictures
-  for (Buffer& buffer : buffers_) {
-    if (!buffer.image) continue;
-    if (buffer.shared.shmaddr) {
-      XShmDetach(display_, &buffer.shared);
-      shmdt(buffer.shared.shmaddr);
-      buffer.image->data = nullptr;
+  if (shared_) XSync(display_, False);  // the server has read the last picture
+  if (buffer_.image) {
+    if (buffer_.shared.shmaddr) {
+      XShmDetach(display_, &buffer_.shared);
+      shmdt(buffer_.shared.shmaddr);
+      buffer_.image->data = nullptr;
     }
-    XDestroyImage(buffer.image);
-    buffer = Buffer{};
+    XDestroyImage(buffer_.image);
+    buffer_ = Buffer{};
   }
   shared_ = false;
   width_ = height_ = 0;
-  next_ = 0;
 }
 
 // In memory shared with the X server where it offers that, so a picture is not sent over the
 // connection.
-bool X11ImageWriter::MakeSharedBuffer(Buffer& buffer, int width, int height) {
-  XShmSegmentInfo& shared = buffer.shared;
+bool X11ImageWriter::MakeSharedBuffer(int width, int height) {
+  XShmSegmentInfo& shared = buffer_.shared;
   const int screen = DefaultScreen(display_);
   XImage* image = XShmCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
                                   ZPixmap, nullptr, &shared, static_cast<unsigned>(width), static_cast<unsigned>(height));
@@ -76,11 +74,11 @@ bool X11ImageWriter::MakeSharedBuffer(Buffer& buffer, int width, int height) {
     shared = {};
     return false;
   }
-  buffer.image = image;
+  buffer_.image = image;
   return true;
 }
 
-bool X11ImageWriter::MakeBuffer(Buffer& buffer, int width, int height) {
+bool X11ImageWriter::MakeBuffer(int width, int height) {
   const int screen = DefaultScreen(display_);
   XImage* image = XCreateImage(display_, DefaultVisual(display_, screen), static_cast<unsigned>(DefaultDepth(display_, screen)),
                                ZPixmap, 0, nullptr, static_cast<unsigned>(width), static_cast<unsigned>(height), 32, 0);
@@ -90,34 +88,29 @@ bool X11ImageWriter::MakeBuffer(Buffer& buffer, int width, int height) {
     XDestroyImage(image);
     return false;
   }
-  buffer.image = image;
+  buffer_.image = image;
   return true;
 }
 
 XImage* X11ImageWriter::NextBuffer(int width, int height) {
-  if (width != width_ || height != height_ || !buffers_[0].image) {
+  if (width != width_ || height != height_ || !buffer_.image) {
     Release();
-    shared_ = XShmQueryExtension(display_) && MakeSharedBuffer(buffers_[0], width, height) &&
-              MakeSharedBuffer(buffers_[1], width, height);
+    shared_ = XShmQueryExtension(display_) && MakeSharedBuffer(width, height);
     if (shared_) completionType_ = XShmGetEventBase(display_) + ShmCompletion;
-    if (!shared_) {
-      Release();
-      if (!MakeBuffer(buffers_[0], width, height)) return nullptr;
-    }
+    if (!shared_ && !MakeBuffer(width, height)) return nullptr;
     width_ = width;
     height_ = height;
   }
-  Buffer& buffer = buffers_[next_];
-  AwaitCompletion(buffer);
-  return buffer.image;
+  AwaitCompletion();
+  return buffer_.image;
 }
 
-void X11ImageWriter::AwaitCompletion(Buffer& buffer) {
-  if (!buffer.putRequest) return;
+void X11ImageWriter::AwaitCompletion() {
+  if (!buffer_.putRequest) return;
   TakeCompletions();
   // Xlib has seen the put processed once it has read anything the server sent after it: the
   // completion event, or a reply or event another part of the program took from the queue.
-  while (buffer.putRequest && LastKnownRequestProcessed(display_) < buffer.putRequest) {
+  while (buffer_.putRequest && LastKnownRequestProcessed(display_) < buffer_.putRequest) {
     pollfd input{ConnectionNumber(display_), POLLIN, 0};
     if (poll(&input, 1, kCompletionWaitMs) <= 0) {  // no word from the server: ask it
       XSync(display_, False);
@@ -125,7 +118,7 @@ void X11ImageWriter::AwaitCompletion(Buffer& buffer) {
     }
     TakeCompletions();
   }
-  buffer.putRequest = 0;
+  buffer_.putRequest = 0;
 }
 
 void X11ImageWriter::TakeCompletions() {
@@ -134,15 +127,12 @@ void X11ImageWriter::TakeCompletions() {
     const auto* writer = reinterpret_cast<const X11ImageWriter*>(self);
     if (event->type != writer->completionType_) return False;
     const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(*event);
-    for (const Buffer& buffer : writer->buffers_)
-      if (buffer.image && buffer.shared.shmseg == completion.shmseg) return True;
-    return False;
+    return writer->buffer_.image && writer->buffer_.shared.shmseg == completion.shmseg ? True : False;
   };
   XEvent event;
   while (XCheckIfEvent(display_, &event, isOurs, reinterpret_cast<XPointer>(this))) {
     const auto& completion = reinterpret_cast<const XShmCompletionEvent&>(event);
-    for (Buffer& buffer : buffers_)
-      if (buffer.shared.shmseg == completion.shmseg && completion.serial >= buffer.putRequest) buffer.putRequest = 0;
+    if (completion.serial >= buffer_.putRequest) buffer_.putRequest = 0;
   }
 }
 
@@ -173,8 +163,7 @@ void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int 
   }
   if (shared_) {
     XShmPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), True);
-    buffers_[next_].putRequest = NextRequest(display_) - 1;
-    next_ = (next_ + 1) % buffers_.size();
+    buffer_.putRequest = NextRequest(display_) - 1;
   } else {
     XPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
   }

@@ -1,15 +1,13 @@
 // Putting 24-bit images on X drawables, stretched to any size (bilinear, at pixel centres, as a
-// GL stretch does), through client side image buffers that are kept between calls. Where the X
-// server offers MIT-SHM they are two, in memory shared with it, used in turn: a picture is written
-// into the one the server has finished reading (its completion event has come), so that a frame
-// never waits for a round trip to the server.
+// GL stretch does), through a client side image buffer that is kept between calls. Where the X
+// server offers MIT-SHM it is in memory shared with it: a picture is written once the server has
+// read the last one (its completion event has come, long before the next frame is due), so that
+// the server never shows half of a picture and a frame does not wait for a round trip.
 #pragma once
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-
-#include <array>
 
 #include "core/image.h"
 #include "core/image_stretch.h"
@@ -35,20 +33,19 @@ class X11ImageWriter {
 
   // The buffer for the next picture of that size, free to be written.
   XImage* NextBuffer(int width, int height);
-  bool MakeSharedBuffer(Buffer& buffer, int width, int height);
-  bool MakeBuffer(Buffer& buffer, int width, int height);
+  bool MakeSharedBuffer(int width, int height);
+  bool MakeBuffer(int width, int height);
   // Waits until the server has read the buffer's last picture.
-  void AwaitCompletion(Buffer& buffer);
+  void AwaitCompletion();
   // Takes the completion events of our buffers out of the queue, reading what the server has sent.
   void TakeCompletions();
   void Release();
 
   Display* display_;
-  std::array<Buffer, 2> buffers_;  // the second only in shared memory
-  int width_ = 0, height_ = 0;     // the buffers' size
-  bool shared_ = false;            // the buffers are in shared memory
-  int completionType_ = -1;        // the event type of MIT-SHM's completion
-  size_t next_ = 0;                // the buffer the next picture goes into
+  Buffer buffer_;
+  int width_ = 0, height_ = 0;  // the buffer's size
+  bool shared_ = false;         // the buffer is in shared memory
+  int completionType_ = -1;     // the event type of MIT-SHM's completion
   Stretcher stretcher_;
   Image stretched_;  // for other layouts
 };

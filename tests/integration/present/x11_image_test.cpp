@@ -67,8 +67,8 @@ TEST(X11ImageWriter, PutsTheStretchedPictureInEveryLayout) {
   }
 }
 
-// Frames of one size in a row go through the shared buffers in turn: each shows its own picture,
-// also when several are put before the server is asked for one.
+// Frames of one size in a row go through the shared buffer one after another: each shows its own
+// picture, also when several are put before the server is asked for one.
 TEST(X11ImageWriter, SuccessiveFramesOfOneSizeEachShowTheirOwnPicture) {
   testing::XvfbServer x(kSize, kSize);
   ASSERT_TRUE(x.running());

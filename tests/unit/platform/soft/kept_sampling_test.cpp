@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/d3d_common/texture_level.h"
+#include "platform/soft/kept_texels.h"
+#include "platform/soft/modulation.h"
 #include "platform/soft/soft_raster.h"
 
 namespace veloria::soft {
@@ -83,10 +86,13 @@ TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
           c.what + ", " + std::to_string(texture[0].width) + " x " + std::to_string(texture[0].height);
       Image drawn(64, 48), added(64, 48);
       PreparedTriangle(drawn, c.triangle, state).Draw(drawn, Rows{});
-      PreparedTriangle kept(added, c.triangle, state, true);
+      auto store = std::make_shared<KeptTexelStore>();
+      PreparedTriangle kept(added, c.triangle, state, store);
       ASSERT_TRUE(kept.Kept()) << what;
+      kept.RoomForKept();
       for (int band = 0; band < 48; band += 16) kept.SampleKept(Rows{band, band + 16});
       kept.CompactKept();
+      store->LetGoScratch();
       kept.AddKept(added, Rows{}, Modulation(state.colour));
       int lit = 0;
       for (std::uint8_t byte : drawn.rgb) lit += byte != 0;
