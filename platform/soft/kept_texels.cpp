@@ -31,7 +31,9 @@ size_t LastLitByte(const std::uint8_t* bytes, size_t count) {
   return end - 1;
 }
 
-std::uint32_t BytesOf(const KeptRow& row) { return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3; }
+std::uint32_t BytesOf(const KeptRow& row) {
+  return static_cast<std::uint32_t>(std::max(0, row.last - row.first + 1)) * 3;
+}
 
 // Blocks start on 16 bytes, as malloc's did.
 constexpr size_t kAlignment = 16;
@@ -110,7 +112,8 @@ void KeptTexelStore::Pack() {
     unused += slabs_[slab].capacity - slabs_[slab].kept;
     sparse.push_back(slab);
   }
-  std::sort(sparse.begin(), sparse.end(), [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].kept < slabs_[b].kept; });
+  std::sort(sparse.begin(), sparse.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].kept < slabs_[b].kept; });
   size_t copied = 0;
   for (const std::uint32_t slab : sparse) {
     const size_t kept = slabs_[slab].kept;
@@ -189,7 +192,8 @@ void KeptTexelStore::FreeSpares(size_t keep) {
   size_t spareBytes = 0;
   for (const std::uint32_t slab : spare_) spareBytes += slabs_[slab].capacity;
   // The largest first: those are the slabs made for one large block.
-  std::sort(spare_.begin(), spare_.end(), [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].capacity < slabs_[b].capacity; });
+  std::sort(spare_.begin(), spare_.end(),
+            [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].capacity < slabs_[b].capacity; });
   while (spareBytes > keep) {
     Slab& slab = slabs_[spare_.back()];
     spareBytes -= slab.capacity;
@@ -275,7 +279,8 @@ void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modul
   for (int y = std::max(band.first, minY); y < std::min(band.end, minY + keptRows_); ++y) {
     const KeptRow& row = keptRows[y - minY];
     if (row.last < row.first) continue;
-    modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1, frame.width - row.first);
+    modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1,
+                       frame.width - row.first);
   }
 }
 

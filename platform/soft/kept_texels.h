@@ -108,7 +108,7 @@ struct KeptTexels {
  private:
   std::shared_ptr<KeptTexelStore> store_;
   size_t roomBytes_ = 0;
-  int keptRows_ = 0;    // at the block's start, once compacted
+  int keptRows_ = 0;   // at the block's start, once compacted
   bool kept_ = false;  // rgb is a kept block (else scratch, or nothing once moved from)
 };
 

@@ -19,8 +19,9 @@ size_t KeptTriangles::KeyHash::operator()(const Key& key) const {
   return static_cast<size_t>(hash);
 }
 
-std::shared_ptr<PreparedTriangle> KeptTriangles::Find(const Image& frame, const ClipVertex (&triangle)[3], const DrawState& state,
-                                                     const std::shared_ptr<const std::vector<TextureLevel>>& levels) {
+std::shared_ptr<PreparedTriangle> KeptTriangles::Find(const Image& frame, const ClipVertex (&triangle)[3],
+                                                      const DrawState& state,
+                                                      const std::shared_ptr<const std::vector<TextureLevel>>& levels) {
   Key key{};
   std::memcpy(key.data(), triangle, sizeof triangle);
   const void* texture = levels.get();

@@ -154,7 +154,9 @@ class SoftDevice final : public StateKeepingDevice {
   // in the same order whatever the number of threads.
   void DrawQueue() {
     const int bands = (frame_.height + kBandRows - 1) / kBandRows;
-    const auto rowsOf = [this](int band) { return Rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)}; };
+    const auto rowsOf = [this](int band) {
+      return Rows{band * kBandRows, std::min(frame_.height, (band + 1) * kBandRows)};
+    };
     kept_.SampleNew([&](const std::vector<PreparedTriangle*>& batch) {
       workers_.RunPart(bands, [&](int band) {
         const Rows rows = rowsOf(band);

@@ -61,7 +61,8 @@ class PreparedTriangle {
   void Draw(Image& frame, const Rows& rows) const;
 
   // Kept: RoomForKept once (in the store's scratch), SampleKept once for each band of rows (bands
-  // may run side by side), then CompactKept once before the scratch is let go; AddKept adds the texels of a band's rows times a colour, the same pixels that Draw gives.
+  // may run side by side), then CompactKept once before the scratch is let go; AddKept adds the texels of a band's rows
+  // times a colour, the same pixels that Draw gives.
   bool Kept() const;
   void RoomForKept();
   void SampleKept(const Rows& rows);

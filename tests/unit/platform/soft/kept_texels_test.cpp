@@ -40,7 +40,8 @@ TEST(KeptTexelStore, ScratchIsBlackWhereKeptBytesWere) {
   store.EndFrame();
   for (int i = 0; i < 8; ++i) {
     const TexelBlock scratch = store.Scratch(kSlab / 4);
-    EXPECT_TRUE(std::all_of(scratch.data(), scratch.data() + scratch.size(), [](std::uint8_t b) { return b == 0; })) << i;
+    EXPECT_TRUE(std::all_of(scratch.data(), scratch.data() + scratch.size(), [](std::uint8_t b) { return b == 0; }))
+        << i;
   }
 }
 
@@ -100,7 +101,8 @@ TEST(KeptTexelStore, HoldsLittleMoreThanItKeepsFrameAfterFrame) {
         auto block = std::make_unique<TexelBlock>();
         store.Keep(bytes, *block);
         Fill(*block, id);
-        const int life = c.shortestLife + static_cast<int>(next(static_cast<size_t>(c.longestLife - c.shortestLife + 1)));
+        const size_t lives = static_cast<size_t>(c.longestLife - c.shortestLife) + 1;
+        const int life = c.shortestLife + static_cast<int>(next(lives));
         points.push_back({std::move(block), id++, frame + life});
       }
       store.LetGoScratch();
@@ -158,7 +160,8 @@ Image Expected(const std::vector<Sampled>& sampled) {
       const std::vector<std::uint8_t>& texels = sampled[k].texels[r];
       std::uint8_t* pixels = frame.at(sampled[k].rows[r].first, sampled[k].minY + static_cast<int>(r));
       for (size_t i = 0; i < texels.size(); ++i)
-        pixels[i] = static_cast<std::uint8_t>(std::min(255, pixels[i] + modulation.Source(texels[i], static_cast<int>(i % 3))));
+        pixels[i] =
+            static_cast<std::uint8_t>(std::min(255, pixels[i] + modulation.Source(texels[i], static_cast<int>(i % 3))));
     }
   }
   return frame;
@@ -201,6 +204,7 @@ TEST(KeptTexels, CompactedTexelsAddWhatWasSampled) {
   store->Release(before[1]);
   // The holders move before the slabs are packed.
   std::vector<KeptTexels> moved;
+  moved.reserve(kept.size());
   for (KeptTexels& k : kept) moved.push_back(std::move(k));
   kept.clear();
   const size_t held = store->HeldBytes();
@@ -210,17 +214,22 @@ TEST(KeptTexels, CompactedTexelsAddWhatWasSampled) {
   // What is kept: the rows from the first lit one to the last, their lit bytes and the slack.
   for (size_t t = 0; t < moved.size(); ++t) {
     const std::vector<std::vector<std::uint8_t>>& rows = sampled[t].texels;
-    auto isLit = [](const std::vector<std::uint8_t>& row) { return std::any_of(row.begin(), row.end(), [](std::uint8_t b) { return b != 0; }); };
+    auto isLit = [](const std::vector<std::uint8_t>& row) {
+      return std::any_of(row.begin(), row.end(), [](std::uint8_t b) { return b != 0; });
+    };
     const auto first = std::find_if(rows.begin(), rows.end(), isLit);
     const auto last = std::find_if(rows.rbegin(), rows.rend(), isLit).base();
     size_t litBytes = 0;
     for (const auto& row : rows) {
       const auto firstByte = std::find_if(row.begin(), row.end(), [](std::uint8_t b) { return b != 0; });
       const auto lastByte = std::find_if(row.rbegin(), row.rend(), [](std::uint8_t b) { return b != 0; }).base();
-      if (firstByte < lastByte) litBytes += static_cast<size_t>((lastByte - row.begin() + 2) / 3 - (firstByte - row.begin()) / 3) * 3;
+      if (firstByte < lastByte)
+        litBytes += static_cast<size_t>((lastByte - row.begin() + 2) / 3 - (firstByte - row.begin()) / 3) * 3;
     }
     EXPECT_EQ(moved[t].KeptRowCount(), last - first) << t;
-    EXPECT_EQ(moved[t].Bytes(), static_cast<size_t>(last - first) * sizeof(KeptRow) + litBytes + Modulation::kTexelSlack) << t;
+    EXPECT_EQ(moved[t].Bytes(),
+              static_cast<size_t>(last - first) * sizeof(KeptRow) + litBytes + Modulation::kTexelSlack)
+        << t;
   }
 }
 
