@@ -700,9 +700,9 @@ bool Keepable(const DrawState& state) { return state.texture && Additive(state);
 
 // On the heap, so that the sampler's reference to the state stays good when the triangle moves.
 struct PreparedTriangle::Parts {
-  explicit Parts(const DrawState& drawState) : state(drawState), modulation(state.colour) {}
+  explicit Parts(const DrawState& drawState) : state(drawState) {}
   DrawState state;
-  Modulation modulation;
+  std::optional<Modulation> modulation;  // of an unkept triangle: a kept one takes its colour at each draw
   std::optional<Sampler> sampler;
   std::vector<FanTriangle> fan;
   std::vector<KeptTexels> kept;  // one for each of the fan's triangles, when kept
@@ -728,6 +728,7 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
     parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
     if (keep && Keepable(state)) parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), keep));
   }
+  if (parts_->kept.empty()) parts_->modulation.emplace(state.colour);
 }
 
 PreparedTriangle::~PreparedTriangle() = default;
@@ -736,7 +737,8 @@ PreparedTriangle::PreparedTriangle(PreparedTriangle&&) noexcept = default;
 void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
   if (!parts_) return;
   const DrawState& state = parts_->state;
-  const Modulation& modulation = parts_->modulation;
+  std::optional<Modulation> made;
+  const Modulation& modulation = parts_->modulation ? *parts_->modulation : made.emplace(state.colour);
   const bool additive = Additive(state);
   for (const FanTriangle& t : parts_->fan) {
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
