@@ -41,7 +41,8 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 // The texel pairs (left, right) that start at the four pointers, as the left texels and the right
 // ones: pairs 0 and 2, 1 and 3 side by side, then interleaved within each half (one instruction
 // each in AVX2).
-[[gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left, Texels4& right) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left,
+                                                                  Texels4& right) {
   TexelPair pairs[4];
   for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
   const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3),
@@ -53,8 +54,9 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 // Four bilinear samples: the upper pairs of texels at upper, the lower ones at lower (of lanes
 // padded so that the right and lower neighbours follow without wrapping), weighted across by wx,
 // then down by wy (weights as ScaledLerp takes them).
-[[gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4], const Texel* const (&lower)[4],
-                                              Texels4 wx, Texels4 wy) {
+[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 Filter4(const Texel* const (&upper)[4],
+                                                                   const Texel* const (&lower)[4], Texels4 wx,
+                                                                   Texels4 wy) {
   Texels4 ul, ur, ll, lr;
   LoadPairs(upper, ul, ur);
   LoadPairs(lower, ll, lr);
@@ -62,7 +64,7 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
 }
 
 // PortableLog2 and LevelOfDetail in lanes: the squared footprint's level of detail, -1 below 1/2.
-[[gnu::always_inline]] inline Floats8 LevelOfDetail(Floats8 rho2) {
+[[gnu::target("avx2"), gnu::always_inline]] inline Floats8 LevelOfDetail(Floats8 rho2) {
   const UInts8 bits = reinterpret_cast<UInts8>(rho2);
   // Every footprint of 1/2 or more is a normal number: m 2^e, m in [0.5, 1), from its bits.
   const Ints8 exponent = reinterpret_cast<Ints8>((bits >> 23) & 0xFF) - 126;
@@ -83,7 +85,7 @@ struct Choice {
   bool single;  // in every lane
 };
 
-[[gnu::always_inline]] inline Choice Choose(Floats8 lod, int count) {
+[[gnu::target("avx2"), gnu::always_inline]] inline Choice Choose(Floats8 lod, int count) {
   const Ints8 lower = __builtin_convertvector(lod, Ints8);  // floor where lod > 0
   const Ints8 magnified = lod <= 0.0f, beyond = lod >= static_cast<float>(count - 1);
   const Ints8 alone = magnified | beyond;
@@ -100,7 +102,7 @@ struct LevelLanes {
   Ints8 columns, lines, stride;
 };
 
-[[gnu::always_inline]] inline LevelLanes LevelsOf(const WideLevels& levels, Ints8 level) {
+[[gnu::target("avx2"), gnu::always_inline]] inline LevelLanes LevelsOf(const WideLevels& levels, Ints8 level) {
   Ints8 widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
   widthLog2 = widthLog2 > 0 ? widthLog2 : Ints8{};
   heightLog2 = heightLog2 > 0 ? heightLog2 : Ints8{};
@@ -109,27 +111,33 @@ struct LevelLanes {
           width - 1, height - 1, width + 1};
 }
 
+// The taps of lanes 4 quarter to 4 quarter + 3 at their texels at, filtered with weights wx, wy.
+template <int quarter>
+[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 FilterQuarter(const WideLevels& levels, Ints8 level,
+                                                                         const LevelLanes& sizes, Ints8 at, Ints8 wx,
+                                                                         Ints8 wy) {
+  const Texel* upper[4];
+  const Texel* lower[4];
+  for (int k = 0; k < 4; ++k) {
+    const int lane = 4 * quarter + k;
+    upper[k] = levels.lanes[level[lane]] + at[lane];
+    lower[k] = upper[k] + sizes.stride[lane];
+  }
+  return Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy));
+}
+
 // LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
 // a time; outside gets the lanes whose coordinates Split does not convert at once.
-[[gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level, const LevelLanes& sizes,
-                                                Floats8 u, Floats8 v, Ints8& outside, Texels4 (&texels)[2]) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level,
+                                                                     const LevelLanes& sizes, Floats8 u, Floats8 v,
+                                                                     Ints8& outside, Texels4 (&texels)[2]) {
   const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
   outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
   const Ints8 fixedS = __builtin_convertvector(s * 256.0f, Ints8), fixedT = __builtin_convertvector(t * 256.0f, Ints8);
   const Ints8 at = ((fixedT >> 8) & sizes.lines) * sizes.stride + ((fixedS >> 8) & sizes.columns);
   const Ints8 wx = fixedS & 255, wy = fixedT & 255;
-  auto filter = [&]<int quarter>() {
-    const Texel* upper[4];
-    const Texel* lower[4];
-    for (int k = 0; k < 4; ++k) {
-      const int lane = 4 * quarter + k;
-      upper[k] = levels.lanes[level[lane]] + at[lane];
-      lower[k] = upper[k] + sizes.stride[lane];
-    }
-    texels[quarter] = Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy));
-  };
-  filter.template operator()<0>();
-  filter.template operator()<1>();
+  texels[0] = FilterQuarter<0>(levels, level, sizes, at, wx, wy);
+  texels[1] = FilterQuarter<1>(levels, level, sizes, at, wx, wy);
 }
 
 // The red, green and blue bytes of eight pixels of a row from the even and the odd ones, in two
