@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/processor.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -44,11 +46,6 @@ void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std
 }
 
 #if defined(__SSE2__)
-bool HasAvx2() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2");
-}
-
 // Blend eight pixels a step: each 128-bit half does what a step of Blend does, on pixels 0-1 and
 // 4-5 or 2-3 and 6-7; the permutation puts the four pairs back in order.
 [[gnu::target("avx2")]] int BlendAvx2(const std::int16_t* upper, const std::int16_t* lower, int weight,
@@ -113,13 +110,7 @@ bool HasAvx2() {
 
 }  // namespace
 
-Stretcher::Stretcher(bool avx2) {
-#if defined(__SSE2__)
-  avx2_ = avx2 && HasAvx2();
-#else
-  (void)avx2;
-#endif
-}
+Stretcher::Stretcher(bool avx2) : avx2_(avx2 && ProcessorHasAvx2()) {}
 
 std::vector<Stretcher::Tap> Stretcher::Taps(int target, int source) {
   std::vector<Tap> taps(static_cast<size_t>(target));

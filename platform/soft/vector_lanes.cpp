@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include "core/processor.h"
+
 namespace veloria::soft {
 namespace {
 
@@ -10,10 +12,7 @@ std::atomic<VectorLanes> lanes_{WidestVectorLanes()};
 
 }  // namespace
 
-VectorLanes WidestVectorLanes() {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") ? VectorLanes::Avx2 : VectorLanes::Sse2;
-}
+VectorLanes WidestVectorLanes() { return ProcessorHasAvx2() ? VectorLanes::Avx2 : VectorLanes::Sse2; }
 
 void SetVectorLanes(VectorLanes lanes) { lanes_ = std::min(lanes, WidestVectorLanes()); }
 

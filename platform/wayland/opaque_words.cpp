@@ -1,5 +1,7 @@
 #include "platform/wayland/opaque_words.h"
 
+#include "core/processor.h"
+
 #if defined(__SSE2__)
 #include <immintrin.h>
 #endif
@@ -79,14 +81,7 @@ void CopyOpaque(const std::uint32_t* from, std::uint32_t* to, std::size_t count)
   for (; i < count; ++i) to[i] = from[i] | kOpaque;
 }
 
-OpaqueLanes BestOpaqueLanes() {
-#if defined(__SSE2__)
-  static const OpaqueLanes best = __builtin_cpu_supports("avx2") ? OpaqueLanes::Avx2 : OpaqueLanes::Sse2;
-  return best;
-#else
-  return OpaqueLanes::Sse2;
-#endif
-}
+OpaqueLanes BestOpaqueLanes() { return ProcessorHasAvx2() ? OpaqueLanes::Avx2 : OpaqueLanes::Sse2; }
 
 LitWords MakeOpaque(std::uint32_t* words, std::size_t count, OpaqueLanes lanes) {
 #if defined(__SSE2__)
