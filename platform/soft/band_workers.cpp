@@ -9,13 +9,16 @@ nanoseconds DrawBudget(int refreshHz) {
   return nanoseconds(std::chrono::seconds(1)) * 2 / (3 * hz);  // a third of the period for the rest
 }
 
-ThreadPlan NextPlan(ThreadPlan plan, nanoseconds elapsed, nanoseconds budget, int most) {
+ThreadPlan NextPlan(ThreadPlan plan, FrameTime frame, nanoseconds budget, int most) {
   const int threads = plan.helpers + 1;
-  // The threads that would have drawn the frame within the budget, had its time been shared evenly.
-  const std::int64_t budgetNs = std::max<std::int64_t>(budget.count(), 1);
-  const auto needed = static_cast<int>(std::clamp<std::int64_t>(
-      (elapsed.count() * threads + budgetNs - 1) / budgetNs, 1, static_cast<std::int64_t>(most) + 1));
-  if (elapsed > budget) return {std::min(most, std::max(plan.helpers + 1, needed - 1)), 0, 0};
+  // The fewest threads that would have drawn the frame within the budget, had they shared the runs'
+  // time evenly: serial + shared * threads / needed <= budget.
+  const std::int64_t serial = (frame.whole - std::min(frame.shared, frame.whole)).count();
+  const std::int64_t room = budget.count() - serial;
+  const std::int64_t most1 = static_cast<std::int64_t>(most) + 1;
+  const auto needed = static_cast<int>(
+      room <= 0 ? most1 : std::clamp<std::int64_t>((frame.shared.count() * threads + room - 1) / room, 1, most1));
+  if (frame.whole > budget) return {std::min(most, std::max(plan.helpers + 1, needed - 1)), 0, 0};
   if (needed >= threads) return {plan.helpers, 0, 0};
   plan.neededInStreak = std::max(plan.neededInStreak, needed);
   if (++plan.framesInTime < kFramesBeforeFewer) return plan;
@@ -39,15 +42,17 @@ BandWorkers::~BandWorkers() {
 
 void BandWorkers::Run(int bands, const std::function<void(int band)>& job) {
   RunBands(bands, job);
-  const auto elapsed = std::chrono::steady_clock::now() - *frameStart_;
+  const FrameTime frame{std::chrono::steady_clock::now() - *frameStart_, shared_};
   frameStart_.reset();
-  plan_ = NextPlan(plan_, elapsed, budget_, static_cast<int>(helpers_.size()));
+  shared_ = {};
+  plan_ = NextPlan(plan_, frame, budget_, static_cast<int>(helpers_.size()));
 }
 
 void BandWorkers::RunPart(int bands, const std::function<void(int band)>& job) { RunBands(bands, job); }
 
 void BandWorkers::RunBands(int bands, const std::function<void(int band)>& job) {
-  if (!frameStart_) frameStart_ = std::chrono::steady_clock::now();
+  const auto start = std::chrono::steady_clock::now();
+  if (!frameStart_) frameStart_ = start;
   if (bands <= 0) return;
   const int helpers = std::min(plan_.helpers, bands - 1);
   {
@@ -65,6 +70,7 @@ void BandWorkers::RunBands(int bands, const std::function<void(int band)>& job) 
   done_.wait(lock, [this] { return unfinished_ == 0; });
   job_ = nullptr;
   for (int i = 0; i < helpers; ++i) helpers_[static_cast<size_t>(i)]->woken = false;  // one late finds nothing
+  shared_ += std::chrono::steady_clock::now() - start;
 }
 
 bool BandWorkers::TakeBand(int stretch, int& band) {

@@ -5,7 +5,8 @@
 // drawn within its budget, a share of the display's refresh period: waking threads costs CPU time
 // of its own (and moves the rows between cores), and a frame that fewer threads draw in time gains
 // nothing from more. A frame over the budget adds threads for the next; after kFramesBeforeFewer
-// frames in time that fewer threads would have drawn in time too, the fewer are used.
+// frames in time that fewer threads would have drawn in time too, the fewer are used. What the
+// caller's thread does alone between runs (a frame's serial part) takes as long on any number.
 #pragma once
 
 #include <chrono>
@@ -36,9 +37,14 @@ inline constexpr int kUnreportedRefreshHz = 60;  // displays that report no rate
 // the rest of the period to what the frame does besides (the scene's passes, stretch, present).
 nanoseconds DrawBudget(int refreshHz);
 
-// The plan after a frame that took elapsed under plan, within budget; at most `most` helpers.
-// Threads are taken to share a frame's time evenly, which is the least time fewer would take.
-ThreadPlan NextPlan(ThreadPlan plan, nanoseconds elapsed, nanoseconds budget, int most);
+// The time a frame took from its first run's start to its last's end, and of that the runs'.
+struct FrameTime {
+  nanoseconds whole, shared;
+};
+
+// The plan after a frame drawn under plan, within budget; at most `most` helpers. The runs'
+// threads are taken to share their time evenly, which is the least time fewer would take.
+ThreadPlan NextPlan(ThreadPlan plan, FrameTime frame, nanoseconds budget, int most);
 
 class BandWorkers {
  public:
@@ -81,6 +87,7 @@ class BandWorkers {
   int unfinished_ = 0;
   ThreadPlan plan_;
   std::optional<std::chrono::steady_clock::time_point> frameStart_;
+  nanoseconds shared_{};  // of the runs of the frame so far
   bool stop_ = false;
 };
 
