@@ -61,6 +61,21 @@ void SoftFrame(benchmark::State& state) {
 }
 BENCHMARK(SoftFrame)->ArgsProduct({{3, 15}, {1, 4}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same with every thread woken for every frame (a display so fast that no frame is in time),
+// timed by the CPU of all threads together: what sharing a frame costs over drawing it on one.
+void SoftFrameOnAllThreads(benchmark::State& state) {
+  constexpr int kRefreshNoFrameMeets = 1'000'000;
+  const int lastLight = static_cast<int>(state.range(0)) - 1, threads = static_cast<int>(state.range(1));
+  auto root = veloria::soft::CreateSoftDirectX8({}, threads, kRefreshNoFrameMeets);
+  DrawFrames(state, *root, lastLight);
+  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, " + std::to_string(threads) + " threads");
+}
+BENCHMARK(SoftFrameOnAllThreads)
+    ->ArgsProduct({{15}, {1, 2, 4}})
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime();
+
 // The same on one thread with the SSE2 lanes, as on a processor without AVX2.
 void SoftFrameSse2(benchmark::State& state) {
   veloria::soft::SetVectorLanes(veloria::soft::VectorLanes::Sse2);

@@ -10,6 +10,7 @@
 #include "platform/linux/gl_renderer_probe.h"
 #include "platform/linux/scene_device_choice.h"
 #include "platform/soft/soft_device.h"
+#include "platform/x11/refresh_rate.h"
 #include "platform/x11/x11_surface.h"
 
 namespace veloria {
@@ -47,7 +48,8 @@ std::shared_ptr<d3d::DirectX8> SceneDirectX(Display* display, GlPreparation* pre
   const Surface& canvas = window.Canvas();
   auto screen = std::make_shared<X11Surface>(display, handle, canvas.Width(), canvas.Height());
   return soft::CreateSoftDirectX8(
-      [screen, &canvas](const Image& frame) { screen->PutImage(frame, canvas.Width(), canvas.Height()); });
+      [screen, &canvas](const Image& frame) { screen->PutImage(frame, canvas.Width(), canvas.Height()); }, 0,
+      CurrentRefreshRate(display));
 }
 
 }  // namespace veloria

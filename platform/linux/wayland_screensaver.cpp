@@ -68,7 +68,7 @@ std::shared_ptr<d3d::DirectX8> WaylandScreensaver::SceneDirectX(WaylandForm& for
         return root;
       }
   }
-  return soft::CreateSoftDirectX8([&form](const Image& frame) { form.ShowFrame(frame); });
+  return soft::CreateSoftDirectX8([&form](const Image& frame) { form.ShowFrame(frame); }, 0, forms_.RefreshRate());
 }
 
 void WaylandScreensaver::RunEventLoop() { loop_.Run(); }

@@ -70,8 +70,10 @@ constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
 
 class SoftDevice final : public StateKeepingDevice {
  public:
-  SoftDevice(std::uint32_t width, std::uint32_t height, FrameSink onPresent, int threads)
-      : frame_(static_cast<int>(width), static_cast<int>(height)), onPresent_(std::move(onPresent)), workers_(threads) {}
+  SoftDevice(std::uint32_t width, std::uint32_t height, FrameSink onPresent, int threads, int refreshHz)
+      : frame_(static_cast<int>(width), static_cast<int>(height)),
+        onPresent_(std::move(onPresent)),
+        workers_(threads, DrawBudget(refreshHz)) {}
 
   HRESULT CreateVertexBuffer(std::uint32_t length, std::uint32_t, std::uint32_t, D3DPOOL,
                              std::shared_ptr<VertexBuffer>& buffer) override {
@@ -219,7 +221,8 @@ class SoftDevice final : public StateKeepingDevice {
 
 class SoftDirect3D8 final : public Direct3D8 {
  public:
-  SoftDirect3D8(FrameSink onPresent, int threads) : onPresent_(std::move(onPresent)), threads_(threads) {}
+  SoftDirect3D8(FrameSink onPresent, int threads, int refreshHz)
+      : onPresent_(std::move(onPresent)), threads_(threads), refreshHz_(refreshHz) {}
   HRESULT GetAdapterDisplayMode(std::uint32_t adapter, D3DDISPLAYMODE& mode) override {
     if (adapter != D3DADAPTER_DEFAULT) return D3DERR_INVALIDCALL;
     mode = {kDefaultBackBufferWidth, kDefaultBackBufferHeight, 60, D3DFMT_X8R8G8B8};
@@ -231,31 +234,34 @@ class SoftDirect3D8 final : public Direct3D8 {
     const std::uint32_t width = p.BackBufferWidth ? p.BackBufferWidth : kDefaultBackBufferWidth;
     const std::uint32_t height = p.BackBufferHeight ? p.BackBufferHeight : kDefaultBackBufferHeight;
     if (width > 8192 || height > 8192) return D3DERR_INVALIDCALL;
-    device = std::make_shared<SoftDevice>(width, height, onPresent_, threads_);
+    device = std::make_shared<SoftDevice>(width, height, onPresent_, threads_, refreshHz_);
     return D3D_OK;
   }
 
  private:
   FrameSink onPresent_;
-  int threads_;
+  int threads_, refreshHz_;
 };
 
 class SoftDirectX8 final : public DirectX8 {
  public:
-  SoftDirectX8(FrameSink onPresent, int threads) : onPresent_(std::move(onPresent)), threads_(threads) {}
-  std::shared_ptr<Direct3D8> Direct3DCreate() override { return std::make_shared<SoftDirect3D8>(onPresent_, threads_); }
+  SoftDirectX8(FrameSink onPresent, int threads, int refreshHz)
+      : onPresent_(std::move(onPresent)), threads_(threads), refreshHz_(refreshHz) {}
+  std::shared_ptr<Direct3D8> Direct3DCreate() override {
+    return std::make_shared<SoftDirect3D8>(onPresent_, threads_, refreshHz_);
+  }
   std::shared_ptr<D3DX8> CreateD3DX() override { return CreateD3DX8(); }
 
  private:
   FrameSink onPresent_;
-  int threads_;
+  int threads_, refreshHz_;
 };
 
 }  // namespace
 
-std::shared_ptr<DirectX8> CreateSoftDirectX8(FrameSink onPresent, int threads) {
+std::shared_ptr<DirectX8> CreateSoftDirectX8(FrameSink onPresent, int threads, int refreshHz) {
   if (threads <= 0) threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
-  return std::make_shared<SoftDirectX8>(std::move(onPresent), threads);
+  return std::make_shared<SoftDirectX8>(std::move(onPresent), threads, refreshHz);
 }
 
 }  // namespace veloria::soft

@@ -12,19 +12,24 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// The helpers planned after each run of a history of run times, starting from none.
-std::vector<int> PlannedHelpers(const std::vector<milliseconds>& runs, int most) {
-  std::vector<int> helpers;
-  ThreadPlan plan;
-  for (const milliseconds run : runs) {
-    plan = NextPlan(plan, run, most);
-    helpers.push_back(plan.helpers);
+// The helpers planned after each frame of a history, starting from `helpers`.
+std::vector<int> PlannedHelpers(int helpers, const std::vector<FrameTime>& frames, milliseconds budget, int most) {
+  std::vector<int> planned;
+  ThreadPlan plan{helpers};
+  for (const FrameTime& frame : frames) {
+    plan = NextPlan(plan, frame, budget, most);
+    planned.push_back(plan.helpers);
   }
-  return helpers;
+  return planned;
 }
 
-std::vector<milliseconds> Repeated(milliseconds run, int times) {
-  return std::vector<milliseconds>(static_cast<size_t>(times), run);
+// A frame all of whose time went to runs, and one with a serial part besides.
+FrameTime Shared(int ms) { return {milliseconds{ms}, milliseconds{ms}}; }
+FrameTime WithSerial(int wholeMs, int sharedMs) { return {milliseconds{wholeMs}, milliseconds{sharedMs}}; }
+
+template <typename T>
+std::vector<T> Repeated(T value, int times) {
+  return std::vector<T>(static_cast<size_t>(times), value);
 }
 
 template <typename T>
@@ -33,39 +38,71 @@ std::vector<T> Joined(std::vector<T> a, const std::vector<T>& b) {
   return a;
 }
 
-TEST(ThreadPlan, HelpersComeOnlyForRunsOverTheBudgetAndGoAfterManyInTime) {
-  const milliseconds fast{3}, budget = kRunBudget, slow{12};
+TEST(ThreadPlan, HelpersComeForFramesOverTheBudgetAndGoOnceFewerWouldHaveDoneForLong) {
+  const milliseconds budget{10};
+  const int streak = kFramesBeforeFewer;
   struct Case {
     std::string what;
-    std::vector<milliseconds> runs;
+    int helpers;
+    std::vector<FrameTime> frames;
     int most;
-    std::vector<int> helpers;
+    std::vector<int> planned;
   };
-  const std::vector<int> oneThenBack = Joined<int>(std::vector<int>(static_cast<size_t>(kRunsBeforeFewer), 1), {0});
   const Case cases[] = {
-      {"runs in time wake nobody", Repeated(fast, 5), 3, {0, 0, 0, 0, 0}},
-      {"a run just at the budget is in time", {budget, budget}, 3, {0, 0}},
-      {"each slow run adds one, up to the threads there are", Repeated(slow, 5), 3, {1, 2, 3, 3, 3}},
-      {"a single thread never plans a helper", Repeated(slow, 3), 0, {0, 0, 0}},
-      {"a slow run among fast ones adds one", {fast, slow, fast}, 3, {0, 1, 1}},
-      {"after enough runs in time one fewer is tried", Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer)),
-       3, oneThenBack},
-      {"a slow run starts the count of runs in time again",
-       Joined(Joined<milliseconds>(Joined<milliseconds>({slow}, Repeated(fast, kRunsBeforeFewer - 1)), {slow}),
-              Repeated(fast, 2)),
-       3, Joined<int>(std::vector<int>(static_cast<size_t>(kRunsBeforeFewer), 1), {2, 2, 2})},
+      {"frames in time on one thread wake nobody", 0, Repeated(Shared(4), 5), 3, Repeated(0, 5)},
+      {"a frame just at the budget is in time", 0, {Shared(10), Shared(10)}, 3, {0, 0}},
+      {"a frame just over adds one", 0, {Shared(11), Shared(6)}, 3, {1, 1}},
+      {"a frame far over adds as many as an even share needs", 0, {Shared(25)}, 3, {2}},
+      {"each frame still over adds one more", 1, Repeated(Shared(11), 3), 3, {2, 3, 3}},
+      {"no more than the threads there are", 0, {Shared(95)}, 3, {3}},
+      {"a serial part over the budget: all there are", 0, {WithSerial(12, 1)}, 3, {3}},
+      {"only the runs' part is shared by more", 1, {WithSerial(14, 8)}, 3, {3}},
+      {"a single thread never plans a helper", 0, Repeated(Shared(30), 3), 0, {0, 0, 0}},
+      {"in time but not on fewer: the helpers stay", 1, Repeated(Shared(6), streak + 5), 3, Repeated(1, streak + 5)},
+      {"fewer after a long run of frames that fewer would have drawn in time", 1, Repeated(Shared(4), streak), 3,
+       Joined(Repeated(1, streak - 1), {0})},
+      {"as few as the slowest frame of that run needed", 3, Joined(Repeated(Shared(3), streak - 1), {Shared(5)}), 3,
+       Joined(Repeated(3, streak - 1), {1})},
+      {"the serial part takes as long on fewer: only the runs grow", 3, Repeated(WithSerial(6, 2), streak), 3,
+       Joined(Repeated(3, streak - 1), {1})},
+      {"a frame that fewer would not have drawn in time starts the count again", 1,
+       Joined(Joined(Repeated(Shared(4), streak - 1), {Shared(7)}), Repeated(Shared(4), streak)), 3,
+       Joined(Repeated(1, 2 * streak - 1), {0})},
   };
-  for (const Case& c : cases) EXPECT_EQ(PlannedHelpers(c.runs, c.most), c.helpers) << c.what;
+  for (const Case& c : cases) EXPECT_EQ(PlannedHelpers(c.helpers, c.frames, budget, c.most), c.planned) << c.what;
+}
+
+TEST(ThreadPlan, TheBudgetIsTwoThirdsOfTheRefreshPeriodTakenAs60HzWhenNotReported) {
+  using std::chrono::microseconds;
+  const std::pair<int, microseconds> rates[] = {
+      {60, microseconds{11111}}, {120, microseconds{5555}}, {50, microseconds{13333}},
+      {0, microseconds{11111}},  {-1, microseconds{11111}},
+  };
+  for (const auto& [hz, budget] : rates)
+    EXPECT_EQ(std::chrono::duration_cast<microseconds>(DrawBudget(hz)), budget) << hz << " Hz";
 }
 
 TEST(BandWorkers, EveryBandRunsOnceWhateverTheThreads) {
   for (int threads : {1, 2, 4}) {
-    BandWorkers workers(threads);
+    BandWorkers workers(threads, DrawBudget(60));
     for (int run = 0; run < 30; ++run) {
       std::vector<std::atomic<int>> calls(37);
       workers.Run(37, [&](int band) { ++calls[static_cast<size_t>(band)]; });
       for (const auto& count : calls) ASSERT_EQ(count.load(), 1) << threads << " threads, run " << run;
     }
+  }
+}
+
+TEST(BandWorkers, FramesPlanTheirHelpersByTheirTimeAgainstTheBudget) {
+  const std::pair<nanoseconds, int> budgets[] = {{nanoseconds{1}, 3}, {std::chrono::hours{1}, 0}};
+  for (const auto& [budget, helpers] : budgets) {
+    BandWorkers workers(4, budget);
+    EXPECT_EQ(workers.PlannedHelpers(), 3) << "the first frame, not yet measured";
+    for (int frame = 0; frame < kFramesBeforeFewer; ++frame) {
+      workers.RunPart(8, [](int) {});
+      workers.Run(8, [](int) {});
+    }
+    EXPECT_EQ(workers.PlannedHelpers(), helpers) << budget.count() << " ns";
   }
 }
 
