@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/x11/black_window.h"
+#include "platform/x11/x11_image.h"
 #include "platform/x11/refresh_rate.h"
 
 namespace veloria {
@@ -76,6 +77,7 @@ void X11Form::SetBackgroundPicture(const Surface& picture) {
   if (!pixmap) return;
   XSetWindowBackgroundPixmap(display_, window_, pixmap->pixmap());
   XClearWindow(display_, window_);
+  NoteWindowDrawnElsewhere();
 }
 
 void X11Form::OnKeyOrButtonDown(std::function<void()> handler) {
