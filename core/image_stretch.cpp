@@ -181,6 +181,20 @@ bool Stretcher::Begin(const Image& source, int width, int height) {
     height_ = height;
     columns_ = Taps(width, source.width);
     rows_ = Taps(height, source.height);
+    // Both neighbours of a column only grow from column to column.
+    secondFrom_.assign(static_cast<size_t>(source.width) + 1, width);
+    firstFrom_.assign(static_cast<size_t>(source.width) + 1, width);
+    for (int x = width - 1; x >= 0; --x) {
+      const Tap& c = columns_[static_cast<size_t>(x)];
+      secondFrom_[static_cast<size_t>(c.second)] = x;
+      firstFrom_[static_cast<size_t>(c.first)] = x;
+    }
+    for (int s = source.width - 1; s >= 0; --s) {  // a column no neighbour is at: as the next one
+      auto& second = secondFrom_[static_cast<size_t>(s)];
+      auto& first = firstFrom_[static_cast<size_t>(s)];
+      second = std::min(second, secondFrom_[static_cast<size_t>(s) + 1]);
+      first = std::min(first, firstFrom_[static_cast<size_t>(s) + 1]);
+    }
     // A pair is read as 8 bytes (its 6 and 2 more): only where the row goes on for 2 more.
     columnWeights_.assign(columns_.size() * 8, 0);
     pairedColumns_ = 0;
@@ -296,11 +310,7 @@ void Stretcher::Row(const Image& source, int y, std::uint32_t* out, ColumnSpan s
 
 ColumnSpan Stretcher::TargetColumns(ColumnSpan source) const {
   if (source.Empty()) return {};
-  // Both neighbours of a column only grow from column to column.
-  const auto first = std::partition_point(columns_.begin(), columns_.end(),
-                                          [&](const Tap& c) { return c.second < source.first; });
-  const auto end = std::partition_point(first, columns_.end(), [&](const Tap& c) { return c.first < source.end; });
-  return {static_cast<int>(first - columns_.begin()), static_cast<int>(end - columns_.begin())};
+  return {secondFrom_[static_cast<size_t>(source.first)], firstFrom_[static_cast<size_t>(source.end)]};
 }
 
 void Stretcher::ToWords(const Image& source, int width, int height, std::uint32_t* words, std::ptrdiff_t stride) {

@@ -82,6 +82,9 @@ class Stretcher {
 
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
   std::vector<Tap> columns_, rows_;
+  // For each source column s (0 to the width): the first target column whose second neighbour is
+  // at s or after, and the first whose first neighbour is.
+  std::vector<int> secondFrom_, firstFrom_;
   std::vector<std::int16_t> columnWeights_;  // for each column: its weights as the pair is read
   int pairedColumns_ = 0;                    // the leading columns whose pair is read with room to spare
   // For AVX2, the columns four at a time: 16 source bytes from a window, shuffled into each
