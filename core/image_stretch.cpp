@@ -47,12 +47,28 @@ void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std
   }
 }
 
+// The lanes from `first` up to `end` set to `value`, 16 bytes a step where the compiler offers it.
+template <typename T>
+void Fill(T* first, T* end, T value) {
+#if defined(__SSE2__)
+  static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+  __m128i pattern;
+  if constexpr (sizeof(T) == 2)
+    pattern = _mm_set1_epi16(static_cast<short>(value));
+  else
+    pattern = _mm_set1_epi32(static_cast<int>(value));
+  for (; end - first >= static_cast<std::ptrdiff_t>(16 / sizeof(T)); first += 16 / sizeof(T))
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), pattern);
+#endif
+  std::fill(first, end, value);
+}
+
 // The row's columns from `first` up to `end` set to `value`, where they are not in `kept`.
 template <typename T>
 void FillOutside(T* row, ColumnSpan span, ColumnSpan kept, T value) {
   if (kept.Empty()) kept = {span.end, span.end};
-  if (kept.first > span.first) std::fill(row + span.first, row + std::min(kept.first, span.end), value);
-  if (span.end > kept.end) std::fill(row + std::max(kept.end, span.first), row + span.end, value);
+  if (kept.first > span.first) Fill(row + span.first, row + std::min(kept.first, span.end), value);
+  if (span.end > kept.end) Fill(row + std::max(kept.end, span.first), row + span.end, value);
 }
 
 ColumnSpan Hull(ColumnSpan a, ColumnSpan b) {
@@ -337,8 +353,10 @@ PixelBox Stretcher::ToWordsWhereLit(const Image& source, int width, int height, 
     ColumnSpan& was = held.rows_[static_cast<size_t>(y)];
     if (lit.Empty() && was.Empty()) continue;
     std::uint32_t* out = words + y * stride;
-    if (!lit.Empty()) Row(source, y, out, lit, opaque);
-    FillOutside(out, was, lit, opaque);
+    // Whole steps of eight pixels: the black ones next to the lit are as black as before.
+    const ColumnSpan blended = lit.Empty() ? lit : ColumnSpan{lit.first & ~7, std::min((lit.end + 7) & ~7, width)};
+    if (!lit.Empty()) Row(source, y, out, blended, opaque);
+    FillOutside(out, was, blended, opaque);
     const ColumnSpan written = Hull(was, lit);
     top = std::min(top, y);
     bottom = y + 1;
