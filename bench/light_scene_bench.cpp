@@ -2,9 +2,9 @@
 // device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
 // samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
-// words, or an image; also without AVX2) and of the scene's frames only where they are lit, the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation
-// pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
-// case runs three times; the mean, median and spread are reported.
+// words, or an image; also without AVX2) and of the scene's frames only where they are lit, the add of kept texels onto
+// a frame's rows (SSE2, AVX2), and one generation pass over the fifteen trails. The clock stands at noon: no trail
+// point is black then, so no draw is skipped. Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -115,7 +115,8 @@ void StretchSceneFrames(benchmark::State& state) {
   const int lastLight = static_cast<int>(state.range(0)) - 1;
   std::vector<veloria::Image> frames;
   {
-    auto root = veloria::soft::CreateSoftDirectX8([&frames](const veloria::Image& frame) { frames.push_back(frame); }, 1);
+    auto root =
+        veloria::soft::CreateSoftDirectX8([&frames](const veloria::Image& frame) { frames.push_back(frame); }, 1);
     veloria::LightFrames scene(*root, 0, SpriteFile(), 7, kNoon);
     if (scene.NoDevice()) {
       state.SkipWithError("no device");
@@ -141,7 +142,8 @@ void StretchSceneFrames(benchmark::State& state) {
     veloria::StretchedRows rows;
     stretcher.ToWordsWhereLit(frame, kWidth, kHeight, window.data(), kWidth, rows);
     for (const veloria::ColumnSpan& row : rows.rows()) spanned += row.end - row.first;
-    lit += static_cast<double>(std::count_if(window.begin(), window.end(), [](std::uint32_t word) { return word != 0; }));
+    lit +=
+        static_cast<double>(std::count_if(window.begin(), window.end(), [](std::uint32_t word) { return word != 0; }));
   }
   state.counters["spanned"] = spanned / (static_cast<double>(frames.size()) * kWidth * kHeight);
   state.counters["lit"] = lit / (static_cast<double>(frames.size()) * kWidth * kHeight);

@@ -84,7 +84,8 @@ ColumnSpan LitPixels(const std::uint8_t* row, int width) {
 #if defined(__SSE2__)
   const __m128i black = _mm_setzero_si128();
   const auto blackAt = [&](int at) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), black)) == 0xFFFF;
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), black)) ==
+           0xFFFF;
   };
   for (; first + 64 <= bytes; first += 64) {
     const auto* at = reinterpret_cast<const __m128i*>(row + first);
@@ -307,7 +308,8 @@ const std::int16_t* Stretcher::Spread(const Image& source, int row, int other) {
   const ColumnSpan wanted = spreadColumns_[static_cast<size_t>(row)];
   const ColumnSpan done = wanted.Empty() ? ColumnSpan{} : SpreadRow(source.at(0, row), to, wanted);
   const ColumnSpan before = spreadDone_[slot];
-  FillOutside(to, {4 * before.first, 4 * before.end}, {4 * done.first, 4 * done.end}, static_cast<std::int16_t>(-kBias));
+  FillOutside(to, {4 * before.first, 4 * before.end}, {4 * done.first, 4 * done.end},
+              static_cast<std::int16_t>(-kBias));
   spreadDone_[slot] = done;
   spreadRow_[slot] = row;
   return to;

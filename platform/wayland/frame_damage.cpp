@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-
 namespace veloria {
 
 void FrameDamage::Drawn(const StretchedRows& frame) {

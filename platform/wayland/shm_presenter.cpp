@@ -22,7 +22,9 @@ ShmPresenter::~ShmPresenter() {
 
 FrameTarget ShmPresenter::Draw(int width, int height) {
   if (!shm_ || width <= 0 || height <= 0) return {};
-  const auto target = [](Buffer& buffer) { return FrameTarget{static_cast<std::uint32_t*>(buffer.memory), &buffer.held}; };
+  const auto target = [](Buffer& buffer) {
+    return FrameTarget{static_cast<std::uint32_t*>(buffer.memory), &buffer.held};
+  };
   if (drawn_ >= 0) {
     Buffer& drawn = buffers_[static_cast<size_t>(drawn_)];
     if (drawn.width == width && drawn.height == height) return target(drawn);

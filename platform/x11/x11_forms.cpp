@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/x11/black_window.h"
-#include "platform/x11/x11_image.h"
 #include "platform/x11/refresh_rate.h"
+#include "platform/x11/x11_image.h"
 
 namespace veloria {
 namespace {

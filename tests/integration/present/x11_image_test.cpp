@@ -110,8 +110,15 @@ TEST(X11ImageWriter, FramesThatChangeInPlacesShowWholeAsDoesDrawingInBetween) {
     bool drawnOver = false;  // a line drawn across the window before it
   };
   const std::vector<Frame> frames = {
-      {{{3, 3, 2}}},  {{{4, 3, 2}}}, {{{0, 0, 1}, {31, 23, 1}}}, {{}}, {{{16, 0, 1}}},
-      {{{16, 20, 3}}, true},         {{{16, 20, 3}}},            {{}}, {{}, true},
+      {{{3, 3, 2}}},
+      {{{4, 3, 2}}},
+      {{{0, 0, 1}, {31, 23, 1}}},
+      {{}},
+      {{{16, 0, 1}}},
+      {{{16, 20, 3}}, true},
+      {{{16, 20, 3}}},
+      {{}},
+      {{}, true},
   };
   constexpr int kWidth = 96, kHeight = 72;
   testing::XvfbServer x(kWidth, kHeight);

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/spot_frames.h"
+
 namespace veloria {
 namespace {
 
@@ -87,7 +89,7 @@ Image Noise(int width, int height, std::mt19937& random) {
 }
 
 // With AVX2 where the processor has it, and without.
-class StretcherLanes : public testing::TestWithParam<bool> {};
+class StretcherLanes : public ::testing::TestWithParam<bool> {};
 
 // One stretcher through a run of sizes, each twice with another picture, as a window is resized
 // between frames: every picture as the definition gives it, nothing kept from the one before.
@@ -109,8 +111,8 @@ TEST_P(StretcherLanes, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
       const Image source = Noise(c.sourceWidth, c.sourceHeight, random);
       Image target(c.width, c.height);
       stretcher.ToImage(source, target);
-      SCOPED_TRACE(testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x "
-                                      << c.height);
+      SCOPED_TRACE(::testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x "
+                                        << c.height);
       EXPECT_EQ(target.rgb, Reference(source, c.width, c.height).rgb);
       if (c.width == c.sourceWidth && c.height == c.sourceHeight) {
         EXPECT_EQ(target.rgb, source.rgb);
@@ -135,18 +137,12 @@ TEST_P(StretcherLanes, WritesWordsRowsAStrideApart) {
     }
 }
 
-// A lit rectangle of one colour in a frame.
-struct Spot {
-  int x, y, width, height;
-  std::uint8_t red, green, blue;
-};
-
 // Frames after one another through one stretcher into targets that take turns, as a window's
 // buffers do: each target, written only where it or the frame is lit, ends as a whole stretch
 // would leave it, changed only inside the box returned, and the box stays near what is lit.
 TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
   struct Frame {
-    std::vector<Spot> spots;
+    std::vector<testing::Spot> spots;
     bool noise = false;     // every pixel of it random
     bool scribble = false;  // something else wrote into the target before it, and said so
   };
@@ -158,10 +154,24 @@ TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
   };
   const std::vector<Run> runs = {
       {"a spot appears, moves and goes",
-       640, 480, 1280, 720, 1, 0,
-       {{{}}, {{{100, 100, 4, 4, 255, 255, 255}}}, {{{103, 101, 4, 4, 9, 200, 1}}}, {{{400, 300, 20, 2, 1, 2, 3}}}, {{}}}},
+       640,
+       480,
+       1280,
+       720,
+       1,
+       0,
+       {{{}},
+        {{{100, 100, 4, 4, 255, 255, 255}}},
+        {{{103, 101, 4, 4, 9, 200, 1}}},
+        {{{400, 300, 20, 2, 1, 2, 3}}},
+        {{}}}},
       {"the edges and corners",
-       640, 480, 1280, 720, 2, 0xFF000000u,
+       640,
+       480,
+       1280,
+       720,
+       2,
+       0xFF000000u,
        {{{{0, 0, 1, 1, 255, 0, 0}}},
         {{{639, 0, 1, 1, 0, 255, 0}, {0, 479, 1, 1, 0, 0, 255}}},
         {{{639, 479, 1, 1, 255, 255, 255}, {0, 200, 640, 1, 7, 7, 7}}},
@@ -169,7 +179,12 @@ TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
         {{}},
         {{}}}},
       {"three targets in turn, one written over by something else",
-       640, 480, 1280, 720, 3, 0xFF000000u,
+       640,
+       480,
+       1280,
+       720,
+       3,
+       0xFF000000u,
        {{{{10, 10, 30, 30, 200, 100, 50}}},
         {{{20, 15, 30, 30, 200, 100, 50}}},
         {{{30, 20, 30, 30, 200, 100, 50}}, false, true},
@@ -179,9 +194,21 @@ TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
         {{}},
         {{}}}},
       {"odd sizes, shrunk and grown",
-       97, 61, 1003, 333, 2, 0,
+       97,
+       61,
+       1003,
+       333,
+       2,
+       0,
        {{{{0, 15, 1, 1, 0, 0, 7}}}, {{{96, 16, 1, 1, 7, 0, 0}}}, {{{50, 60, 47, 1, 1, 0, 0}}}, {{}}, {{}}}},
-      {"made smaller", 640, 480, 300, 200, 2, 0, {{{{17, 31, 1, 1, 255, 255, 255}}}, {{{630, 470, 2, 2, 0, 80, 0}}}, {{}}}},
+      {"made smaller",
+       640,
+       480,
+       300,
+       200,
+       2,
+       0,
+       {{{{17, 31, 1, 1, 255, 255, 255}}}, {{{630, 470, 2, 2, 0, 80, 0}}}, {{}}}},
       {"a few pixels to many", 7, 5, 13, 11, 2, 0, {{{{3, 2, 1, 1, 255, 1, 1}}}, {{{6, 4, 1, 1, 1, 1, 255}}}, {{}}}},
   };
   std::mt19937 random(21);
@@ -189,31 +216,26 @@ TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
   for (const Run& run : runs) {
     const int stride = run.width + 3;  // words past a row's end are not the stretch's
     constexpr std::uint32_t kPast = 0xDEADBEEF;
-    std::vector<std::vector<std::uint32_t>> targets(static_cast<size_t>(run.targets),
-                                                    std::vector<std::uint32_t>(static_cast<size_t>(stride) * run.height, kPast));
+    std::vector<std::vector<std::uint32_t>> targets(
+        static_cast<size_t>(run.targets), std::vector<std::uint32_t>(static_cast<size_t>(stride) * run.height, kPast));
     std::vector<StretchedRows> held(static_cast<size_t>(run.targets));
     std::vector<Image> shown(static_cast<size_t>(run.targets), Image(run.width, run.height));  // what each holds
     for (size_t n = 0; n < run.frames.size(); ++n) {
-      SCOPED_TRACE(testing::Message() << run.name << ", frame " << n);
+      SCOPED_TRACE(::testing::Message() << run.name << ", frame " << n);
       const Frame& frame = run.frames[n];
-      Image source = frame.noise ? Noise(run.sourceWidth, run.sourceHeight, random) : Image(run.sourceWidth, run.sourceHeight);
-      for (const Spot& spot : frame.spots)
-        for (int y = spot.y; y < spot.y + spot.height; ++y)
-          for (int x = spot.x; x < spot.x + spot.width; ++x) {
-            std::uint8_t* pixel = source.at(x, y);
-            pixel[0] = spot.red;
-            pixel[1] = spot.green;
-            pixel[2] = spot.blue;
-          }
+      const Image source = frame.noise ? Noise(run.sourceWidth, run.sourceHeight, random)
+                                       : testing::SpotFrame(run.sourceWidth, run.sourceHeight, frame.spots);
       const size_t turn = n % targets.size();
       std::vector<std::uint32_t>& words = targets[turn];
       if (frame.scribble) {
         for (int y = 0; y < run.height; ++y)
-          for (int x = 0; x < run.width; ++x) words[static_cast<size_t>(y) * stride + x] = static_cast<std::uint32_t>(random());
+          for (int x = 0; x < run.width; ++x)
+            words[static_cast<size_t>(y) * stride + x] = static_cast<std::uint32_t>(random());
         held[turn].Forget();
       }
       const std::vector<std::uint32_t> before = words;
-      const PixelBox box = stretcher.ToWordsWhereLit(source, run.width, run.height, words.data(), stride, held[turn], run.opaque);
+      const PixelBox box =
+          stretcher.ToWordsWhereLit(source, run.width, run.height, words.data(), stride, held[turn], run.opaque);
       const Image expected = Reference(source, run.width, run.height);
       int top = run.height, bottom = -1, left = run.width, right = -1;  // where either picture is lit
       for (int y = 0; y < run.height; ++y)
@@ -252,7 +274,7 @@ TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherLanes, StretcherLanes, testing::Values(true, false));
+INSTANTIATE_TEST_SUITE_P(EitherLanes, StretcherLanes, ::testing::Values(true, false));
 
 }  // namespace
 }  // namespace veloria

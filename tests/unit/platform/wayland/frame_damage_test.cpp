@@ -7,27 +7,12 @@
 #include <vector>
 
 #include "core/image_stretch.h"
+#include "tests/support/spot_frames.h"
 
 namespace veloria {
 namespace {
 
-struct Patch {
-  int x, y, width, height;
-  std::uint8_t red, green, blue;
-};
-
-Image Frame(int width, int height, const std::vector<Patch>& patches) {
-  Image image(width, height);
-  for (const Patch& p : patches)
-    for (int y = p.y; y < p.y + p.height; ++y)
-      for (int x = p.x; x < p.x + p.width; ++x) {
-        std::uint8_t* pixel = image.at(x, y);
-        pixel[0] = p.red;
-        pixel[1] = p.green;
-        pixel[2] = p.blue;
-      }
-  return image;
-}
+using testing::Spot;
 
 std::vector<std::uint32_t> Stretched(const Image& frame, int width, int height) {
   std::vector<std::uint32_t> words(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -62,7 +47,7 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
   struct Case {
     const char* name;
     int sourceWidth, sourceHeight, width, height;
-    std::vector<Patch> before, after;
+    std::vector<Spot> before, after;
   };
   const std::vector<Case> cases = {
       {"a spot moves within a band",
@@ -92,8 +77,10 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const Image before = Frame(c.sourceWidth, c.sourceHeight, c.before), after = Frame(c.sourceWidth, c.sourceHeight, c.after);
-    const std::vector<std::uint32_t> shown = Stretched(before, c.width, c.height), next = Stretched(after, c.width, c.height);
+    const Image before = testing::SpotFrame(c.sourceWidth, c.sourceHeight, c.before),
+                after = testing::SpotFrame(c.sourceWidth, c.sourceHeight, c.after);
+    const std::vector<std::uint32_t> shown = Stretched(before, c.width, c.height),
+                                     next = Stretched(after, c.width, c.height);
     FrameDamage damage;
     Stretcher stretcher;
     Buffer first, second;
