@@ -28,7 +28,6 @@ struct PixelBox {
 class StretchedRows {
  public:
   void Forget() { known_ = false; }
-  bool Known() const { return known_; }
   int width() const { return width_; }
   int height() const { return height_; }
   const std::vector<ColumnSpan>& rows() const { return rows_; }
