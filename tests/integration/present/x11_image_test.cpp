@@ -8,15 +8,20 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "core/image.h"
 #include "core/image_stretch.h"
+#include "platform/x11/foreign_window_forms.h"
+#include "platform/x11/x11_event_loop.h"
 #include "platform/x11/x11_image.h"
 #include "platform/x11/x11_surface.h"
+#include "platform/x11/x_connection.h"
 #include "tests/support/screen_capture.h"
+#include "tests/support/spot_frames.h"
 #include "tests/support/xvfb_server.h"
 
 namespace veloria {
@@ -143,6 +148,41 @@ TEST(X11ImageWriter, FramesThatChangeInPlacesShowWholeAsDoesDrawingInBetween) {
     EXPECT_EQ(shown->rgb, stretched.rgb);
   }
   XFreeGC(d, gc);
+}
+
+// Another program's window that the frames go into, exposed: the server paints the window's own
+// background over it, and the next frame goes whole, though it is the same as the one before.
+TEST(X11ImageWriter, TheFrameAfterAnExposureOfAnotherProgramsWindowGoesWhole) {
+  constexpr int kWidth = 96, kHeight = 72;
+  testing::XvfbServer x(kWidth, kHeight);
+  ASSERT_TRUE(x.running());
+  Display* d = x.display();
+  const Window owned = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, kWidth, kHeight, 0, 0, 0xFF00FF);
+  XMapWindow(d, owned);
+  XSync(d, False);
+  setenv("DISPLAY", x.name().c_str(), 1);
+  XConnection connection;
+  ASSERT_TRUE(connection.display());
+  X11EventLoop loop(connection);
+  ForeignWindowForms forms(connection.display(), loop, owned);
+  X11Surface window(connection.display(), owned, kWidth, kHeight);
+  const Image picture = testing::SpotFrame(32, 24, {{10, 8, 3, 3, 250, 250, 250}});
+  Image stretched(kWidth, kHeight);
+  Stretcher().ToImage(picture, stretched);
+  for (const bool exposed : {false, true}) {
+    SCOPED_TRACE(exposed ? "after the exposure" : "the first frame");
+    if (exposed) {
+      XClearArea(d, owned, 0, 0, 0, 0, True);
+      XSync(d, False);
+      XSync(connection.display(), False);  // the Expose event has come
+      loop.DoEvents();
+    }
+    window.PutImage(picture, kWidth, kHeight);
+    XSync(connection.display(), False);
+    const auto shown = testing::Capture(d, owned, kWidth, kHeight);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->rgb, stretched.rgb);
+  }
 }
 
 }  // namespace
