@@ -23,6 +23,7 @@ std::vector<Monitor> RandrMonitors(Display* display) {
   XRRMonitorInfo* found = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
   if (!found) return {};
   std::vector<Monitor> monitors;
+  monitors.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     monitors.push_back({{found[i].x, found[i].y, found[i].width, found[i].height}, found[i].primary != 0});
   XRRFreeMonitors(found);
