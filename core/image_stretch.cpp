@@ -83,23 +83,24 @@ ColumnSpan LitPixels(const std::uint8_t* row, int width) {
   int first = 0, end = bytes;
 #if defined(__SSE2__)
   const __m128i black = _mm_setzero_si128();
-  const auto blackAt = [&](int at) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)), black)) ==
-           0xFFFF;
+  const auto load = [row](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+  const auto blackAt = [&](int at, int blocks) {  // the blocks of 16 bytes from `at`
+    __m128i any = load(at);
+    for (int block = 1; block < blocks; ++block) any = _mm_or_si128(any, load(at + 16 * block));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, black)) == 0xFFFF;
   };
-  for (; first + 64 <= bytes; first += 64) {
-    const auto* at = reinterpret_cast<const __m128i*>(row + first);
-    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(at), _mm_loadu_si128(at + 1)),
-                                     _mm_or_si128(_mm_loadu_si128(at + 2), _mm_loadu_si128(at + 3)));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, black)) != 0xFFFF) break;
+  // Four blocks a step while they are black, then one.
+  for (; first + 64 <= bytes && blackAt(first, 4); first += 64) {
   }
-  for (; first + 16 <= bytes && blackAt(first); first += 16) {
+  for (; first + 16 <= bytes && blackAt(first, 1); first += 16) {
   }
 #endif
   while (first < bytes && row[first] == 0) ++first;
   if (first == bytes) return {};
 #if defined(__SSE2__)
-  for (; end - 16 > first && blackAt(end - 16); end -= 16) {
+  for (; end - 64 > first && blackAt(end - 64, 4); end -= 64) {
+  }
+  for (; end - 16 > first && blackAt(end - 16, 1); end -= 16) {
   }
 #endif
   while (row[end - 1] == 0) --end;
