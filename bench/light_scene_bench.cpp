@@ -2,9 +2,9 @@
 // device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
 // samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
-// words, or an image; also without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation
-// pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
-// case runs three times; the mean, median and spread are reported.
+// words, or an image; also without AVX2) and of the scene's frames only where they are lit, the add of kept texels onto
+// a frame's rows (SSE2, AVX2), and one generation pass over the fifteen trails. The clock stands at noon: no trail
+// point is black then, so no draw is skipped. Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -122,6 +122,59 @@ void StretchToWindow(benchmark::State& state) {
                  " words, bilinear" + (state.range(2) ? "" : ", SSE2"));
 }
 BENCHMARK(StretchToWindow)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
+
+// The stretch of the scene's own frames (3 or 15 trails, 60 frames after one another) to a
+// 1280 x 720 window, each frame whole (0) or only where it or the window's last frame is lit (1), as
+// the X11 present does.
+void StretchSceneFrames(benchmark::State& state) {
+  const int lastLight = static_cast<int>(state.range(0)) - 1;
+  std::vector<veloria::Image> frames;
+  {
+    auto root =
+        veloria::soft::CreateSoftDirectX8([&frames](const veloria::Image& frame) { frames.push_back(frame); }, 1);
+    veloria::LightFrames scene(*root, 0, SpriteFile(), 7, kNoon);
+    if (scene.NoDevice()) {
+      state.SkipWithError("no device");
+      return;
+    }
+    for (int i = 0; i < 40; ++i) scene.Generate();
+    for (int i = 0; i < 60; ++i) {
+      scene.Generate();
+      scene.Draw(lastLight);
+    }
+  }
+  if (frames.empty()) {
+    state.SkipWithError("no frame presented");
+    return;
+  }
+  constexpr int kWidth = 1280, kHeight = 720;
+  std::vector<std::uint32_t> window(static_cast<size_t>(kWidth) * kHeight);
+  veloria::Stretcher stretcher;
+  veloria::StretchedRows held;
+  // The share of the window's pixels within its rows' lit spans, and of those not black.
+  double spanned = 0, lit = 0;
+  for (const veloria::Image& frame : frames) {
+    veloria::StretchedRows rows;
+    stretcher.ToWordsWhereLit(frame, kWidth, kHeight, window.data(), kWidth, rows);
+    for (const veloria::ColumnSpan& row : rows.rows()) spanned += row.end - row.first;
+    lit +=
+        static_cast<double>(std::count_if(window.begin(), window.end(), [](std::uint32_t word) { return word != 0; }));
+  }
+  state.counters["spanned"] = spanned / (static_cast<double>(frames.size()) * kWidth * kHeight);
+  state.counters["lit"] = lit / (static_cast<double>(frames.size()) * kWidth * kHeight);
+  size_t n = 0;
+  for (auto _ : state) {
+    const veloria::Image& frame = frames[n++ % frames.size()];
+    if (state.range(1))
+      benchmark::DoNotOptimize(stretcher.ToWordsWhereLit(frame, kWidth, kHeight, window.data(), kWidth, held));
+    else
+      stretcher.ToWords(frame, kWidth, kHeight, window.data(), kWidth);
+    benchmark::DoNotOptimize(window.data());
+  }
+  state.SetLabel(std::to_string(lastLight + 1) + " trails' frames to 1280 x 720 words" +
+                 (state.range(1) ? ", only where lit" : ", whole"));
+}
+BENCHMARK(StretchSceneFrames)->ArgsProduct({{3, 15}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 // Into a 24-bit image, as for any other visual.
 void StretchToImage(benchmark::State& state) {

@@ -6,7 +6,8 @@
 //   screensaver_probe hack <seconds> <X server pid> <hack> [arguments...]
 //     starts an XScreenSaver hack drawing on the root window (give it -root), waits for its first
 //     frame, then counts its frames and CPU time the same way; ends it with SIGTERM.
-// Frames are counted through XDamage: one whole-window damage per frame shown.
+// Frames are counted through XDamage: one damaged rectangle (or a run of strips) per frame shown, of
+// the whole window or of the part that changed.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -77,17 +78,20 @@ void DropEvents(Display* d) {
   }
 }
 
-// Whole-window damage events (one per frame shown) over the given time.
+// The frames shown over the given time: the damaged rectangles, but for those that go on from the
+// one before (the next rows of the same columns), as the strips of one big XPutImage come.
 long CountFrames(Display* d, int damageEvent, double ms) {
   const auto from = Clock::now();
   long frames = 0;
+  XRectangle last{};
   while (Ms(Clock::now() - from) < ms) {
     while (XPending(d)) {
       XEvent e;
       XNextEvent(d, &e);
       if (e.type == damageEvent + XDamageNotify) {
-        const auto& damage = reinterpret_cast<const XDamageNotifyEvent&>(e);
-        frames += damage.area.x == 0 && damage.area.y == 0;
+        const XRectangle area = reinterpret_cast<const XDamageNotifyEvent&>(e).area;
+        frames += !(area.x == last.x && area.width == last.width && area.y == last.y + last.height);
+        last = area;
       }
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(1));

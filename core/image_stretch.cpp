@@ -19,24 +19,26 @@ namespace {
 constexpr int kBias = 32768;
 constexpr int kRounding = kBias * 256 + 32768;
 
-// Two rows stretched across into one row of words: lanes (blue, green, red, none) a pixel.
-void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std::uint32_t* out, int width, int x) {
+// Two rows stretched across into one row of words, columns x up to `end`: lanes (blue, green, red,
+// none) a pixel.
+void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std::uint32_t* out, int x, int end,
+           std::uint32_t opaque) {
 #if defined(__SSE2__)
   const __m128i weights = _mm_set1_epi32(weight << 16 | (256 - weight));  // the upper lane first
-  const __m128i rounding = _mm_set1_epi32(kRounding);
+  const __m128i rounding = _mm_set1_epi32(kRounding), top = _mm_set1_epi32(static_cast<int>(opaque));
   const auto blend = [&](__m128i pairs) { return _mm_srli_epi32(_mm_add_epi32(_mm_madd_epi16(pairs, weights), rounding), 16); };
-  for (; x + 4 <= width; x += 4) {
+  for (; x + 4 <= end; x += 4) {
     const __m128i u0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 4 * x));
     const __m128i u1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper + 4 * x + 8));
     const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 4 * x));
     const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower + 4 * x + 8));
     const __m128i first = _mm_packs_epi32(blend(_mm_unpacklo_epi16(u0, d0)), blend(_mm_unpackhi_epi16(u0, d0)));
     const __m128i second = _mm_packs_epi32(blend(_mm_unpacklo_epi16(u1, d1)), blend(_mm_unpackhi_epi16(u1, d1)));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(first, second));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_or_si128(_mm_packus_epi16(first, second), top));
   }
 #endif
-  for (; x < width; ++x) {
-    std::uint32_t word = 0;
+  for (; x < end; ++x) {
+    std::uint32_t word = opaque;
     for (int lane = 0; lane < 3; ++lane) {
       const int i = 4 * x + lane;
       word |= static_cast<std::uint32_t>((upper[i] * (256 - weight) + lower[i] * weight + kRounding) >> 16) << (8 * lane);
@@ -45,16 +47,75 @@ void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std
   }
 }
 
+// The lanes from `first` up to `end` set to `value`, 16 bytes a step where the compiler offers it.
+template <typename T>
+void Fill(T* first, T* end, T value) {
+#if defined(__SSE2__)
+  static_assert(sizeof(T) == 2 || sizeof(T) == 4);
+  __m128i pattern;
+  if constexpr (sizeof(T) == 2)
+    pattern = _mm_set1_epi16(static_cast<short>(value));
+  else
+    pattern = _mm_set1_epi32(static_cast<int>(value));
+  for (; end - first >= static_cast<std::ptrdiff_t>(16 / sizeof(T)); first += 16 / sizeof(T))
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(first), pattern);
+#endif
+  std::fill(first, end, value);
+}
+
+// The row's columns from `first` up to `end` set to `value`, where they are not in `kept`.
+template <typename T>
+void FillOutside(T* row, ColumnSpan span, ColumnSpan kept, T value) {
+  if (kept.Empty()) kept = {span.end, span.end};
+  if (kept.first > span.first) Fill(row + span.first, row + std::min(kept.first, span.end), value);
+  if (span.end > kept.end) Fill(row + std::max(kept.end, span.first), row + span.end, value);
+}
+
+ColumnSpan Hull(ColumnSpan a, ColumnSpan b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  return {std::min(a.first, b.first), std::max(a.end, b.end)};
+}
+
+// The pixels of a row of RGB bytes from the first lit one to the last.
+ColumnSpan LitPixels(const std::uint8_t* row, int width) {
+  const int bytes = 3 * width;
+  int first = 0, end = bytes;
+#if defined(__SSE2__)
+  const __m128i black = _mm_setzero_si128();
+  const auto load = [row](int at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at)); };
+  const auto blackAt = [&](int at, int blocks) {  // the blocks of 16 bytes from `at`
+    __m128i any = load(at);
+    for (int block = 1; block < blocks; ++block) any = _mm_or_si128(any, load(at + 16 * block));
+    return _mm_movemask_epi8(_mm_cmpeq_epi8(any, black)) == 0xFFFF;
+  };
+  // Four blocks a step while they are black, then one.
+  for (; first + 64 <= bytes && blackAt(first, 4); first += 64) {
+  }
+  for (; first + 16 <= bytes && blackAt(first, 1); first += 16) {
+  }
+#endif
+  while (first < bytes && row[first] == 0) ++first;
+  if (first == bytes) return {};
+#if defined(__SSE2__)
+  for (; end - 64 > first && blackAt(end - 64, 4); end -= 64) {
+  }
+  for (; end - 16 > first && blackAt(end - 16, 1); end -= 16) {
+  }
+#endif
+  while (row[end - 1] == 0) --end;
+  return {first / 3, (end - 1) / 3 + 1};
+}
+
 #if defined(__SSE2__)
 // Blend eight pixels a step: each 128-bit half does what a step of Blend does, on pixels 0-1 and
 // 4-5 or 2-3 and 6-7; the permutation puts the four pairs back in order.
 [[gnu::target("avx2")]] int BlendAvx2(const std::int16_t* upper, const std::int16_t* lower, int weight,
-                                      std::uint32_t* out, int width) {
+                                      std::uint32_t* out, int x, int end, std::uint32_t opaque) {
   const __m256i weights = _mm256_set1_epi32(weight << 16 | (256 - weight));
-  const __m256i rounding = _mm256_set1_epi32(kRounding);
-  int x = 0;
+  const __m256i rounding = _mm256_set1_epi32(kRounding), top = _mm256_set1_epi32(static_cast<int>(opaque));
 #pragma GCC unroll 2  // independent short steps: unrolled, some 5 % less time (measured)
-  for (; x + 8 <= width; x += 8) {
+  for (; x + 8 <= end; x += 8) {
     const __m256i u0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * x));
     const __m256i u1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(upper + 4 * x + 16));
     const __m256i d0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(lower + 4 * x));
@@ -66,7 +127,7 @@ void Blend(const std::int16_t* upper, const std::int16_t* lower, int weight, std
         _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpacklo_epi16(u1, d1), weights), rounding), 16),
         _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_unpackhi_epi16(u1, d1), weights), rounding), 16));
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x),
-                        _mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8));
+                        _mm256_or_si256(_mm256_permute4x64_epi64(_mm256_packus_epi16(first, second), 0xD8), top));
   }
   return x;
 }
@@ -138,6 +199,20 @@ bool Stretcher::Begin(const Image& source, int width, int height) {
     height_ = height;
     columns_ = Taps(width, source.width);
     rows_ = Taps(height, source.height);
+    // Both neighbours of a column only grow from column to column.
+    secondFrom_.assign(static_cast<size_t>(source.width) + 1, width);
+    firstFrom_.assign(static_cast<size_t>(source.width) + 1, width);
+    for (int x = width - 1; x >= 0; --x) {
+      const Tap& c = columns_[static_cast<size_t>(x)];
+      secondFrom_[static_cast<size_t>(c.second)] = x;
+      firstFrom_[static_cast<size_t>(c.first)] = x;
+    }
+    for (int s = source.width - 1; s >= 0; --s) {  // a column no neighbour is at: as the next one
+      auto& second = secondFrom_[static_cast<size_t>(s)];
+      auto& first = firstFrom_[static_cast<size_t>(s)];
+      second = std::min(second, secondFrom_[static_cast<size_t>(s) + 1]);
+      first = std::min(first, firstFrom_[static_cast<size_t>(s) + 1]);
+    }
     // A pair is read as 8 bytes (its 6 and 2 more): only where the row goes on for 2 more.
     columnWeights_.assign(columns_.size() * 8, 0);
     pairedColumns_ = 0;
@@ -148,7 +223,8 @@ bool Stretcher::Begin(const Image& source, int width, int height) {
       if (c.second == c.first + 1 && 3 * c.first + 8 <= 3 * source.width) pairedColumns_ = static_cast<int>(x) + 1;
     }
     ShuffleColumns();
-    for (auto& spread : spread_) spread.assign(columns_.size() * 4, 0);
+    for (auto& spread : spread_) spread.assign(columns_.size() * 4, static_cast<std::int16_t>(-kBias));
+    for (auto& done : spreadDone_) done = {};
   }
   spreadRow_[0] = spreadRow_[1] = -1;  // a new picture
   return true;
@@ -187,12 +263,17 @@ void Stretcher::ShuffleColumns() {
   }
 }
 
-void Stretcher::SpreadRow(const std::uint8_t* from, std::int16_t* to) const {
-  int x = 0;
+ColumnSpan Stretcher::SpreadRow(const std::uint8_t* from, std::int16_t* to, ColumnSpan wanted) const {
+  ColumnSpan done = wanted;
+  int x = wanted.first;
+  const int end = wanted.end;
 #if defined(__SSE2__)
-  if (avx2_) {
-    SpreadAvx2(from, to, windows_.data(), shuffles_.data(), secondWeights_.data(), shuffledColumns_ / 4);
-    x = shuffledColumns_;
+  if (avx2_ && x < shuffledColumns_) {  // whole quads of columns, from the one x is in
+    const int quad = x / 4, quads = std::min((end + 3) / 4, shuffledColumns_ / 4) - quad;
+    SpreadAvx2(from, to + 16 * quad, windows_.data() + quad, shuffles_.data() + 32 * quad,
+               secondWeights_.data() + 16 * quad, quads);
+    x = 4 * (quad + quads);
+    done = {4 * quad, std::max(end, x)};
   }
   // The pair's 6 bytes as 16-bit lanes times (256 - w, 256 - w, 256 - w, w, w, w): the second
   // pixel's products are shifted down onto the first's, the fourth lane emptied.
@@ -200,54 +281,106 @@ void Stretcher::SpreadRow(const std::uint8_t* from, std::int16_t* to) const {
   const __m128i bias = _mm_set1_epi16(-32768);
   const Tap* columns = columns_.data();
   const std::int16_t* weights = columnWeights_.data();
-  for (const int paired = pairedColumns_; x < paired; ++x) {
+  for (const int paired = std::min(pairedColumns_, end); x < paired; ++x) {
     const __m128i pair = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(from + 3 * columns[x].first)), zero);
     const __m128i weighted = _mm_mullo_epi16(pair, _mm_loadu_si128(reinterpret_cast<const __m128i*>(weights + 8 * x)));
     const __m128i sum = _mm_and_si128(_mm_add_epi16(weighted, _mm_srli_si128(weighted, 6)), colours);
     _mm_storel_epi64(reinterpret_cast<__m128i*>(to + 4 * x), _mm_shufflelo_epi16(_mm_xor_si128(sum, bias), _MM_SHUFFLE(3, 0, 1, 2)));
   }
 #endif
-  for (; x < width_; ++x) {
+  for (; x < end; ++x) {
     const Tap& c = columns_[static_cast<size_t>(x)];
     const std::uint8_t* left = from + 3 * c.first;
     const std::uint8_t* right = from + 3 * c.second;
     for (int k = 0; k < 3; ++k) to[4 * x + 2 - k] = static_cast<std::int16_t>(left[k] * (256 - c.weight) + right[k] * c.weight - kBias);
     to[4 * x + 3] = -kBias;
   }
+  return done;
 }
 
 // The source row stretched across, from the two kept unless it is one of them; the one kept for
-// the other row of the pair stays.
+// the other row of the pair stays. Columns that the row before lit and this one does not are
+// made black again.
 const std::int16_t* Stretcher::Spread(const Image& source, int row, int other) {
   for (int slot = 0; slot < 2; ++slot)
     if (spreadRow_[slot] == row) return spread_[slot].data();
   const int slot = spreadRow_[0] == other ? 1 : 0;
-  SpreadRow(source.at(0, row), spread_[slot].data());
+  std::int16_t* to = spread_[slot].data();
+  const ColumnSpan wanted = spreadColumns_[static_cast<size_t>(row)];
+  const ColumnSpan done = wanted.Empty() ? ColumnSpan{} : SpreadRow(source.at(0, row), to, wanted);
+  const ColumnSpan before = spreadDone_[slot];
+  FillOutside(to, {4 * before.first, 4 * before.end}, {4 * done.first, 4 * done.end},
+              static_cast<std::int16_t>(-kBias));
+  spreadDone_[slot] = done;
   spreadRow_[slot] = row;
-  return spread_[slot].data();
+  return to;
 }
 
-void Stretcher::Row(const Image& source, int y, std::uint32_t* out) {
+void Stretcher::Row(const Image& source, int y, std::uint32_t* out, ColumnSpan span, std::uint32_t opaque) {
   const Tap& r = rows_[static_cast<size_t>(y)];
   const std::int16_t* upper = Spread(source, r.first, r.second);
   const std::int16_t* lower = Spread(source, r.second, r.first);
-  int x = 0;
+  int x = span.first;
 #if defined(__SSE2__)
-  if (avx2_) x = BlendAvx2(upper, lower, r.weight, out, width_);
+  if (avx2_) x = BlendAvx2(upper, lower, r.weight, out, x, span.end, opaque);
 #endif
-  Blend(upper, lower, r.weight, out, width_, x);
+  Blend(upper, lower, r.weight, out, x, span.end, opaque);
+}
+
+ColumnSpan Stretcher::TargetColumns(ColumnSpan source) const {
+  if (source.Empty()) return {};
+  return {secondFrom_[static_cast<size_t>(source.first)], firstFrom_[static_cast<size_t>(source.end)]};
 }
 
 void Stretcher::ToWords(const Image& source, int width, int height, std::uint32_t* words, std::ptrdiff_t stride) {
   if (!Begin(source, width, height)) return;
-  for (int y = 0; y < height; ++y) Row(source, y, words + y * stride);
+  spreadColumns_.assign(static_cast<size_t>(source.height), ColumnSpan{0, width});
+  for (int y = 0; y < height; ++y) Row(source, y, words + y * stride, {0, width}, 0);
+}
+
+PixelBox Stretcher::ToWordsWhereLit(const Image& source, int width, int height, std::uint32_t* words,
+                                    std::ptrdiff_t stride, StretchedRows& held, std::uint32_t opaque) {
+  if (!Begin(source, width, height)) return {};
+  if (!held.known_ || held.width_ != width || held.height_ != height || held.opaque_ != opaque)
+    held.rows_.assign(static_cast<size_t>(height), ColumnSpan{0, width});  // anything may be anywhere
+  spreadColumns_.resize(static_cast<size_t>(source.height));
+  for (int row = 0; row < source.height; ++row)
+    spreadColumns_[static_cast<size_t>(row)] = TargetColumns(LitPixels(source.at(0, row), source.width));
+  int top = height, bottom = 0, left = width, right = 0;
+  for (int y = 0; y < height; ++y) {
+    const Tap& r = rows_[static_cast<size_t>(y)];
+    // The filter reaches both source rows and both columns of each target pixel: black where all
+    // four are.
+    const ColumnSpan lit =
+        Hull(spreadColumns_[static_cast<size_t>(r.first)], spreadColumns_[static_cast<size_t>(r.second)]);
+    ColumnSpan& was = held.rows_[static_cast<size_t>(y)];
+    if (lit.Empty() && was.Empty()) continue;
+    std::uint32_t* out = words + y * stride;
+    // Whole steps of eight pixels: the black ones next to the lit are as black as before.
+    const ColumnSpan blended = lit.Empty() ? lit : ColumnSpan{lit.first & ~7, std::min((lit.end + 7) & ~7, width)};
+    if (!lit.Empty()) Row(source, y, out, blended, opaque);
+    FillOutside(out, was, blended, opaque);
+    const ColumnSpan written = Hull(was, lit);
+    top = std::min(top, y);
+    bottom = y + 1;
+    left = std::min(left, written.first);
+    right = std::max(right, written.end);
+    was = lit;
+  }
+  held.known_ = true;
+  held.width_ = width;
+  held.height_ = height;
+  held.opaque_ = opaque;
+  if (bottom == 0) return {};
+  return {left, top, right - left, bottom - top};
 }
 
 void Stretcher::ToImage(const Image& source, Image& target) {
   if (!Begin(source, target.width, target.height)) return;
   line_.resize(static_cast<size_t>(target.width));
+  spreadColumns_.assign(static_cast<size_t>(source.height), ColumnSpan{0, target.width});
   for (int y = 0; y < target.height; ++y) {
-    Row(source, y, line_.data());
+    Row(source, y, line_.data(), {0, target.width}, 0);
     std::uint8_t* out = target.at(0, y);
     int x = 0;
 #if defined(__SSE2__)

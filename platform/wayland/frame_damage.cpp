@@ -3,21 +3,18 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/wayland/opaque_words.h"
-
 namespace veloria {
 
-void FrameDamage::Drawn(std::uint32_t* words, int width, int height) {
-  drawn_.width = std::max(width, 0);
-  drawn_.height = std::max(height, 0);
+void FrameDamage::Drawn(const StretchedRows& frame) {
+  drawn_.width = frame.width();
+  drawn_.height = frame.height();
   drawn_.bands.assign(static_cast<std::size_t>((drawn_.height + kBandRows - 1) / kBandRows), Span{drawn_.width, 0});
-  for (int y = 0; y < drawn_.height; ++y) {
-    const LitWords lit = MakeOpaque(words + static_cast<std::size_t>(y) * static_cast<std::size_t>(width),
-                                    static_cast<std::size_t>(drawn_.width));
-    if (lit.first >= lit.end) continue;
-    Span& band = drawn_.bands[static_cast<std::size_t>(y / kBandRows)];
-    band.first = std::min(band.first, static_cast<int>(lit.first));
-    band.end = std::max(band.end, static_cast<int>(lit.end));
+  const std::vector<ColumnSpan>& rows = frame.rows();
+  for (std::size_t y = 0; y < rows.size(); ++y) {
+    if (rows[y].Empty()) continue;
+    Span& band = drawn_.bands[y / kBandRows];
+    band.first = std::min(band.first, rows[y].first);
+    band.end = std::max(band.end, rows[y].end);
   }
 }
 

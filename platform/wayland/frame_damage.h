@@ -1,11 +1,12 @@
 // What changed on a surface from the frame committed last to the one drawn since, for
 // wl_surface.damage_buffer. A pixel differs between two frames only where one of them is lit (not
-// black), so each band of rows keeps the span of its lit columns, found in the same pass that
-// makes the frame's words opaque; the spans of both frames bound every changed pixel.
+// black), so each band of rows keeps the span of its lit columns, as the stretch that wrote the
+// frame tells them; the spans of both frames bound every changed pixel.
 #pragma once
 
-#include <cstdint>
 #include <vector>
+
+#include "core/image_stretch.h"
 
 namespace veloria {
 
@@ -17,10 +18,9 @@ class FrameDamage {
  public:
   static constexpr int kBandRows = 24;  // surface rows a band
 
-  // The frame just written into the buffer that goes next, words 0x00RRGGBB, width a row: makes
-  // them opaque (opaque_words.h) and keeps their lit spans. It replaces a frame drawn before and
-  // not committed.
-  void Drawn(std::uint32_t* words, int width, int height);
+  // The frame just stretched into the buffer that goes next, as its rows' lit spans tell it. It
+  // replaces a frame drawn before and not committed.
+  void Drawn(const StretchedRows& frame);
   // The frame drawn last goes to the compositor: the rectangles that may differ from what it
   // showed before; the whole frame when that is not known (the first frame, another size, or
   // something other than a frame shown since).

@@ -10,17 +10,4 @@ namespace veloria {
 
 void CopyOpaque(const std::uint32_t* from, std::uint32_t* to, std::size_t count);
 
-// The words from `first` up to `end` held some that were not black; first == end where none did.
-struct LitWords {
-  std::size_t first, end;
-};
-
-// The widest vectors the processor offers for MakeOpaque.
-enum class OpaqueLanes { Sse2, Avx2 };
-OpaqueLanes BestOpaqueLanes();
-
-// Makes the words opaque where they are, and tells which were lit, in the one pass over them; the
-// span may reach up to 15 words further on each side than the lit ones.
-LitWords MakeOpaque(std::uint32_t* words, std::size_t count, OpaqueLanes lanes = BestOpaqueLanes());
-
 }  // namespace veloria

@@ -63,8 +63,8 @@ OutputSurface::~OutputSurface() {
 
 bool OutputSurface::Present(const MemoryPicture& picture) { return CanCommit() && presenter_->Present(picture); }
 
-std::uint32_t* OutputSurface::FrameBuffer(int width, int height) {
-  return withdrawn_ || gl_ ? nullptr : presenter_->Draw(width, height);
+FrameTarget OutputSurface::FrameBuffer(int width, int height) {
+  return withdrawn_ || gl_ ? FrameTarget{} : presenter_->Draw(width, height);
 }
 
 bool OutputSurface::CanCommit() const { return configured_ && !withdrawn_ && !gl_ && presenter_->Ready(); }

@@ -39,8 +39,8 @@ class OutputSurface {
   // last frame shown, a buffer free); true when it went.
   bool Present(const MemoryPicture& picture);
   // The buffer to write the next frame into (width words a row), kept for it until CommitFrame;
-  // null while none is free or the surface shows nothing through shared memory.
-  std::uint32_t* FrameBuffer(int width, int height);
+  // none while none is free or the surface shows nothing through shared memory.
+  FrameTarget FrameBuffer(int width, int height);
   // Whether CommitFrame would send the frame written now: configured, the last frame shown.
   bool CanCommit() const;
   // Sends the frame written into FrameBuffer, the rectangles given damaged; true when it went.

@@ -9,7 +9,10 @@
 namespace veloria {
 
 ShmPresenter::ShmPresenter(wl_shm* shm, wl_surface* surface) : shm_(shm), surface_(surface) {
-  for (int i = 0; i < BufferTurns::kMost; ++i) buffers_[static_cast<size_t>(i)] = Buffer{this, i};
+  for (int i = 0; i < BufferTurns::kMost; ++i) {
+    buffers_[static_cast<size_t>(i)].owner = this;
+    buffers_[static_cast<size_t>(i)].index = i;
+  }
 }
 
 ShmPresenter::~ShmPresenter() {
@@ -17,22 +20,25 @@ ShmPresenter::~ShmPresenter() {
   for (Buffer& buffer : buffers_) Drop(buffer);
 }
 
-std::uint32_t* ShmPresenter::Draw(int width, int height) {
-  if (!shm_ || width <= 0 || height <= 0) return nullptr;
+FrameTarget ShmPresenter::Draw(int width, int height) {
+  if (!shm_ || width <= 0 || height <= 0) return {};
+  const auto target = [](Buffer& buffer) {
+    return FrameTarget{static_cast<std::uint32_t*>(buffer.memory), &buffer.held};
+  };
   if (drawn_ >= 0) {
     Buffer& drawn = buffers_[static_cast<size_t>(drawn_)];
-    if (drawn.width == width && drawn.height == height) return static_cast<std::uint32_t*>(drawn.memory);
+    if (drawn.width == width && drawn.height == height) return target(drawn);
   }
   drawn_ = -1;
   const auto turn = turns_.Next(width, height);
-  if (!turn) return nullptr;  // every one on screen or on its way: the frame waits for a release
+  if (!turn) return {};  // every one on screen or on its way: the frame waits for a release
   Buffer& buffer = buffers_[static_cast<size_t>(turn->index)];
   if (turn->remake || !buffer.buffer) {
     Drop(buffer);
-    if (!Make(buffer, width, height)) return nullptr;  // made anew next time
+    if (!Make(buffer, width, height)) return {};  // made anew next time
   }
   drawn_ = turn->index;
-  return static_cast<std::uint32_t*>(buffer.memory);
+  return target(buffer);
 }
 
 bool ShmPresenter::Commit(std::span<const DamageRect> damage) {
@@ -52,9 +58,10 @@ bool ShmPresenter::Commit(std::span<const DamageRect> damage) {
 bool ShmPresenter::Present(const MemoryPicture& picture) {
   const int width = picture.Width(), height = picture.Height();
   if (!Ready()) return false;
-  std::uint32_t* words = Draw(width, height);
-  if (!words) return false;
-  CopyOpaque(picture.Row(0), words, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  const FrameTarget target = Draw(width, height);
+  if (!target.words) return false;
+  CopyOpaque(picture.Row(0), target.words, static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+  target.held->Forget();
   const DamageRect all{0, 0, width, height};
   return Commit({&all, 1});
 }
@@ -91,6 +98,7 @@ void ShmPresenter::Drop(Buffer& buffer) {
   buffer.buffer = nullptr;
   buffer.memory = nullptr;
   buffer.width = buffer.height = 0;
+  buffer.held.Forget();
 }
 
 void ShmPresenter::Release(void* data, wl_buffer*) {

@@ -44,9 +44,11 @@ void WaylandForm::SetBackgroundPicture(const Surface& picture) {
 void WaylandForm::ShowFrame(const Image& frame) {
   const int width = contents_.Width(), height = contents_.Height();
   if (width <= 0 || height <= 0) return;
-  if (std::uint32_t* words = surface_.FrameBuffer(width, height)) {
-    stretcher_.ToWords(frame, width, height, words, width);
-    damage_.Drawn(words, width, height);
+  if (const FrameTarget target = surface_.FrameBuffer(width, height); target.words) {
+    // XRGB8888 leaves the top byte unused, yet what reads the compositor's output may take it for
+    // alpha (opaque_words.h): the stretch sets it.
+    stretcher_.ToWordsWhereLit(frame, width, height, target.words, width, *target.held, 0xFF000000u);
+    damage_.Drawn(*target.held);
     frameWaiting_ = true;
     presented_ = contents_.Changes();  // the frame covers the whole canvas
     return;

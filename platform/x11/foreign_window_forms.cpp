@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 
 #include "platform/x11/refresh_rate.h"
+#include "platform/x11/x11_image.h"
 
 namespace veloria {
 namespace {
@@ -58,8 +59,9 @@ ForeignWindowForms::ForeignWindowForms(Display* display, X11EventLoop& loop, Win
     : display_(display), loop_(loop), window_(window), canvas_(display, window, 1, 1) {
   const ScreenSize size = WindowSize(display_, window_);
   canvas_.Resize(size.width, size.height);
-  // Structure events only: every client may watch them, and they tell resizes and the end.
-  XSelectInput(display_, window_, StructureNotifyMask);
+  // Events every client may watch: resizes and the end, and exposures, after which the server has
+  // painted the window's own background where the frames' black was.
+  XSelectInput(display_, window_, StructureNotifyMask | ExposureMask);
   loop_.Watch(window_, [this](const XEvent& event) { OnEvent(event); });
 }
 
@@ -67,6 +69,7 @@ ForeignWindowForms::~ForeignWindowForms() { loop_.Unwatch(window_); }
 
 void ForeignWindowForms::OnEvent(const XEvent& event) {
   if (event.type == ConfigureNotify) canvas_.Resize(event.xconfigure.width, event.xconfigure.height);
+  if (event.type == Expose) NoteWindowDrawnElsewhere();
   if (event.type == DestroyNotify && onWindowGone_) onWindowGone_();
 }
 

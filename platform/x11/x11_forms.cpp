@@ -8,6 +8,7 @@
 
 #include "platform/x11/black_window.h"
 #include "platform/x11/refresh_rate.h"
+#include "platform/x11/x11_image.h"
 
 namespace veloria {
 namespace {
@@ -22,6 +23,7 @@ std::vector<Monitor> RandrMonitors(Display* display) {
   XRRMonitorInfo* found = XRRGetMonitors(display, DefaultRootWindow(display), True, &count);
   if (!found) return {};
   std::vector<Monitor> monitors;
+  monitors.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i)
     monitors.push_back({{found[i].x, found[i].y, found[i].width, found[i].height}, found[i].primary != 0});
   XRRFreeMonitors(found);
@@ -76,6 +78,7 @@ void X11Form::SetBackgroundPicture(const Surface& picture) {
   if (!pixmap) return;
   XSetWindowBackgroundPixmap(display_, window_, pixmap->pixmap());
   XClearWindow(display_, window_);
+  NoteWindowDrawnElsewhere();
 }
 
 void X11Form::OnKeyOrButtonDown(std::function<void()> handler) {

@@ -4,6 +4,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -24,7 +25,11 @@ int NoteAttachError(Display*, XErrorEvent*) {
   return 0;
 }
 
+std::atomic<unsigned long long> drawnElsewhere{0};
+
 }  // namespace
+
+void NoteWindowDrawnElsewhere() { drawnElsewhere.fetch_add(1, std::memory_order_relaxed); }
 
 X11ImageWriter::~X11ImageWriter() { Release(); }
 
@@ -41,6 +46,8 @@ void X11ImageWriter::Release() {
   }
   shared_ = false;
   width_ = height_ = 0;
+  held_.Forget();
+  shown_ = {};
 }
 
 // In memory shared with the X server where it offers that, so a picture is not sent over the
@@ -136,36 +143,48 @@ void X11ImageWriter::TakeCompletions() {
   }
 }
 
-void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int y, int width, int height) {
-  if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return;
-  XImage* buffer = NextBuffer(width, height);
-  if (!buffer) return;
+PixelBox X11ImageWriter::Write(XImage* buffer, const Image& image, int width, int height) {
   // The usual TrueColor layout, 0x00RRGGBB in 32 bits in the machine's byte order: the stretch
   // writes the words themselves.
   const bool words = buffer->bits_per_pixel == 32 &&
                      buffer->byte_order == (std::endian::native == std::endian::little ? LSBFirst : MSBFirst) &&
                      buffer->red_mask == 0xFF0000 && buffer->green_mask == 0xFF00 && buffer->blue_mask == 0xFF;
-  if (words) {
-    stretcher_.ToWords(image, width, height, reinterpret_cast<std::uint32_t*>(buffer->data), buffer->bytes_per_line / 4);
-  } else {
-    const Image* shown = &image;
-    if (width != image.width || height != image.height) {
-      if (stretched_.width != width || stretched_.height != height) stretched_ = Image(width, height);
-      stretcher_.ToImage(image, stretched_);
-      shown = &stretched_;
-    }
-    const PixelFormat pixelOf(display_);
-    for (int row = 0; row < height; ++row)
-      for (int column = 0; column < width; ++column) {
-        const std::uint8_t* p = shown->at(column, row);
-        XPutPixel(buffer, column, row, pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]));
-      }
+  if (words)
+    return stretcher_.ToWordsWhereLit(image, width, height, reinterpret_cast<std::uint32_t*>(buffer->data),
+                                      buffer->bytes_per_line / 4, held_);
+  held_.Forget();
+  const Image* shown = &image;
+  if (width != image.width || height != image.height) {
+    if (stretched_.width != width || stretched_.height != height) stretched_ = Image(width, height);
+    stretcher_.ToImage(image, stretched_);
+    shown = &stretched_;
   }
+  const PixelFormat pixelOf(display_);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column) {
+      const std::uint8_t* p = shown->at(column, row);
+      XPutPixel(buffer, column, row, pixelOf(static_cast<Colour>(p[0]) << 16 | static_cast<Colour>(p[1]) << 8 | p[2]));
+    }
+  return {0, 0, width, height};
+}
+
+void X11ImageWriter::Put(Drawable target, GC gc, const Image& image, int x, int y, int width, int height) {
+  if (width <= 0 || height <= 0 || image.width <= 0 || image.height <= 0) return;
+  XImage* buffer = NextBuffer(width, height);
+  if (!buffer) return;
+  PixelBox box = Write(buffer, image, width, height);
+  // Outside the box the buffer holds what it held: where the drawable still shows that, the rest
+  // need not go again.
+  const Shown shown{target, x, y, drawnElsewhere.load(std::memory_order_relaxed)};
+  if (shown != shown_) box = {0, 0, width, height};
+  shown_ = shown;
+  if (box.Empty()) return;
+  const auto boxWidth = static_cast<unsigned>(box.width), boxHeight = static_cast<unsigned>(box.height);
   if (shared_) {
-    XShmPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), True);
+    XShmPutImage(display_, target, gc, buffer, box.x, box.y, x + box.x, y + box.y, boxWidth, boxHeight, True);
     buffer_.putRequest = NextRequest(display_) - 1;
   } else {
-    XPutImage(display_, target, gc, buffer, 0, 0, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XPutImage(display_, target, gc, buffer, box.x, box.y, x + box.x, y + box.y, boxWidth, boxHeight);
   }
 }
 

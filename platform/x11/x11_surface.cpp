@@ -36,17 +36,20 @@ void X11Surface::PutImage(const Image& image, int width, int height) {
 void X11Surface::CopyFrom(int x, int y, int width, int height, const Surface& source, int sourceX, int sourceY) {
   const auto* from = dynamic_cast<const X11Surface*>(&source);
   if (!from || width <= 0 || height <= 0) return;
+  if (onWindow_) NoteWindowDrawnElsewhere();
   XCopyArea(display_, from->drawable_, drawable_, gc_, sourceX, sourceY, static_cast<unsigned>(width),
             static_cast<unsigned>(height), x, y);
 }
 
 void X11Surface::DrawLine(int x0, int y0, int x1, int y1, Colour colour) {
+  if (onWindow_) NoteWindowDrawnElsewhere();
   XSetForeground(display_, gc_, PixelOf(display_, colour));
   XDrawLine(display_, drawable_, gc_, x0, y0, x1, y1);
 }
 
 void X11Surface::DrawFrame(int left, int top, int right, int bottom, Colour colour) {
   if (right < left || bottom < top) return;
+  if (onWindow_) NoteWindowDrawnElsewhere();
   XSetForeground(display_, gc_, PixelOf(display_, colour));
   XDrawRectangle(display_, drawable_, gc_, left, top, static_cast<unsigned>(right - left),
                  static_cast<unsigned>(bottom - top));
@@ -57,6 +60,7 @@ X11Picture::X11Picture(Display* display, int width, int height)
                  XCreatePixmap(display, DefaultRootWindow(display), static_cast<unsigned>(std::max(width, 1)),
                                static_cast<unsigned>(std::max(height, 1)), DefaultDepth(display, DefaultScreen(display))),
                  width, height) {
+  onWindow_ = false;
   XSetForeground(display_, gc_, PixelOf(display_, kBlack));
   XFillRectangle(display_, drawable_, gc_, 0, 0, static_cast<unsigned>(std::max(width, 1)),
                  static_cast<unsigned>(std::max(height, 1)));

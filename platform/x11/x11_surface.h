@@ -57,6 +57,7 @@ class X11Surface : public Surface {
   Drawable drawable_;
   GC gc_;
   int width_, height_;
+  bool onWindow_ = true;  // else on a pixmap, which no writer shows pictures on
   std::unique_ptr<X11ImageWriter> writer_;
 };
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/spot_frames.h"
+
 namespace veloria {
 namespace {
 
@@ -87,7 +89,7 @@ Image Noise(int width, int height, std::mt19937& random) {
 }
 
 // With AVX2 where the processor has it, and without.
-class StretcherLanes : public testing::TestWithParam<bool> {};
+class StretcherLanes : public ::testing::TestWithParam<bool> {};
 
 // One stretcher through a run of sizes, each twice with another picture, as a window is resized
 // between frames: every picture as the definition gives it, nothing kept from the one before.
@@ -109,8 +111,8 @@ TEST_P(StretcherLanes, GivesTheDefinitionsPixelsForAnySizesUpOrDown) {
       const Image source = Noise(c.sourceWidth, c.sourceHeight, random);
       Image target(c.width, c.height);
       stretcher.ToImage(source, target);
-      SCOPED_TRACE(testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x "
-                                      << c.height);
+      SCOPED_TRACE(::testing::Message() << c.sourceWidth << " x " << c.sourceHeight << " to " << c.width << " x "
+                                        << c.height);
       EXPECT_EQ(target.rgb, Reference(source, c.width, c.height).rgb);
       if (c.width == c.sourceWidth && c.height == c.sourceHeight) {
         EXPECT_EQ(target.rgb, source.rgb);
@@ -135,7 +137,144 @@ TEST_P(StretcherLanes, WritesWordsRowsAStrideApart) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EitherLanes, StretcherLanes, testing::Values(true, false));
+// Frames after one another through one stretcher into targets that take turns, as a window's
+// buffers do: each target, written only where it or the frame is lit, ends as a whole stretch
+// would leave it, changed only inside the box returned, and the box stays near what is lit.
+TEST_P(StretcherLanes, WritingOnlyWhereLitLeavesEachTargetAsAWholeStretch) {
+  struct Frame {
+    std::vector<testing::Spot> spots;
+    bool noise = false;     // every pixel of it random
+    bool scribble = false;  // something else wrote into the target before it, and said so
+  };
+  struct Run {
+    const char* name;
+    int sourceWidth, sourceHeight, width, height, targets;
+    std::uint32_t opaque;
+    std::vector<Frame> frames;
+  };
+  const std::vector<Run> runs = {
+      {"a spot appears, moves and goes",
+       640,
+       480,
+       1280,
+       720,
+       1,
+       0,
+       {{{}},
+        {{{100, 100, 4, 4, 255, 255, 255}}},
+        {{{103, 101, 4, 4, 9, 200, 1}}},
+        {{{400, 300, 20, 2, 1, 2, 3}}},
+        {{}}}},
+      {"the edges and corners",
+       640,
+       480,
+       1280,
+       720,
+       2,
+       0xFF000000u,
+       {{{{0, 0, 1, 1, 255, 0, 0}}},
+        {{{639, 0, 1, 1, 0, 255, 0}, {0, 479, 1, 1, 0, 0, 255}}},
+        {{{639, 479, 1, 1, 255, 255, 255}, {0, 200, 640, 1, 7, 7, 7}}},
+        {{{0, 0, 1, 480, 80, 0, 0}}},
+        {{}},
+        {{}}}},
+      {"three targets in turn, one written over by something else",
+       640,
+       480,
+       1280,
+       720,
+       3,
+       0xFF000000u,
+       {{{{10, 10, 30, 30, 200, 100, 50}}},
+        {{{20, 15, 30, 30, 200, 100, 50}}},
+        {{{30, 20, 30, 30, 200, 100, 50}}, false, true},
+        {{{600, 440, 40, 40, 1, 1, 1}}},
+        {{{}}, true},
+        {{{300, 0, 2, 480, 255, 255, 255}}},
+        {{}},
+        {{}}}},
+      {"odd sizes, shrunk and grown",
+       97,
+       61,
+       1003,
+       333,
+       2,
+       0,
+       {{{{0, 15, 1, 1, 0, 0, 7}}}, {{{96, 16, 1, 1, 7, 0, 0}}}, {{{50, 60, 47, 1, 1, 0, 0}}}, {{}}, {{}}}},
+      {"made smaller",
+       640,
+       480,
+       300,
+       200,
+       2,
+       0,
+       {{{{17, 31, 1, 1, 255, 255, 255}}}, {{{630, 470, 2, 2, 0, 80, 0}}}, {{}}}},
+      {"a few pixels to many", 7, 5, 13, 11, 2, 0, {{{{3, 2, 1, 1, 255, 1, 1}}}, {{{6, 4, 1, 1, 1, 1, 255}}}, {{}}}},
+  };
+  std::mt19937 random(21);
+  Stretcher stretcher(GetParam());
+  for (const Run& run : runs) {
+    const int stride = run.width + 3;  // words past a row's end are not the stretch's
+    constexpr std::uint32_t kPast = 0xDEADBEEF;
+    std::vector<std::vector<std::uint32_t>> targets(
+        static_cast<size_t>(run.targets), std::vector<std::uint32_t>(static_cast<size_t>(stride) * run.height, kPast));
+    std::vector<StretchedRows> held(static_cast<size_t>(run.targets));
+    std::vector<Image> shown(static_cast<size_t>(run.targets), Image(run.width, run.height));  // what each holds
+    for (size_t n = 0; n < run.frames.size(); ++n) {
+      SCOPED_TRACE(::testing::Message() << run.name << ", frame " << n);
+      const Frame& frame = run.frames[n];
+      const Image source = frame.noise ? Noise(run.sourceWidth, run.sourceHeight, random)
+                                       : testing::SpotFrame(run.sourceWidth, run.sourceHeight, frame.spots);
+      const size_t turn = n % targets.size();
+      std::vector<std::uint32_t>& words = targets[turn];
+      if (frame.scribble) {
+        for (int y = 0; y < run.height; ++y)
+          for (int x = 0; x < run.width; ++x)
+            words[static_cast<size_t>(y) * stride + x] = static_cast<std::uint32_t>(random());
+        held[turn].Forget();
+      }
+      const std::vector<std::uint32_t> before = words;
+      const PixelBox box =
+          stretcher.ToWordsWhereLit(source, run.width, run.height, words.data(), stride, held[turn], run.opaque);
+      const Image expected = Reference(source, run.width, run.height);
+      int top = run.height, bottom = -1, left = run.width, right = -1;  // where either picture is lit
+      for (int y = 0; y < run.height; ++y)
+        for (int x = 0; x < stride; ++x) {
+          const size_t i = static_cast<size_t>(y) * stride + x;
+          if (x >= run.width) {
+            ASSERT_EQ(words[i], kPast) << x << ", " << y;
+            continue;
+          }
+          const std::uint8_t* p = expected.at(x, y);
+          ASSERT_EQ(words[i], run.opaque | static_cast<std::uint32_t>(p[0] << 16 | p[1] << 8 | p[2])) << x << ", " << y;
+          const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+          ASSERT_TRUE(inside || words[i] == before[i]) << "changed outside the box: " << x << ", " << y;
+          const std::uint8_t* q = shown[turn].at(x, y);
+          if (p[0] | p[1] | p[2] | q[0] | q[1] | q[2]) {
+            top = std::min(top, y);
+            bottom = std::max(bottom, y);
+            left = std::min(left, x);
+            right = std::max(right, x);
+          }
+        }
+      if (!frame.scribble && n >= targets.size()) {  // each target holds a known picture
+        // The filter's reach, where a dim pixel's weighted share rounds to black: a source pixel's width.
+        const int across = 2 + run.width / run.sourceWidth, down = 2 + run.height / run.sourceHeight;
+        if (bottom < 0) {
+          EXPECT_TRUE(box.Empty()) << "black on black is left alone";
+        } else {
+          EXPECT_GE(box.y, top - down);
+          EXPECT_LE(box.y + box.height, bottom + 1 + down);
+          EXPECT_GE(box.x, left - across);
+          EXPECT_LE(box.x + box.width, right + 1 + across);
+        }
+      }
+      shown[turn] = expected;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherLanes, StretcherLanes, ::testing::Values(true, false));
 
 }  // namespace
 }  // namespace veloria

@@ -7,33 +7,29 @@
 #include <vector>
 
 #include "core/image_stretch.h"
+#include "tests/support/spot_frames.h"
 
 namespace veloria {
 namespace {
 
-struct Patch {
-  int x, y, width, height;
-  std::uint8_t red, green, blue;
-};
-
-Image Frame(int width, int height, const std::vector<Patch>& patches) {
-  Image image(width, height);
-  for (const Patch& p : patches)
-    for (int y = p.y; y < p.y + p.height; ++y)
-      for (int x = p.x; x < p.x + p.width; ++x) {
-        std::uint8_t* pixel = image.at(x, y);
-        pixel[0] = p.red;
-        pixel[1] = p.green;
-        pixel[2] = p.blue;
-      }
-  return image;
-}
+using testing::Spot;
 
 std::vector<std::uint32_t> Stretched(const Image& frame, int width, int height) {
   std::vector<std::uint32_t> words(static_cast<size_t>(width) * static_cast<size_t>(height));
   Stretcher().ToWords(frame, width, height, words.data(), width);
   return words;
 }
+
+// A buffer of the surface, with what the stretch remembers of it.
+struct Buffer {
+  std::vector<std::uint32_t> words;
+  StretchedRows held;
+  const StretchedRows& Stretch(Stretcher& stretcher, const Image& frame, int width, int height) {
+    words.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    stretcher.ToWordsWhereLit(frame, width, height, words.data(), width, held, 0xFF000000u);
+    return held;
+  }
+};
 
 bool Inside(const std::vector<DamageRect>& rects, int x, int y) {
   for (const DamageRect& r : rects)
@@ -51,7 +47,7 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
   struct Case {
     const char* name;
     int sourceWidth, sourceHeight, width, height;
-    std::vector<Patch> before, after;
+    std::vector<Spot> before, after;
   };
   const std::vector<Case> cases = {
       {"a spot moves within a band",
@@ -81,16 +77,17 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::vector<std::uint32_t> shown =
-        Stretched(Frame(c.sourceWidth, c.sourceHeight, c.before), c.width, c.height);
-    const std::vector<std::uint32_t> next = Stretched(Frame(c.sourceWidth, c.sourceHeight, c.after), c.width, c.height);
+    const Image before = testing::SpotFrame(c.sourceWidth, c.sourceHeight, c.before),
+                after = testing::SpotFrame(c.sourceWidth, c.sourceHeight, c.after);
+    const std::vector<std::uint32_t> shown = Stretched(before, c.width, c.height),
+                                     next = Stretched(after, c.width, c.height);
     FrameDamage damage;
-    std::vector<std::uint32_t> buffer = shown;
-    damage.Drawn(buffer.data(), c.width, c.height);
+    Stretcher stretcher;
+    Buffer first, second;
+    damage.Drawn(first.Stretch(stretcher, before, c.width, c.height));
     EXPECT_EQ(Area(damage.Committed()), static_cast<long long>(c.width) * c.height) << "the first frame all over";
-    buffer = next;
-    damage.Drawn(buffer.data(), c.width, c.height);
-    for (size_t i = 0; i < buffer.size(); ++i) ASSERT_EQ(buffer[i], next[i] | 0xFF000000u) << "made opaque, " << i;
+    damage.Drawn(second.Stretch(stretcher, after, c.width, c.height));
+    for (size_t i = 0; i < next.size(); ++i) ASSERT_EQ(second.words[i], next[i] | 0xFF000000u) << "made opaque, " << i;
     const std::vector<DamageRect>& rects = damage.Committed();
     int changed = 0;
     for (int y = 0; y < c.height; ++y)
@@ -113,11 +110,12 @@ TEST(FrameDamage, EveryPixelTheStretchChangesIsDamagedAndLittleElse) {
 
 TEST(FrameDamage, BlackAfterBlackDamagesNothing) {
   FrameDamage damage;
-  std::vector<std::uint32_t> black(1280 * 720, 0);
-  damage.Drawn(black.data(), 1280, 720);
+  Stretcher stretcher;
+  Buffer first, second;
+  const Image black(640, 480);
+  damage.Drawn(first.Stretch(stretcher, black, 1280, 720));
   damage.Committed();
-  std::fill(black.begin(), black.end(), 0u);
-  damage.Drawn(black.data(), 1280, 720);
+  damage.Drawn(second.Stretch(stretcher, black, 1280, 720));
   EXPECT_TRUE(damage.Committed().empty());
 }
 
@@ -131,12 +129,13 @@ TEST(FrameDamage, TheWholeFrameWhenWhatTheSurfaceShowedIsNotKnown) {
                         Case{"something else shown in between", 1280, 720, true}}) {
     SCOPED_TRACE(c.name);
     FrameDamage damage;
-    std::vector<std::uint32_t> black(1280 * 720, 0);
-    damage.Drawn(black.data(), 1280, 720);
+    Stretcher stretcher;
+    Buffer first, second;
+    const Image black(640, 480);
+    damage.Drawn(first.Stretch(stretcher, black, 1280, 720));
     damage.Committed();
     if (c.forget) damage.Forget();
-    std::fill(black.begin(), black.end(), 0u);
-    damage.Drawn(black.data(), c.width, c.height);
+    damage.Drawn(second.Stretch(stretcher, black, c.width, c.height));
     const std::vector<DamageRect>& rects = damage.Committed();
     ASSERT_EQ(rects.size(), 1u);
     EXPECT_EQ(Area(rects), static_cast<long long>(c.width) * c.height);
