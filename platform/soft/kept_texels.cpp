@@ -43,7 +43,6 @@ size_t Aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 
 
 TexelBlock KeptTexelStore::Scratch(size_t bytes) {
   TexelBlock block = Carve(false, bytes);
-  std::memset(block.bytes_, 0, bytes);
   scratchBytes_ += bytes;
   return block;
 }

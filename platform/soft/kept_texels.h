@@ -1,7 +1,7 @@
 // The texels that the pixels of kept triangles read, as red, green and blue bytes row by row, and
-// the memory that holds them. A trail point's triangles are sampled once into black room for every
-// pixel they cover, then keep only their lit bytes for as long as the point is drawn; points come
-// and go every frame. The bytes live in slabs that the device reuses frame after frame, so that
+// the memory that holds them. A trail point's triangles are sampled once into room for every pixel
+// of them that may read a lit texel, then keep only their lit bytes for as long as the point is
+// drawn; points come and go every frame. The bytes live in slabs that the device reuses frame after frame, so that
 // several megabytes a frame do not go through malloc (whose heap grew and churned under that) and
 // the pages stay mapped.
 #pragma once
@@ -37,7 +37,7 @@ class KeptTexelStore {
  public:
   static constexpr size_t kSlabBytes = 1u << 20;
 
-  // Black bytes that hold until the scratch is let go.
+  // Bytes (as they happen to be) that hold until the scratch is let go.
   TexelBlock Scratch(size_t bytes);
   size_t ScratchBytes() const { return scratchBytes_; }
   void LetGoScratch();
@@ -84,8 +84,8 @@ struct KeptRow {
 // The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first). Once compacted,
 // the rows are in the block too, before the texels, and the vector is let go.
 struct KeptTexels {
-  // The rows' offsets are set here; Room makes black room for every pixel of them, until the
-  // store's scratch is let go.
+  // The rows' offsets are set here; Room makes room for every pixel of them (each one to be
+  // written), until the store's scratch is let go.
   KeptTexels(const std::shared_ptr<KeptTexelStore>& store, int firstRow, std::vector<KeptRow> spans);
   ~KeptTexels();
   KeptTexels(KeptTexels&& other) noexcept;

@@ -1,6 +1,5 @@
-// The kept texels' memory: scratch is black wherever it comes from, kept bytes survive their
-// blocks being packed and their holders moving, slabs are reused frame after frame, and compacted
-// texels add what was sampled.
+// The kept texels' memory: kept bytes survive their blocks being packed and their holders moving,
+// slabs are reused frame after frame, and compacted texels add what was sampled.
 #include "platform/soft/kept_texels.h"
 
 #include <gtest/gtest.h>
@@ -27,22 +26,6 @@ bool Holds(const TexelBlock& block, size_t id) {
   for (size_t i = 0; i < block.size(); ++i)
     if (block.data()[i] != PatternByte(id, i)) return false;
   return true;
-}
-
-TEST(KeptTexelStore, ScratchIsBlackWhereKeptBytesWere) {
-  KeptTexelStore store;
-  std::vector<TexelBlock> kept(8);
-  for (size_t i = 0; i < kept.size(); ++i) {
-    store.Keep(kSlab / 4, kept[i]);
-    Fill(kept[i], i);
-  }
-  for (TexelBlock& block : kept) store.Release(block);
-  store.EndFrame();
-  for (int i = 0; i < 8; ++i) {
-    const TexelBlock scratch = store.Scratch(kSlab / 4);
-    EXPECT_TRUE(std::all_of(scratch.data(), scratch.data() + scratch.size(), [](std::uint8_t b) { return b == 0; }))
-        << i;
-  }
 }
 
 // Slabs left a twentieth full by the points that went are packed together; what is kept stays as it was.
