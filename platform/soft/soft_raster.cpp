@@ -584,22 +584,49 @@ bool PairBlocks(const int (&first)[2], const int (&last)[2], int& rowFirst, int&
   return true;
 }
 
-// The chunks of a row pair's blocks from rowFirst (even) to rowLast, each narrowed to where its
-// blocks may read a lit texel (all of it where lit is null or the bound is not certain):
-// visit(blockFirst, blockLast) for each chunk with any left.
+// The blocks of a row pair's chunk (from chunk, even, to chunkLast) narrowed to where they may read
+// a lit texel (all of them where lit is null or the bound is not certain): false where none may.
+bool LitChunk(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX, float texelsY, int y, int chunk,
+              int chunkLast, int& blockFirst, int& blockLast) {
+  blockFirst = chunk;
+  blockLast = chunkLast;
+  if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, y, chunk, chunkLast, litFirst, litLast)) {
+    blockFirst = std::max(blockFirst, litFirst & ~1);
+    blockLast = std::min(blockLast, litLast);
+  }
+  return blockLast >= blockFirst;
+}
+
+// The chunks of a row pair's blocks from rowFirst (even) to rowLast, each narrowed on its own (a
+// chunk's footprint bound holds where the whole row's fails because some other part of it reaches
+// higher levels): visit(blockFirst, blockLast) for each chunk with any left.
 template <typename Visit>
 [[gnu::always_inline]] inline void ForEachLitChunk(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX,
                                                    float texelsY, int y, int rowFirst, int rowLast, Visit visit) {
-  // Each chunk on its own: a chunk's footprint bound holds where the whole row's fails because
-  // some other part of it reaches higher levels.
   for (int chunk = rowFirst; chunk <= rowLast; chunk += kLitChunk) {
-    int blockFirst = chunk, blockLast = std::min(rowLast, chunk + kLitChunk - 1);
-    if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, y, blockFirst, blockLast, litFirst, litLast)) {
-      blockFirst = std::max(blockFirst, litFirst & ~1);
-      blockLast = std::min(blockLast, litLast);
-    }
-    if (blockLast >= blockFirst) visit(blockFirst, blockLast);
+    if (int blockFirst, blockLast;
+        LitChunk(t, lit, texelsX, texelsY, y, chunk, std::min(rowLast, chunk + kLitChunk - 1), blockFirst, blockLast))
+      visit(blockFirst, blockLast);
   }
+}
+
+// The first and the last pixel of a row pair's blocks from rowFirst (even) to rowLast that may read
+// a lit texel, from the first chunk with any from the left and from the right (a chunk's lie
+// within it): false where none may.
+bool LitRange(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX, float texelsY, int y, int rowFirst,
+              int rowLast, int& first, int& last) {
+  int chunk = rowFirst, blockLast = 0;
+  while (chunk <= rowLast &&
+         !LitChunk(t, lit, texelsX, texelsY, y, chunk, std::min(rowLast, chunk + kLitChunk - 1), first, blockLast))
+    chunk += kLitChunk;
+  if (chunk > rowLast) return false;
+  for (int from = rowFirst + (rowLast - rowFirst) / kLitChunk * kLitChunk; from > chunk; from -= kLitChunk) {
+    if (int blockFirst; LitChunk(t, lit, texelsX, texelsY, y, from, std::min(rowLast, from + kLitChunk - 1),
+                                 blockFirst, last))
+      return true;
+  }
+  last = blockLast;
+  return true;
 }
 
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
@@ -683,12 +710,10 @@ KeptTexels KeptTexelsOf(const FanTriangle& t, const DrawState& state, const std:
     int first[2], last[2];
     PairSpans(t, y, t.maxY, first, last);
     int rowFirst, rowLast, litFirst = 0, litLast = -1;
-    if (PairBlocks(first, last, rowFirst, rowLast)) {
-      litFirst = rowLast + 1;
-      ForEachLitChunk(t, lit, texelsX, texelsY, y, rowFirst, rowLast, [&](int blockFirst, int blockLast) {
-        litFirst = std::min(litFirst, blockFirst);
-        litLast = std::max(litLast, blockLast);
-      });
+    if (!PairBlocks(first, last, rowFirst, rowLast) ||
+        !LitRange(t, lit, texelsX, texelsY, y, rowFirst, rowLast, litFirst, litLast)) {
+      litFirst = 0;
+      litLast = -1;
     }
     for (int r = 0; r < 2 && y + r <= t.maxY; ++r) {
       KeptRow row{std::max(first[r], litFirst), std::min(last[r], litLast), 0};
