@@ -31,8 +31,8 @@ class TexelBlock {
 
 // Blocks carved one after another out of slabs: scratch blocks for one frame, kept blocks until
 // released. A slab whose blocks are all released is spare and carved again; the blocks of slabs
-// left mostly empty are moved together at the frame's end, and spares beyond what the last frames
-// needed are freed. Used from one thread.
+// left mostly empty (and not emptying by themselves) are moved together at the frame's end, and
+// spares beyond what the last frames needed are freed. Used from one thread.
 class KeptTexelStore {
  public:
   static constexpr size_t kSlabBytes = 1u << 20;
@@ -59,19 +59,23 @@ class KeptTexelStore {
     std::unique_ptr<std::uint8_t[]> bytes;  // none: a vacant entry
     size_t capacity = 0, used = 0, kept = 0;
     std::vector<TexelBlock*> holders;  // of its kept blocks
+    std::uint64_t releasedIn = 0;      // the last frame in which one of its blocks was released
   };
 
-  TexelBlock Carve(bool keep, size_t bytes);  // from the slab being carved for kept or scratch blocks
-  std::uint32_t TakeSlab(size_t bytes);       // a spare slab with room, else a new one
-  void Retire(std::uint32_t slab);            // no longer carved: spare once empty
+  void KeepIn(std::uint32_t& carving, size_t bytes, TexelBlock& holder);
+  TexelBlock Carve(std::uint32_t& slab, size_t bytes);  // from slab, one of the slabs being carved
+  std::uint32_t TakeSlab(size_t bytes);                 // a spare slab with room, else a new one
+  void Retire(std::uint32_t slab);                      // no longer carved: spare once empty
   void Pack();
   void FreeSpares(size_t keep);
 
   std::vector<Slab> slabs_;  // indices stay: blocks name their slab
   std::vector<std::uint32_t> spare_, vacant_, scratchSlabs_;
-  std::uint32_t keeping_ = kNone, scratching_ = kNone;  // the slabs being carved
+  // The slabs being carved: for new kept blocks, for those that packing moves, for scratch.
+  std::uint32_t keeping_ = kNone, packing_ = kNone, scratching_ = kNone;
   size_t heldBytes_ = 0, keptBytes_ = 0, scratchBytes_ = 0, spareWanted_ = 0;
   size_t mostScratch_ = 0;  // the slabs that scratch took at once, this frame
+  std::uint64_t frame_ = 1;
 };
 
 // The span of each row of a triangle, so that its texels can be kept row by row.

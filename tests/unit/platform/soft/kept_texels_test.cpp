@@ -48,6 +48,40 @@ TEST(KeptTexelStore, PacksSparseSlabsAndKeepsTheirBytes) {
   EXPECT_LE(store.HeldBytes(), store.KeptBytes() + 3 * kSlab);
 }
 
+// Blocks kept together (points of one frame) go within a frame or two of each other: the blocks
+// left in slabs that lost some this frame stay where they are, while those in slabs left sparse
+// since an earlier frame are packed together.
+TEST(KeptTexelStore, SlabsThatAreEmptyingAreLeftToEmpty) {
+  struct Case {
+    const char* what;
+    int framesSinceSparse;  // 0: their others went this frame
+    bool moved;
+  };
+  for (const Case& c : {Case{"going this frame", 0, false}, Case{"sparse since the frame before", 1, true}}) {
+    SCOPED_TRACE(c.what);
+    KeptTexelStore store;
+    constexpr size_t kBlocks = 40 * 20, kBytes = kSlab / 20 - 64;
+    std::vector<TexelBlock> blocks(kBlocks);
+    for (size_t i = 0; i < kBlocks; ++i) {
+      store.Keep(kBytes, blocks[i]);
+      Fill(blocks[i], i);
+    }
+    store.EndFrame();
+    // The first four slabs lose every other block.
+    for (size_t i = 1; i < 4 * 20; i += 2) store.Release(blocks[i]);
+    for (int f = 0; f < c.framesSinceSparse; ++f) store.EndFrame();
+    std::vector<const std::uint8_t*> before;
+    for (size_t i = 0; i < 4 * 20; i += 2) before.push_back(blocks[i].data());
+    store.EndFrame();
+    bool moved = false;
+    for (size_t i = 0; i < 4 * 20; i += 2) {
+      EXPECT_TRUE(Holds(blocks[i], i)) << i;
+      moved = moved || blocks[i].data() != before[i / 2];
+    }
+    EXPECT_EQ(moved, c.moved);
+  }
+}
+
 // Points of many sizes come every frame and go after lifetimes that differ: the slabs are reused,
 // so that what they hold stays near what is kept, however long it runs.
 TEST(KeptTexelStore, HoldsLittleMoreThanItKeepsFrameAfterFrame) {
@@ -192,7 +226,7 @@ TEST(KeptTexels, CompactedTexelsAddWhatWasSampled) {
   kept.clear();
   const size_t held = store->HeldBytes();
   store->EndFrame();
-  EXPECT_LT(store->HeldBytes(), held);  // a slab was emptied and freed
+  EXPECT_LE(store->HeldBytes(), held);
   EXPECT_EQ(Added(moved).rgb, Expected(sampled).rgb);
   // What is kept: the rows from the first lit one to the last, their lit bytes and the slack.
   for (size_t t = 0; t < moved.size(); ++t) {
