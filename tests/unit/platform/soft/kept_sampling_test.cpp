@@ -89,6 +89,36 @@ ClipVertex At(float x, float y, float w, float u, float v) {
   return {(x / 32.0f - 1.0f) * w, (1.0f - y / 24.0f) * w, 0.5f * w, w, u, v};
 }
 
+// Trilinear filtering, added onto the frame (so kept), both faces drawn.
+DrawState TrilinearAdding(const std::vector<TextureLevel>& texture) {
+  DrawState state;
+  state.texture = &texture;
+  state.magLinear = state.minLinear = true;
+  state.mip = MipMode::Linear;
+  state.blend = true;
+  state.sourceBlend = state.destinationBlend = d3d::D3DBLEND_ONE;
+  state.cull = d3d::D3DCULL_NONE;
+  return state;
+}
+
+// The kept triangle's room made, sampled band by band and compacted, then its texels added onto
+// the frame; returns what the room took.
+size_t SampleAndAdd(PreparedTriangle& kept, KeptTexelStore& store, const DrawState& state, Image& frame) {
+  kept.RoomForKept();
+  const size_t room = kept.KeptBytes();
+  for (int band = 0; band < frame.height; band += 16) kept.SampleKept(Rows{band, band + 16});
+  kept.CompactKept();
+  store.LetGoScratch();
+  kept.AddKept(frame, Rows{}, Modulation(state.colour));
+  return room;
+}
+
+int LitBytes(const Image& frame) {
+  int lit = 0;
+  for (std::uint8_t byte : frame.rgb) lit += byte != 0;
+  return lit;
+}
+
 class KeptSampling : public ::testing::TestWithParam<VectorLanes> {
  protected:
   void TearDown() override { SetVectorLanes(WidestVectorLanes()); }
@@ -111,13 +141,7 @@ TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
   };
   const std::vector<TextureLevel> textures[] = {NoiseTexture(64, 64), NoiseTexture(64, 16)};
   for (const std::vector<TextureLevel>& texture : textures) {
-    DrawState state;
-    state.texture = &texture;
-    state.magLinear = state.minLinear = true;
-    state.mip = MipMode::Linear;
-    state.blend = true;
-    state.sourceBlend = state.destinationBlend = d3d::D3DBLEND_ONE;
-    state.cull = d3d::D3DCULL_NONE;
+    const DrawState state = TrilinearAdding(texture);
     ASSERT_TRUE(Keepable(state));
     for (const Case& c : cases) {
       const std::string what =
@@ -127,14 +151,8 @@ TEST_P(KeptSampling, KeptTexelsAddWhatTheUnkeptDrawAdds) {
       auto store = std::make_shared<KeptTexelStore>();
       PreparedTriangle kept(added, c.triangle, state, store);
       ASSERT_TRUE(kept.Kept()) << what;
-      kept.RoomForKept();
-      for (int band = 0; band < 48; band += 16) kept.SampleKept(Rows{band, band + 16});
-      kept.CompactKept();
-      store->LetGoScratch();
-      kept.AddKept(added, Rows{}, Modulation(state.colour));
-      int lit = 0;
-      for (std::uint8_t byte : drawn.rgb) lit += byte != 0;
-      EXPECT_GT(lit, 20) << what;  // the case draws something
+      SampleAndAdd(kept, *store, state, added);
+      EXPECT_GT(LitBytes(drawn), 20) << what;  // the case draws something
       EXPECT_EQ(drawn.rgb, added.rgb) << what;
     }
   }
@@ -168,13 +186,7 @@ TEST_P(KeptSampling, RoomHoldsWhatMayBeLitAndAllOfItIsSampled) {
       {"minified", {at(30, 20, 1, 0, 0), at(50, 21, 1, 3, 0), at(31, 40, 1, 0, 3)}, 1.25},
   };
   const std::vector<TextureLevel> texture = GlowTexture(64);
-  DrawState state;
-  state.texture = &texture;
-  state.magLinear = state.minLinear = true;
-  state.mip = MipMode::Linear;
-  state.blend = true;
-  state.sourceBlend = state.destinationBlend = d3d::D3DBLEND_ONE;
-  state.cull = d3d::D3DCULL_NONE;
+  const DrawState state = TrilinearAdding(texture);
   for (const SpriteCase& c : cases) {
     Image drawn(256, 192), added(256, 192);
     PreparedTriangle(drawn, c.triangle, state).Draw(drawn, Rows{});
@@ -185,15 +197,8 @@ TEST_P(KeptSampling, RoomHoldsWhatMayBeLitAndAllOfItIsSampled) {
     store->EndFrame();  // its slab stays, for the next frame's room
     PreparedTriangle kept(added, c.triangle, state, store);
     ASSERT_TRUE(kept.Kept()) << c.what;
-    kept.RoomForKept();
-    const size_t room = kept.KeptBytes();
-    for (int band = 0; band < 192; band += 16) kept.SampleKept(Rows{band, band + 16});
-    kept.CompactKept();
-    store->LetGoScratch();
-    kept.AddKept(added, Rows{}, Modulation(state.colour));
-    int lit = 0;
-    for (std::uint8_t byte : drawn.rgb) lit += byte != 0;
-    EXPECT_GT(lit, 100) << c.what;  // the case draws something
+    const size_t room = SampleAndAdd(kept, *store, state, added);
+    EXPECT_GT(LitBytes(drawn), 100) << c.what;  // the case draws something
     EXPECT_EQ(drawn.rgb, added.rgb) << c.what;
     EXPECT_LE(static_cast<double>(room), c.mostRoom * static_cast<double>(kept.KeptBytes())) << c.what;
   }
