@@ -255,9 +255,7 @@ void KeptTexels::Trim(int from, int to) {
     // All dark: an empty row after the last pixel.
     const int first = firstLit == bytes ? row.last + 1 : row.first + static_cast<int>(firstLit / 3);
     const int last = firstLit == bytes ? row.last : row.first + static_cast<int>(LastLitByte(p, bytes) / 3);
-    row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
-    row.first = first;
-    row.last = last;
+    row = KeptRow::Of(first, last, row.offset + static_cast<std::uint32_t>(first - row.first) * 3);
   }
 }
 

@@ -78,9 +78,15 @@ class KeptTexelStore {
   std::uint64_t frame_ = 1;
 };
 
-// The span of each row of a triangle, so that its texels can be kept row by row.
+// The span of each row of a triangle, so that its texels can be kept row by row: every kept row
+// has one, so its columns take 16 bits (frames up to kMostColumns wide are kept).
 struct KeptRow {
-  int first, last;       // last < first: nothing lit
+  static constexpr int kMostColumns = 32767;
+  // Columns first to last (last < first: nothing lit), each 0 to kMostColumns.
+  static KeptRow Of(int first, int last, std::uint32_t offset) {
+    return {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last), offset};
+  }
+  std::int16_t first, last;
   std::uint32_t offset;  // of the first pixel's red byte
 };
 

@@ -716,9 +716,9 @@ KeptTexels KeptTexelsOf(const FanTriangle& t, const DrawState& state, const std:
       litLast = -1;
     }
     for (int r = 0; r < 2 && y + r <= t.maxY; ++r) {
-      KeptRow row{std::max(first[r], litFirst), std::min(last[r], litLast), 0};
-      if (row.last < row.first) row.last = row.first - 1;
-      rows.push_back(row);
+      // An empty row as 0 to -1: the edges' bounds of one may lie anywhere.
+      const int from = std::max(first[r], litFirst), to = std::min(last[r], litLast);
+      rows.push_back(to >= from ? KeptRow::Of(from, to, 0) : KeptRow::Of(0, -1, 0));
     }
   }
   return KeptTexels(store, t.minY, std::move(rows));
@@ -813,7 +813,8 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
-    if (keep && Keepable(state)) parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), state, parts_->sampler, keep));
+    if (keep && Keepable(state) && frame.width <= KeptRow::kMostColumns)
+      parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), state, parts_->sampler, keep));
   }
   if (parts_->kept.empty()) parts_->modulation.emplace(state.colour);
 }

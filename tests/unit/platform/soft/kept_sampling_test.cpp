@@ -204,6 +204,22 @@ TEST_P(KeptSampling, RoomHoldsWhatMayBeLitAndAllOfItIsSampled) {
   }
 }
 
+// A kept row's columns take 16 bits: on a frame wider than that, triangles are drawn unkept.
+TEST(KeptSamplingLimits, TrianglesOfFramesTooWideToKeepAreDrawnUnkept) {
+  const std::vector<TextureLevel> texture = GlowTexture(64);
+  const DrawState state = TrilinearAdding(texture);
+  struct Case {
+    int width;
+    bool kept;
+  };
+  for (const Case& c : {Case{KeptRow::kMostColumns, true}, Case{KeptRow::kMostColumns + 1, false}}) {
+    Image frame(c.width, 4);
+    const ClipVertex triangle[3] = {{0.999f, 1, 0.5f, 1, 0, 0}, {1, 1, 0.5f, 1, 1, 0}, {1, -1, 0.5f, 1, 1, 1}};
+    PreparedTriangle prepared(frame, triangle, state, std::make_shared<KeptTexelStore>());
+    EXPECT_EQ(prepared.Kept(), c.kept) << c.width;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(EitherLanes, KeptSampling, ::testing::Values(VectorLanes::Sse2, VectorLanes::Avx2));
 
 }  // namespace

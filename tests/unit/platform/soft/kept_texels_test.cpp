@@ -146,7 +146,7 @@ Sampled MakeSampled(int minY, int rowCount, std::uint32_t seed) {
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int r = 0; r < rowCount; ++r) {
     const int first = static_cast<int>(next() % 40), width = static_cast<int>(next() % 50);
-    s.rows.push_back({first, first + width - 1, 0});
+    s.rows.push_back(KeptRow::Of(first, first + width - 1, 0));
     std::vector<std::uint8_t> row(static_cast<size_t>(std::max(0, width)) * 3);
     const bool darkRow = r < 3 || r >= rowCount - 2 || r % 7 == 0;
     const size_t darkHead = next() % 5 * 3, darkTail = next() % 5 * 3;
