@@ -621,8 +621,8 @@ bool LitRange(const FanTriangle& t, const std::vector<LitBox>* lit, float texels
     chunk += kLitChunk;
   if (chunk > rowLast) return false;
   for (int from = rowFirst + (rowLast - rowFirst) / kLitChunk * kLitChunk; from > chunk; from -= kLitChunk) {
-    if (int blockFirst; LitChunk(t, lit, texelsX, texelsY, y, from, std::min(rowLast, from + kLitChunk - 1),
-                                 blockFirst, last))
+    if (int blockFirst;
+        LitChunk(t, lit, texelsX, texelsY, y, from, std::min(rowLast, from + kLitChunk - 1), blockFirst, last))
       return true;
   }
   last = blockLast;
@@ -658,7 +658,8 @@ template <typename Write, typename Blocks>
     }
     int rowFirst, rowLast;
     if (!PairBlocks(first, last, rowFirst, rowLast)) continue;
-    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);  // blocks inside both rows
+    // The blocks inside both rows.
+    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);
     double qRow[2], uqRow[2], vqRow[2];  // b y of each plane, the same products At forms
     for (int r = 0; r < 2; ++r) {
       const double y = by + r;
