@@ -42,8 +42,7 @@ size_t Aligned(size_t bytes) { return (bytes + kAlignment - 1) & ~(kAlignment - 
 }  // namespace
 
 TexelBlock KeptTexelStore::Scratch(size_t bytes) {
-  TexelBlock block = Carve(false, bytes);
-  std::memset(block.bytes_, 0, bytes);
+  TexelBlock block = Carve(scratching_, bytes);
   scratchBytes_ += bytes;
   return block;
 }
@@ -61,8 +60,10 @@ void KeptTexelStore::LetGoScratch() {
   mostScratch_ = std::max(mostScratch_, slabBytes);
 }
 
-void KeptTexelStore::Keep(size_t bytes, TexelBlock& holder) {
-  holder = Carve(true, bytes);
+void KeptTexelStore::Keep(size_t bytes, TexelBlock& holder) { KeepIn(keeping_, bytes, holder); }
+
+void KeptTexelStore::KeepIn(std::uint32_t& carving, size_t bytes, TexelBlock& holder) {
+  holder = Carve(carving, bytes);
   Slab& slab = slabs_[holder.slab_];
   slab.holders.push_back(&holder);
   slab.kept += Aligned(bytes);
@@ -75,9 +76,10 @@ void KeptTexelStore::Release(TexelBlock& holder) {
   *std::find(holders.begin(), holders.end(), &holder) = holders.back();
   holders.pop_back();
   slab.kept -= Aligned(holder.size_);
+  slab.releasedIn = frame_;
   keptBytes_ -= Aligned(holder.size_);
   if (!holders.empty()) return;
-  if (holder.slab_ == keeping_) {
+  if (holder.slab_ == keeping_ || holder.slab_ == packing_) {
     slab.used = 0;  // carved again from its start
   } else {
     Retire(holder.slab_);
@@ -98,19 +100,33 @@ void KeptTexelStore::EndFrame() {
   spareWanted_ = std::max(mostScratch_, spareWanted_ - spareWanted_ / 8);
   mostScratch_ = 0;
   FreeSpares(spareWanted_);
+  ++frame_;
 }
 
 // Points do not all go in the order they came, so slabs are left holding a few blocks each. Those
-// blocks go into the slab being carved, the emptiest slabs first, until what the slabs leave
-// unused is a thirty-second of what they keep; at most a few megabytes are copied a frame.
+// blocks go into a slab carved for moved blocks alone (among the new ones they would leave those
+// sparse when they go), the emptiest slabs first, until what the slabs leave unused is a
+// thirty-second of what they keep; at most a few megabytes are copied a frame. A slab that lost
+// blocks this frame is mostly losing more in the next ones (its points came together), so it is
+// left to empty by itself, unless the slabs leave an eighth of what they keep unused.
 void KeptTexelStore::Pack() {
   constexpr size_t kMostCopied = 8 * kSlabBytes;
-  std::vector<std::uint32_t> sparse;
-  size_t unused = 0;
+  std::vector<std::uint32_t> sparse, emptying;
+  size_t unused = 0, emptyingUnused = 0;
   for (std::uint32_t slab = 0; slab < slabs_.size(); ++slab) {
-    if (slab == keeping_ || slabs_[slab].holders.empty()) continue;
-    unused += slabs_[slab].capacity - slabs_[slab].kept;
-    sparse.push_back(slab);
+    if (slab == keeping_ || slab == packing_ || slabs_[slab].holders.empty()) continue;
+    const size_t slabUnused = slabs_[slab].capacity - slabs_[slab].kept;
+    if (slabs_[slab].releasedIn == frame_) {
+      emptyingUnused += slabUnused;
+      emptying.push_back(slab);
+    } else {
+      unused += slabUnused;
+      sparse.push_back(slab);
+    }
+  }
+  if (unused + emptyingUnused > keptBytes_ / 8) {
+    unused += emptyingUnused;
+    sparse.insert(sparse.end(), emptying.begin(), emptying.end());
   }
   std::sort(sparse.begin(), sparse.end(),
             [this](std::uint32_t a, std::uint32_t b) { return slabs_[a].kept < slabs_[b].kept; });
@@ -120,26 +136,25 @@ void KeptTexelStore::Pack() {
     if (unused <= std::max(kSlabBytes, keptBytes_ / 32) || copied + kept > kMostCopied) break;
     unused -= slabs_[slab].capacity - kept;
     copied += kept;
-    // Each holder is moved into the slab being carved; the last one's release retires this slab,
-    // which may then be carved again for that last block alone.
+    // The last holder's release retires this slab, which may then be carved again for that last
+    // block alone.
     const std::vector<TexelBlock*> holders = slabs_[slab].holders;
     for (TexelBlock* holder : holders) {
       const TexelBlock from = *holder;
       Release(*holder);
-      Keep(from.size_, *holder);
+      KeepIn(packing_, from.size_, *holder);
       std::memmove(holder->bytes_, from.bytes_, from.size_);
     }
   }
 }
 
-TexelBlock KeptTexelStore::Carve(bool keep, size_t bytes) {
-  std::uint32_t& slab = keep ? keeping_ : scratching_;
+TexelBlock KeptTexelStore::Carve(std::uint32_t& slab, size_t bytes) {
   if (slab == kNone || slabs_[slab].capacity - slabs_[slab].used < bytes) {
     if (slab != kNone) {
-      if (keep) {
-        Retire(slab);
-      } else {
+      if (&slab == &scratching_) {
         scratchSlabs_.push_back(slab);  // spare at the frame's end
+      } else {
+        Retire(slab);
       }
     }
     slab = TakeSlab(bytes);
@@ -240,9 +255,7 @@ void KeptTexels::Trim(int from, int to) {
     // All dark: an empty row after the last pixel.
     const int first = firstLit == bytes ? row.last + 1 : row.first + static_cast<int>(firstLit / 3);
     const int last = firstLit == bytes ? row.last : row.first + static_cast<int>(LastLitByte(p, bytes) / 3);
-    row.offset += static_cast<std::uint32_t>(first - row.first) * 3;
-    row.first = first;
-    row.last = last;
+    row = KeptRow::Of(first, last, row.offset + static_cast<std::uint32_t>(first - row.first) * 3);
   }
 }
 

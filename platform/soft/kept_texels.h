@@ -1,7 +1,7 @@
 // The texels that the pixels of kept triangles read, as red, green and blue bytes row by row, and
-// the memory that holds them. A trail point's triangles are sampled once into black room for every
-// pixel they cover, then keep only their lit bytes for as long as the point is drawn; points come
-// and go every frame. The bytes live in slabs that the device reuses frame after frame, so that
+// the memory that holds them. A trail point's triangles are sampled once into room for every pixel
+// of them that may read a lit texel, then keep only their lit bytes for as long as the point is
+// drawn; points come and go every frame. The bytes live in slabs that the device reuses frame after frame, so that
 // several megabytes a frame do not go through malloc (whose heap grew and churned under that) and
 // the pages stay mapped.
 #pragma once
@@ -31,13 +31,13 @@ class TexelBlock {
 
 // Blocks carved one after another out of slabs: scratch blocks for one frame, kept blocks until
 // released. A slab whose blocks are all released is spare and carved again; the blocks of slabs
-// left mostly empty are moved together at the frame's end, and spares beyond what the last frames
-// needed are freed. Used from one thread.
+// left mostly empty (and not emptying by themselves) are moved together at the frame's end, and
+// spares beyond what the last frames needed are freed. Used from one thread.
 class KeptTexelStore {
  public:
   static constexpr size_t kSlabBytes = 1u << 20;
 
-  // Black bytes that hold until the scratch is let go.
+  // Bytes (as they happen to be) that hold until the scratch is let go.
   TexelBlock Scratch(size_t bytes);
   size_t ScratchBytes() const { return scratchBytes_; }
   void LetGoScratch();
@@ -59,24 +59,34 @@ class KeptTexelStore {
     std::unique_ptr<std::uint8_t[]> bytes;  // none: a vacant entry
     size_t capacity = 0, used = 0, kept = 0;
     std::vector<TexelBlock*> holders;  // of its kept blocks
+    std::uint64_t releasedIn = 0;      // the last frame in which one of its blocks was released
   };
 
-  TexelBlock Carve(bool keep, size_t bytes);  // from the slab being carved for kept or scratch blocks
-  std::uint32_t TakeSlab(size_t bytes);       // a spare slab with room, else a new one
-  void Retire(std::uint32_t slab);            // no longer carved: spare once empty
+  void KeepIn(std::uint32_t& carving, size_t bytes, TexelBlock& holder);
+  TexelBlock Carve(std::uint32_t& slab, size_t bytes);  // from slab, one of the slabs being carved
+  std::uint32_t TakeSlab(size_t bytes);                 // a spare slab with room, else a new one
+  void Retire(std::uint32_t slab);                      // no longer carved: spare once empty
   void Pack();
   void FreeSpares(size_t keep);
 
   std::vector<Slab> slabs_;  // indices stay: blocks name their slab
   std::vector<std::uint32_t> spare_, vacant_, scratchSlabs_;
-  std::uint32_t keeping_ = kNone, scratching_ = kNone;  // the slabs being carved
+  // The slabs being carved: for new kept blocks, for those that packing moves, for scratch.
+  std::uint32_t keeping_ = kNone, packing_ = kNone, scratching_ = kNone;
   size_t heldBytes_ = 0, keptBytes_ = 0, scratchBytes_ = 0, spareWanted_ = 0;
   size_t mostScratch_ = 0;  // the slabs that scratch took at once, this frame
+  std::uint64_t frame_ = 1;
 };
 
-// The span of each row of a triangle, so that its texels can be kept row by row.
+// The span of each row of a triangle, so that its texels can be kept row by row: every kept row
+// has one, so its columns take 16 bits (frames up to kMostColumns wide are kept).
 struct KeptRow {
-  int first, last;       // last < first: nothing lit
+  static constexpr int kMostColumns = 32767;
+  // Columns first to last (last < first: nothing lit), each 0 to kMostColumns.
+  static KeptRow Of(int first, int last, std::uint32_t offset) {
+    return {static_cast<std::int16_t>(first), static_cast<std::int16_t>(last), offset};
+  }
+  std::int16_t first, last;
   std::uint32_t offset;  // of the first pixel's red byte
 };
 
@@ -84,8 +94,8 @@ struct KeptRow {
 // The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first). Once compacted,
 // the rows are in the block too, before the texels, and the vector is let go.
 struct KeptTexels {
-  // The rows' offsets are set here; Room makes black room for every pixel of them, until the
-  // store's scratch is let go.
+  // The rows' offsets are set here; Room makes room for every pixel of them (each one to be
+  // written), until the store's scratch is let go.
   KeptTexels(const std::shared_ptr<KeptTexelStore>& store, int firstRow, std::vector<KeptRow> spans);
   ~KeptTexels();
   KeptTexels(KeptTexels&& other) noexcept;

@@ -547,54 +547,129 @@ bool LitSpan(const FanTriangle& t, const std::vector<LitBox>& boxes, float texel
 // Pixels of a row pair whose lit span is bounded together: even, so that blocks stay whole.
 constexpr int kLitChunk = 64;
 
+// The lit boxes that tell where a triangle's blocks read black, for colourOnly: null when that is
+// not known, or when some pixel's coordinates lie beyond one repeat of the texture around the box.
+const std::vector<LitBox>* LitBoxesFor(const FanTriangle& t, const std::optional<Sampler>& sampler, bool colourOnly) {
+  const std::vector<LitBox>* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
+  const LitBox* widest = lit ? &lit->back() : nullptr;
+  if (widest &&
+      !(t.uMin > widest->u1 - 1 && t.uMax < widest->u0 + 1 && t.vMin > widest->v1 - 1 && t.vMax < widest->v0 + 1))
+    return nullptr;
+  return lit;
+}
+
+// The texture's size in texels of level 0 (1 x 1 untextured), as the footprint is measured.
+float TexelsAcross(const DrawState& state) {
+  return state.texture ? static_cast<float>((*state.texture)[0].width) : 1.0f;
+}
+float TexelsDown(const DrawState& state) {
+  return state.texture ? static_cast<float>((*state.texture)[0].height) : 1.0f;
+}
+
+// The pixels of rows y and y + 1 of a triangle: first[r] to last[r] (last < first: none).
+void PairSpans(const FanTriangle& t, int y, int maxY, int (&first)[2], int (&last)[2]) {
+  for (int r = 0; r < 2; ++r) {
+    first[r] = t.minX;
+    last[r] = y + r <= maxY ? t.maxX : t.minX - 1;
+    for (const Edge& e : t.edges) LimitSpan(e, static_cast<std::int64_t>(y + r) * kSubpixels, first[r], last[r]);
+  }
+}
+
+// The blocks that cover a row pair's pixels, from rowFirst (even) to rowLast: false when it has none.
+bool PairBlocks(const int (&first)[2], const int (&last)[2], int& rowFirst, int& rowLast) {
+  const bool upper = last[0] >= first[0], lower = last[1] >= first[1];
+  if (!upper && !lower) return false;
+  rowFirst = (upper && lower ? std::min(first[0], first[1]) : upper ? first[0] : first[1]) & ~1;
+  rowLast = upper && lower ? std::max(last[0], last[1]) : upper ? last[0] : last[1];
+  return true;
+}
+
+// The blocks of a row pair's chunk (from chunk, even, to chunkLast) narrowed to where they may read
+// a lit texel (all of them where lit is null or the bound is not certain): false where none may.
+bool LitChunk(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX, float texelsY, int y, int chunk,
+              int chunkLast, int& blockFirst, int& blockLast) {
+  blockFirst = chunk;
+  blockLast = chunkLast;
+  if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, y, chunk, chunkLast, litFirst, litLast)) {
+    blockFirst = std::max(blockFirst, litFirst & ~1);
+    blockLast = std::min(blockLast, litLast);
+  }
+  return blockLast >= blockFirst;
+}
+
+// The chunks of a row pair's blocks from rowFirst (even) to rowLast, each narrowed on its own (a
+// chunk's footprint bound holds where the whole row's fails because some other part of it reaches
+// higher levels): visit(blockFirst, blockLast) for each chunk with any left.
+template <typename Visit>
+[[gnu::always_inline]] inline void ForEachLitChunk(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX,
+                                                   float texelsY, int y, int rowFirst, int rowLast, Visit visit) {
+  for (int chunk = rowFirst; chunk <= rowLast; chunk += kLitChunk) {
+    if (int blockFirst, blockLast;
+        LitChunk(t, lit, texelsX, texelsY, y, chunk, std::min(rowLast, chunk + kLitChunk - 1), blockFirst, blockLast))
+      visit(blockFirst, blockLast);
+  }
+}
+
+// The first and the last pixel of a row pair's blocks from rowFirst (even) to rowLast that may read
+// a lit texel, from the first chunk with any from the left and from the right (a chunk's lie
+// within it): false where none may.
+bool LitRange(const FanTriangle& t, const std::vector<LitBox>* lit, float texelsX, float texelsY, int y, int rowFirst,
+              int rowLast, int& first, int& last) {
+  int chunk = rowFirst, blockLast = 0;
+  while (chunk <= rowLast &&
+         !LitChunk(t, lit, texelsX, texelsY, y, chunk, std::min(rowLast, chunk + kLitChunk - 1), first, blockLast))
+    chunk += kLitChunk;
+  if (chunk > rowLast) return false;
+  for (int from = rowFirst + (rowLast - rowFirst) / kLitChunk * kLitChunk; from > chunk; from -= kLitChunk) {
+    if (int blockFirst;
+        LitChunk(t, lit, texelsX, texelsY, y, from, std::min(rowLast, from + kLitChunk - 1), blockFirst, last))
+      return true;
+  }
+  last = blockLast;
+  return true;
+}
+
 // Calls write(x, y, texel) for each pixel of the triangle in these rows, top to bottom; colourOnly
 // as for LevelView::Sample. Before that, blocks(y, blockFirst, blockLast, first, last) may sample
 // the blocks of a row pair's chunk itself (the pixels of row y + r from first[r] to last[r]): it
 // returns those that are left (bit k for block k), and write is called for their pixels alone.
+// kept: its rows are the pixels, every one of them sampled (those left out of them read black);
+// else the edges' pixels, less those that the lit box shows black.
 template <typename Write, typename Blocks>
 [[gnu::always_inline]] inline void Rasterise(const FanTriangle& t, const DrawState& state,
                                              const std::optional<Sampler>& sampler, const Rows& rows, bool colourOnly,
-                                             Write write, Blocks blocks) {
-  const Edge (&edges)[3] = t.edges;
+                                             const KeptTexels* kept, Write write, Blocks blocks) {
   const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
   const int minY = std::max(t.minY, rows.first), maxY = std::min(t.maxY, rows.end - 1);
-  const int minX = t.minX, maxX = t.maxX;
-  const std::vector<TextureLevel>* texture = state.texture;
-  const float texelsX = texture ? static_cast<float>((*texture)[0].width) : 1.0f;
-  const float texelsY = texture ? static_cast<float>((*texture)[0].height) : 1.0f;
-  // A black texel is read as 0 only for colourOnly; the lit box says where black lies only while
-  // every pixel's coordinates lie within one repeat of the texture around it.
-  const std::vector<LitBox>* lit = colourOnly && sampler ? sampler->Lit() : nullptr;
-  if (const LitBox* widest = lit ? &lit->back() : nullptr;
-      widest &&
-      !(t.uMin > widest->u1 - 1 && t.uMax < widest->u0 + 1 && t.vMin > widest->v1 - 1 && t.vMax < widest->v0 + 1))
-    lit = nullptr;
+  const float texelsX = TexelsAcross(state), texelsY = TexelsDown(state);
+  const std::vector<LitBox>* lit = kept ? nullptr : LitBoxesFor(t, sampler, colourOnly);
 
   for (int by = minY; by <= maxY; by += 2) {
     int first[2], last[2];
+    if (kept) {
+      for (int r = 0; r < 2; ++r) {
+        const size_t i = static_cast<size_t>(by + r - kept->minY);
+        const bool held = by + r <= maxY && i < kept->rows.size();
+        first[r] = held ? kept->rows[i].first : 0;
+        last[r] = held ? kept->rows[i].last : -1;
+      }
+    } else {
+      PairSpans(t, by, maxY, first, last);
+    }
+    int rowFirst, rowLast;
+    if (!PairBlocks(first, last, rowFirst, rowLast)) continue;
+    // The blocks inside both rows.
+    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);
     double qRow[2], uqRow[2], vqRow[2];  // b y of each plane, the same products At forms
     for (int r = 0; r < 2; ++r) {
-      first[r] = minX;
-      last[r] = by + r <= maxY ? maxX : minX - 1;
-      for (const Edge& e : edges) LimitSpan(e, static_cast<std::int64_t>(by + r) * kSubpixels, first[r], last[r]);
       const double y = by + r;
       qRow[r] = q.b * y;
       uqRow[r] = uq.b * y;
       vqRow[r] = vq.b * y;
     }
-    const int rowFirst = std::min(first[0], first[1]) & ~1, rowLast = std::max(last[0], last[1]);
-    const int innerFirst = std::max(first[0], first[1]), innerLast = std::min(last[0], last[1]);  // blocks inside both rows
     const Doubles4 qRows = {qRow[0], qRow[0], qRow[1], qRow[1]}, uqRows = {uqRow[0], uqRow[0], uqRow[1], uqRow[1]},
                    vqRows = {vqRow[0], vqRow[0], vqRow[1], vqRow[1]};
-    // The row pair in chunks, each narrowed to its lit span on its own: a chunk's footprint bound
-    // holds where the whole row's fails because some other part of it reaches higher levels.
-    for (int chunk = rowFirst; chunk <= rowLast; chunk += kLitChunk) {
-      int blockFirst = chunk, blockLast = std::min(rowLast, chunk + kLitChunk - 1);
-      if (int litFirst, litLast; lit && LitSpan(t, *lit, texelsX, texelsY, by, blockFirst, blockLast, litFirst, litLast)) {
-        blockFirst = std::max(blockFirst, litFirst & ~1);
-        blockLast = std::min(blockLast, litLast);
-      }
-      if (blockLast < blockFirst) continue;
+    ForEachLitChunk(t, lit, texelsX, texelsY, by, rowFirst, rowLast, [&](int blockFirst, int blockLast) {
       for (std::uint32_t left = blocks(by, blockFirst, blockLast, first, last); left != 0; left &= left - 1) {
         const int bx = blockFirst + 2 * std::countr_zero(left);
         if (bx > blockLast) break;
@@ -620,19 +695,32 @@ template <typename Write, typename Blocks>
           write(px, by + r, texels[k]);
         }
       }
-    }
+    });
   }
 }
 
-// Room for the texels of every pixel of a fan triangle, row by row.
-KeptTexels KeptTexelsOf(const FanTriangle& t, const std::shared_ptr<KeptTexelStore>& store) {
+// Room for the texels of a fan triangle's pixels, row by row: those that may read a lit texel,
+// from the first such pixel of each row to its last (the others read black).
+KeptTexels KeptTexelsOf(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
+                        const std::shared_ptr<KeptTexelStore>& store) {
+  const std::vector<LitBox>* lit = LitBoxesFor(t, sampler, true);
+  const float texelsX = TexelsAcross(state), texelsY = TexelsDown(state);
   std::vector<KeptRow> rows;
   rows.reserve(static_cast<size_t>(std::max(0, t.maxY - t.minY + 1)));
-  for (int y = t.minY; y <= t.maxY; ++y) {
-    KeptRow row{t.minX, t.maxX, 0};
-    for (const Edge& e : t.edges) LimitSpan(e, static_cast<std::int64_t>(y) * kSubpixels, row.first, row.last);
-    if (row.last < row.first) row.last = row.first - 1;
-    rows.push_back(row);
+  for (int y = t.minY; y <= t.maxY; y += 2) {
+    int first[2], last[2];
+    PairSpans(t, y, t.maxY, first, last);
+    int rowFirst, rowLast, litFirst = 0, litLast = -1;
+    if (!PairBlocks(first, last, rowFirst, rowLast) ||
+        !LitRange(t, lit, texelsX, texelsY, y, rowFirst, rowLast, litFirst, litLast)) {
+      litFirst = 0;
+      litLast = -1;
+    }
+    for (int r = 0; r < 2 && y + r <= t.maxY; ++r) {
+      // An empty row as 0 to -1: the edges' bounds of one may lie anywhere.
+      const int from = std::max(first[r], litFirst), to = std::min(last[r], litLast);
+      rows.push_back(to >= from ? KeptRow::Of(from, to, 0) : KeptRow::Of(0, -1, 0));
+    }
   }
   return KeptTexels(store, t.minY, std::move(rows));
 }
@@ -667,7 +755,7 @@ template <VectorLanes lanes>
   if constexpr (lanes == VectorLanes::Avx2) {
     if (const WideLevels* wide = sampler ? sampler->Wide() : nullptr) {
       const Plane &q = t.q, &uq = t.uq, &vq = t.vq;
-      Rasterise(t, state, sampler, rows, true, write,
+      Rasterise(t, state, sampler, rows, true, &kept, write,
                 [&](int by, int blockFirst, int blockLast, const int(&first)[2], const int(&last)[2]) {
                   startPair(by);
                   const double y0 = by, y1 = by + 1;
@@ -680,7 +768,7 @@ template <VectorLanes lanes>
       return;
     }
   }
-  Rasterise(t, state, sampler, rows, true, write, kEveryBlock);
+  Rasterise(t, state, sampler, rows, true, &kept, write, kEveryBlock);
 }
 
 [[gnu::flatten]] void KeepTexelsSse2(const FanTriangle& t, const DrawState& state, const std::optional<Sampler>& sampler,
@@ -726,7 +814,8 @@ PreparedTriangle::PreparedTriangle(const Image& frame, const ClipVertex (&triang
     const bool clockwise = area > 0;
     if ((clockwise && state.cull == d3d::D3DCULL_CW) || (!clockwise && state.cull == d3d::D3DCULL_CCW)) continue;
     parts_->fan.push_back(clockwise ? SetUp(frame, a, b, c) : SetUp(frame, a, c, b));
-    if (keep && Keepable(state)) parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), keep));
+    if (keep && Keepable(state) && frame.width <= KeptRow::kMostColumns)
+      parts_->kept.push_back(KeptTexelsOf(parts_->fan.back(), state, parts_->sampler, keep));
   }
   if (parts_->kept.empty()) parts_->modulation.emplace(state.colour);
 }
@@ -744,14 +833,14 @@ void PreparedTriangle::Draw(Image& frame, const Rows& rows) const {
     if (t.minY >= rows.end || t.maxY < rows.first) continue;
     if (additive) {
       Rasterise(
-          t, state, parts_->sampler, rows, true,
+          t, state, parts_->sampler, rows, true, nullptr,
           [&](int x, int y, Texel texel) {
             if ((texel & kColourLanes) != 0) AddOnto(frame.at(x, y), texel, modulation);
           },
           kEveryBlock);
     } else {
       Rasterise(
-          t, state, parts_->sampler, rows, false,
+          t, state, parts_->sampler, rows, false, nullptr,
           [&](int x, int y, Texel texel) { Shade(frame.at(x, y), texel, modulation, state); }, kEveryBlock);
     }
   }

@@ -1,6 +1,5 @@
-// The kept texels' memory: scratch is black wherever it comes from, kept bytes survive their
-// blocks being packed and their holders moving, slabs are reused frame after frame, and compacted
-// texels add what was sampled.
+// The kept texels' memory: kept bytes survive their blocks being packed and their holders moving,
+// slabs are reused frame after frame, and compacted texels add what was sampled.
 #include "platform/soft/kept_texels.h"
 
 #include <gtest/gtest.h>
@@ -29,22 +28,6 @@ bool Holds(const TexelBlock& block, size_t id) {
   return true;
 }
 
-TEST(KeptTexelStore, ScratchIsBlackWhereKeptBytesWere) {
-  KeptTexelStore store;
-  std::vector<TexelBlock> kept(8);
-  for (size_t i = 0; i < kept.size(); ++i) {
-    store.Keep(kSlab / 4, kept[i]);
-    Fill(kept[i], i);
-  }
-  for (TexelBlock& block : kept) store.Release(block);
-  store.EndFrame();
-  for (int i = 0; i < 8; ++i) {
-    const TexelBlock scratch = store.Scratch(kSlab / 4);
-    EXPECT_TRUE(std::all_of(scratch.data(), scratch.data() + scratch.size(), [](std::uint8_t b) { return b == 0; }))
-        << i;
-  }
-}
-
 // Slabs left a twentieth full by the points that went are packed together; what is kept stays as it was.
 TEST(KeptTexelStore, PacksSparseSlabsAndKeepsTheirBytes) {
   KeptTexelStore store;
@@ -63,6 +46,40 @@ TEST(KeptTexelStore, PacksSparseSlabsAndKeepsTheirBytes) {
   // Besides the kept bytes: at most a slab unused in those not packed, the slab being carved and
   // the one carved before it.
   EXPECT_LE(store.HeldBytes(), store.KeptBytes() + 3 * kSlab);
+}
+
+// Blocks kept together (points of one frame) go within a frame or two of each other: the blocks
+// left in slabs that lost some this frame stay where they are, while those in slabs left sparse
+// since an earlier frame are packed together.
+TEST(KeptTexelStore, SlabsThatAreEmptyingAreLeftToEmpty) {
+  struct Case {
+    const char* what;
+    int framesSinceSparse;  // 0: their others went this frame
+    bool moved;
+  };
+  for (const Case& c : {Case{"going this frame", 0, false}, Case{"sparse since the frame before", 1, true}}) {
+    SCOPED_TRACE(c.what);
+    KeptTexelStore store;
+    constexpr size_t kBlocks = 40 * 20, kBytes = kSlab / 20 - 64;
+    std::vector<TexelBlock> blocks(kBlocks);
+    for (size_t i = 0; i < kBlocks; ++i) {
+      store.Keep(kBytes, blocks[i]);
+      Fill(blocks[i], i);
+    }
+    store.EndFrame();
+    // The first four slabs lose every other block.
+    for (size_t i = 1; i < 4 * 20; i += 2) store.Release(blocks[i]);
+    for (int f = 0; f < c.framesSinceSparse; ++f) store.EndFrame();
+    std::vector<const std::uint8_t*> before;
+    for (size_t i = 0; i < 4 * 20; i += 2) before.push_back(blocks[i].data());
+    store.EndFrame();
+    bool moved = false;
+    for (size_t i = 0; i < 4 * 20; i += 2) {
+      EXPECT_TRUE(Holds(blocks[i], i)) << i;
+      moved = moved || blocks[i].data() != before[i / 2];
+    }
+    EXPECT_EQ(moved, c.moved);
+  }
 }
 
 // Points of many sizes come every frame and go after lifetimes that differ: the slabs are reused,
@@ -129,7 +146,7 @@ Sampled MakeSampled(int minY, int rowCount, std::uint32_t seed) {
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) >> 16; };
   for (int r = 0; r < rowCount; ++r) {
     const int first = static_cast<int>(next() % 40), width = static_cast<int>(next() % 50);
-    s.rows.push_back({first, first + width - 1, 0});
+    s.rows.push_back(KeptRow::Of(first, first + width - 1, 0));
     std::vector<std::uint8_t> row(static_cast<size_t>(std::max(0, width)) * 3);
     const bool darkRow = r < 3 || r >= rowCount - 2 || r % 7 == 0;
     const size_t darkHead = next() % 5 * 3, darkTail = next() % 5 * 3;
@@ -209,7 +226,7 @@ TEST(KeptTexels, CompactedTexelsAddWhatWasSampled) {
   kept.clear();
   const size_t held = store->HeldBytes();
   store->EndFrame();
-  EXPECT_LT(store->HeldBytes(), held);  // a slab was emptied and freed
+  EXPECT_LE(store->HeldBytes(), held);
   EXPECT_EQ(Added(moved).rgb, Expected(sampled).rgb);
   // What is kept: the rows from the first lit one to the last, their lit bytes and the slack.
   for (size_t t = 0; t < moved.size(); ++t) {
