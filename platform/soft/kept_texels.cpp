@@ -274,14 +274,12 @@ void KeptTexels::Compact() {
   std::vector<KeptRow>().swap(rows);
 }
 
-void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
+void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const {
+  const int from = std::max(band.first, minY), to = std::min(band.end, minY + keptRows_);
+  if (from >= to) return;
   const KeptRow* const keptRows = std::launder(reinterpret_cast<const KeptRow*>(rgb.data()));
-  for (int y = std::max(band.first, minY); y < std::min(band.end, minY + keptRows_); ++y) {
-    const KeptRow& row = keptRows[y - minY];
-    if (row.last < row.first) continue;
-    modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1,
-                       frame.width - row.first);
-  }
+  modulation.AddRows(frame.at(0, from), frame.width, keptRows + (from - minY), to - from, rgb.data(),
+                     touched ? touched + from : nullptr);
 }
 
 }  // namespace veloria::soft

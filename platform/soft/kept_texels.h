@@ -97,7 +97,8 @@ struct KeptTexels {
   // Only the lit rows and bytes kept, in a kept block of the store, before its scratch is let go.
   void Compact();
   int KeptRowCount() const { return keptRows_; }
-  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const;
+  // touched (if not null, one span a frame row): widened to hold the pixels added.
+  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched = nullptr) const;
   // The room and rows, or once compacted the block.
   size_t Bytes() const { return kept_ ? rgb.size() : roomBytes_ + rows.size() * sizeof(KeptRow); }
 
