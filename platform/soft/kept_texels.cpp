@@ -274,6 +274,24 @@ void KeptTexels::Compact() {
   std::vector<KeptRow>().swap(rows);
 }
 
+namespace {
+
+// The cache lines of bytes from..to, asked for ahead of their reads.
+void Prefetch(const std::uint8_t* from, const std::uint8_t* to) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto* line = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1));
+  for (; line < to; line += kLine) __builtin_prefetch(line);
+}
+
+}  // namespace
+
+void KeptTexels::PrefetchRows(const Rows& band) const {
+  const int from = std::max(band.first, minY), to = std::min(band.end, minY + keptRows_);
+  if (from >= to) return;
+  Prefetch(rgb.data() + static_cast<size_t>(from - minY) * sizeof(KeptRow),
+           rgb.data() + static_cast<size_t>(to - minY) * sizeof(KeptRow));
+}
+
 void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const {
   const int from = std::max(band.first, minY), to = std::min(band.end, minY + keptRows_);
   if (from >= to) return;

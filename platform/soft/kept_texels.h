@@ -99,6 +99,9 @@ struct KeptTexels {
   int KeptRowCount() const { return keptRows_; }
   // touched (if not null, one span a frame row): widened to hold the pixels added.
   void AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched = nullptr) const;
+  // The rows that AddOnto reads first in a band, asked for ahead: the texels after them stream in
+  // on their own, but each triangle's rows are a new place in memory.
+  void PrefetchRows(const Rows& band) const;
   // The room and rows, or once compacted the block.
   size_t Bytes() const { return kept_ ? rgb.size() : roomBytes_ + rows.size() * sizeof(KeptRow); }
 

@@ -210,17 +210,28 @@ class SoftDevice final : public StateKeepingDevice {
     }
   }
 
+  // The kept rows of the next step that reaches the band are asked for while a step is drawn.
   void DrawBand(const Rows& rows) {
-    for (const BandStep& step : steps_) {
-      if (step.first >= rows.end || step.end <= rows.first) continue;
-      if (step.kept) {
-        step.kept->AddOnto(frame_, rows, *step.colour, touched_.data());
-      } else if (step.command->clear) {
-        Clear(rows, step.command->rgb);
-      } else {
-        step.command->triangle->Draw(frame_, rows);
-        std::fill(touched_.begin() + rows.first, touched_.begin() + rows.end, RowSpan{0, frame_.width - 1});
-      }
+    const size_t count = steps_.size();
+    const auto reaching = [&](size_t from) {
+      while (from < count && (steps_[from].first >= rows.end || steps_[from].end <= rows.first)) ++from;
+      return from;
+    };
+    for (size_t step = reaching(0), next = count; step < count; step = next) {
+      next = reaching(step + 1);
+      if (next < count && steps_[next].kept) steps_[next].kept->PrefetchRows(rows);
+      Draw(steps_[step], rows);
+    }
+  }
+
+  void Draw(const BandStep& step, const Rows& rows) {
+    if (step.kept) {
+      step.kept->AddOnto(frame_, rows, *step.colour, touched_.data());
+    } else if (step.command->clear) {
+      Clear(rows, step.command->rgb);
+    } else {
+      step.command->triangle->Draw(frame_, rows);
+      std::fill(touched_.begin() + rows.first, touched_.begin() + rows.end, RowSpan{0, frame_.width - 1});
     }
   }
 
