@@ -1,6 +1,6 @@
 // One generation pass and the frame after it, as the scene window makes them, on the software
 // device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
-// samples only the new trail points; and the same frame again, with nothing new to sample) and on the GL device (headless, one llvmpipe thread, the
+// samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
 // words, or an image; also without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation
 // pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -161,7 +162,8 @@ void AddKeptRows(benchmark::State& state) {
     Band& band = bands.emplace_back(Band{static_cast<int>(random() % (kHeight / kBandRows)) * kBandRows, {}});
     for (int r = 0; r < kBandRows; ++r) {
       const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
-      const int x = random() % 3 == 0 ? kWidth - count : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
+      const int x = random() % 3 == 0 ? kWidth - count
+                                      : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
       band.rows.push_back({x, x + count - 1, bytes});
       bytes += static_cast<std::uint32_t>(count) * 3;
       pixels += count;
@@ -188,6 +190,30 @@ void AddKeptRows(benchmark::State& state) {
   state.SetLabel(lanes == veloria::soft::VectorLanes::Avx2 ? "AVX2" : "SSE2");
 }
 BENCHMARK(AddKeptRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A colour's tables and factors, made for every draw of a kept triangle (SSE2, AVX2).
+void ModulationTables(benchmark::State& state) {
+  const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
+  veloria::soft::SetVectorLanes(lanes);
+  if (veloria::soft::ChosenVectorLanes() != lanes) {
+    state.SkipWithError("no such lanes here");
+    return;
+  }
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> fade(0.0f, 1.0f);
+  std::vector<std::array<float, 3>> colours(256);
+  for (auto& colour : colours) colour = {fade(random), fade(random), fade(random)};
+  size_t k = 0;
+  for (auto _ : state) {
+    const auto& colour = colours[k++ % colours.size()];
+    const float rgb[3] = {colour[0], colour[1], colour[2]};
+    veloria::soft::Modulation modulation(rgb);
+    benchmark::DoNotOptimize(modulation);
+  }
+  veloria::soft::SetVectorLanes(veloria::soft::WidestVectorLanes());
+  state.SetLabel(lanes == veloria::soft::VectorLanes::Avx2 ? "AVX2" : "SSE2");
+}
+BENCHMARK(ModulationTables)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});

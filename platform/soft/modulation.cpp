@@ -236,7 +236,8 @@ struct IntegerFactors {
   std::uint16_t multiplier, rounding;
 };
 
-std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256], float colour) {
+[[gnu::always_inline]] inline std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256],
+                                                                             float colour) {
   // The nearest multiplier to colour x 65536 nearly always has roundings; else one close by.
   const int nearest = std::min(static_cast<int>(std::lround(colour * 65536.0f)), 65535);
   for (const int offset : {0, 1, -1, 2, -2, 3, -3, 4, -4}) {
@@ -253,27 +254,53 @@ std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256],
   return std::nullopt;
 }
 
-}  // namespace
-
-Modulation::Modulation(const float (&colour)[3]) {
+// The tables of a colour (held to 0 to 1, NaN as 0) and their factors, in plain arithmetic that
+// compiles to either lanes: a colour a draw, and the search goes over every texel.
+[[gnu::always_inline]] inline void MakeTables(const float (&colour)[3], Modulation::Factors& factors,
+                                              std::uint8_t (&table)[3][256]) {
   std::optional<IntegerFactors> integer[3];
   for (int c = 0; c < 3; ++c) {
-    float& channel = factors_.colour[c];
+    float& channel = factors.colour[c];
     channel = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
     // Half added in float, then cut: the rounding that the frames' pixels were made with (lround of
     // the product differs where the sum rounds up).
     for (std::uint32_t i = 0; i < 256; ++i)
-      table_[c][i] =
+      table[c][i] =
           static_cast<std::uint8_t>(static_cast<float>(i) * channel + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
-    integer[c] = IntegerFactorsOf(table_[c], channel);
+    integer[c] = IntegerFactorsOf(table[c], channel);
   }
-  factors_.integer = integer[0] && integer[1] && integer[2];
-  for (int parity = 0; parity < 2 && factors_.integer; ++parity)
-    for (int i = 0; i < Factors::kPattern; ++i) {
+  factors.integer = integer[0] && integer[1] && integer[2];
+  for (int parity = 0; parity < 2 && factors.integer; ++parity)
+    for (int i = 0; i < Modulation::Factors::kPattern; ++i) {
       const IntegerFactors& channel = *integer[(2 * i + parity) % 3];
-      factors_.multiplier[parity][i] = channel.multiplier;
-      factors_.rounding[parity][i] = channel.rounding;
+      factors.multiplier[parity][i] = channel.multiplier;
+      factors.rounding[parity][i] = channel.rounding;
     }
+}
+
+[[gnu::flatten]] void MakeTablesSse2(const float (&colour)[3], Modulation::Factors& factors,
+                                     std::uint8_t (&table)[3][256]) {
+  MakeTables(colour, factors, table);
+}
+
+#if defined(__SSE2__)
+// The same in wider lanes, whose 32-bit maxima and minima the search takes one instruction each.
+[[gnu::target("avx2"), gnu::flatten]] void MakeTablesAvx2(const float (&colour)[3], Modulation::Factors& factors,
+                                                         std::uint8_t (&table)[3][256]) {
+  MakeTables(colour, factors, table);
+}
+#endif
+
+}  // namespace
+
+Modulation::Modulation(const float (&colour)[3]) {
+#if defined(__SSE2__)
+  if (ChosenVectorLanes() == VectorLanes::Avx2) {
+    MakeTablesAvx2(colour, factors_, table_);
+    return;
+  }
+#endif
+  MakeTablesSse2(colour, factors_, table_);
 }
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {

@@ -78,7 +78,8 @@ TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
         for (int i = 0; i < (row.last - row.first + 1) * 3; ++i) {
           std::uint8_t& pixel = expected[(k * static_cast<size_t>(width) + static_cast<size_t>(row.first)) * 3 +
                                          static_cast<size_t>(i)];
-          pixel = static_cast<std::uint8_t>(std::min(255, pixel + modulation.Source(texels[row.offset + static_cast<size_t>(i)], i % 3)));
+          const std::uint8_t texel = texels[row.offset + static_cast<size_t>(i)];
+          pixel = static_cast<std::uint8_t>(std::min(255, pixel + modulation.Source(texel, i % 3)));
         }
       }
       modulation.AddRows(frame.data(), width, rows.data(), height, texels.data(), touched.data());
