@@ -285,18 +285,24 @@ void Prefetch(const std::uint8_t* from, const std::uint8_t* to) {
 
 }  // namespace
 
-void KeptTexels::PrefetchRows(const Rows& band) const {
-  const int from = std::max(band.first, minY), to = std::min(band.end, minY + keptRows_);
-  if (from >= to) return;
-  Prefetch(rgb.data() + static_cast<size_t>(from - minY) * sizeof(KeptRow),
-           rgb.data() + static_cast<size_t>(to - minY) * sizeof(KeptRow));
+KeptBlock KeptTexels::Block() const { return {rgb.data(), minY, minY + keptRows_}; }
+
+void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
+  Block().AddOnto(frame, band, modulation, nullptr);
 }
 
-void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const {
-  const int from = std::max(band.first, minY), to = std::min(band.end, minY + keptRows_);
+void KeptBlock::PrefetchRows(const Rows& band) const {
+  const int from = std::max(band.first, first), to = std::min(band.end, end);
   if (from >= to) return;
-  const KeptRow* const keptRows = std::launder(reinterpret_cast<const KeptRow*>(rgb.data()));
-  modulation.AddRows(frame.at(0, from), frame.width, keptRows + (from - minY), to - from, rgb.data(),
+  Prefetch(bytes + static_cast<size_t>(from - first) * sizeof(KeptRow),
+           bytes + static_cast<size_t>(to - first) * sizeof(KeptRow));
+}
+
+void KeptBlock::AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const {
+  const int from = std::max(band.first, first), to = std::min(band.end, end);
+  if (from >= to) return;
+  const KeptRow* const rows = std::launder(reinterpret_cast<const KeptRow*>(bytes));
+  modulation.AddRows(frame.at(0, from), frame.width, rows + (from - first), to - from, bytes,
                      touched ? touched + from : nullptr);
 }
 

@@ -80,6 +80,18 @@ struct KeptRow {
   std::uint32_t offset;  // of the first pixel's red byte
 };
 
+// A compacted triangle's kept block: its rows, for the frame's rows first to end - 1, then their
+// texels; all that its add reads, so that the add needs nothing else of the triangle.
+struct KeptBlock {
+  const std::uint8_t* bytes;
+  int first, end;
+  // touched (if not null, one span a frame row): widened to hold the pixels added.
+  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const;
+  // The rows that AddOnto reads first in a band, asked for ahead: the texels after them stream in
+  // on their own, but each triangle's rows are a new place in memory.
+  void PrefetchRows(const Rows& band) const;
+};
+
 // The red, green and blue bytes of the texels that one fan triangle's pixels read, from row minY on.
 // The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first). Once compacted,
 // the rows are in the block too, before the texels, and the vector is let go.
@@ -97,11 +109,9 @@ struct KeptTexels {
   // Only the lit rows and bytes kept, in a kept block of the store, before its scratch is let go.
   void Compact();
   int KeptRowCount() const { return keptRows_; }
-  // touched (if not null, one span a frame row): widened to hold the pixels added.
-  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched = nullptr) const;
-  // The rows that AddOnto reads first in a band, asked for ahead: the texels after them stream in
-  // on their own, but each triangle's rows are a new place in memory.
-  void PrefetchRows(const Rows& band) const;
+  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const;
+  // Once compacted: what the add reads.
+  KeptBlock Block() const;
   // The room and rows, or once compacted the block.
   size_t Bytes() const { return kept_ ? rgb.size() : roomBytes_ + rows.size() * sizeof(KeptRow); }
 

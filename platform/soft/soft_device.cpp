@@ -73,7 +73,7 @@ struct Command {
 struct BandStep {
   int first, end;
   const Command* command;
-  const KeptTexels* kept = nullptr;
+  KeptBlock kept{};  // none: bytes null
   const Modulation* colour = nullptr;
 };
 
@@ -205,8 +205,8 @@ class SoftDevice final : public StateKeepingDevice {
         continue;
       }
       for (const KeptTexels& kept : command.triangle->KeptParts())
-        if (kept.KeptRowCount() > 0)
-          steps_.push_back({kept.minY, kept.minY + kept.KeptRowCount(), &command, &kept, &colours_[command.colour]});
+        if (const KeptBlock block = kept.Block(); block.end > block.first)
+          steps_.push_back({block.first, block.end, &command, block, &colours_[command.colour]});
     }
   }
 
@@ -219,14 +219,14 @@ class SoftDevice final : public StateKeepingDevice {
     };
     for (size_t step = reaching(0), next = count; step < count; step = next) {
       next = reaching(step + 1);
-      if (next < count && steps_[next].kept) steps_[next].kept->PrefetchRows(rows);
+      if (next < count && steps_[next].kept.bytes) steps_[next].kept.PrefetchRows(rows);
       Draw(steps_[step], rows);
     }
   }
 
   void Draw(const BandStep& step, const Rows& rows) {
-    if (step.kept) {
-      step.kept->AddOnto(frame_, rows, *step.colour, touched_.data());
+    if (step.kept.bytes) {
+      step.kept.AddOnto(frame_, rows, *step.colour, touched_.data());
     } else if (step.command->clear) {
       Clear(rows, step.command->rgb);
     } else {
