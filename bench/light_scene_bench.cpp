@@ -137,16 +137,20 @@ void StretchToImage(benchmark::State& state) {
 }
 BENCHMARK(StretchToImage)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
 
+// The lanes of the case, where the processor has them (set back to the widest afterwards).
+bool UseLanes(benchmark::State& state, veloria::soft::VectorLanes lanes) {
+  veloria::soft::SetVectorLanes(lanes);
+  if (veloria::soft::ChosenVectorLanes() == lanes) return true;
+  state.SkipWithError("no such lanes here");
+  return false;
+}
+
 // The add of kept texels times a colour onto the frame's rows, sixteen rows a call as a band draws a
 // kept triangle, over the span lengths of the scene's kept rows (about exponential, 100 pixels on
 // average, many at the frame's right edge) and colours as the trails fade.
 void AddKeptRows(benchmark::State& state) {
   const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
-  veloria::soft::SetVectorLanes(lanes);
-  if (veloria::soft::ChosenVectorLanes() != lanes) {
-    state.SkipWithError("no such lanes here");
-    return;
-  }
+  if (!UseLanes(state, lanes)) return;
   constexpr int kWidth = 640, kHeight = 480, kBandRows = 16;
   std::mt19937 random(3);
   std::exponential_distribution<double> length(1.0 / 100);
@@ -194,11 +198,7 @@ BENCHMARK(AddKeptRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 // A colour's tables and factors, made for every draw of a kept triangle (SSE2, AVX2).
 void ModulationTables(benchmark::State& state) {
   const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
-  veloria::soft::SetVectorLanes(lanes);
-  if (veloria::soft::ChosenVectorLanes() != lanes) {
-    state.SkipWithError("no such lanes here");
-    return;
-  }
+  if (!UseLanes(state, lanes)) return;
   std::mt19937 random(5);
   std::uniform_real_distribution<float> fade(0.0f, 1.0f);
   std::vector<std::array<float, 3>> colours(256);

@@ -19,23 +19,30 @@ namespace {
 class ModulationAdd : public ::testing::TestWithParam<VectorLanes> {
  protected:
   void TearDown() override { SetVectorLanes(WidestVectorLanes()); }
+
+  // Bytes of a fixed run, as at random.
+  std::uint8_t NextByte() { return static_cast<std::uint8_t>((seed_ = seed_ * 1103515245u + 12345u) >> 23); }
+  // A colour whose channels have integer factors and one whose channels have none.
+  static std::vector<Modulation> BothKindsOfColour() {
+    return {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})};
+  }
+
+ private:
+  std::uint32_t seed_ = 12345;
 };
 
 // In a colour whose channels have integer factors and in one whose channels have none, spans that
 // take whole steps of 32 and 16 pixels and a last step of fewer.
 TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
   SetVectorLanes(GetParam());
-  std::uint32_t seed = 12345;
-  auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
-  for (const Modulation& modulation :
-       {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
+  for (const Modulation& modulation : BothKindsOfColour())
     for (int count = 0; count <= 70; ++count) {
       for (int after : {0, 1, 7, 15, 16, 30}) {  // frame pixels in the row after the span
         const int room = count + after;
         std::vector<std::uint8_t> frame(static_cast<size_t>(room) * 3),
             texels(static_cast<size_t>(count) * 3 + Modulation::kTexelSlack);
-        for (std::uint8_t& byte : frame) byte = next();
-        for (std::uint8_t& byte : texels) byte = next();  // the slack too: it must be ignored
+        for (std::uint8_t& byte : frame) byte = NextByte();
+        for (std::uint8_t& byte : texels) byte = NextByte();  // the slack too: it must be ignored
         std::vector<std::uint8_t> expected = frame;
         for (int i = 0; i < count * 3; ++i)
           expected[static_cast<size_t>(i)] = static_cast<std::uint8_t>(
@@ -52,10 +59,7 @@ TEST_P(ModulationAdd, AddsWhatTheTableGivesAndNothingPastTheSpan) {
 // spans of the rows that add anything widen to hold them.
 TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
   SetVectorLanes(GetParam());
-  std::uint32_t seed = 777;
-  auto next = [&seed] { return static_cast<std::uint8_t>((seed = seed * 1103515245u + 12345u) >> 23); };
-  for (const Modulation& modulation :
-       {Modulation({0.93f, 0.41f, 0.07f}), Modulation({0.667333782f, 0.909274936f, 0.979999959f})})
+  for (const Modulation& modulation : BothKindsOfColour())
     for (const int width : {12, 17, 70}) {
       std::vector<KeptRow> rows;
       std::uint32_t offset = 0;
@@ -67,8 +71,8 @@ TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
       const int height = static_cast<int>(rows.size());
       std::vector<std::uint8_t> frame(static_cast<size_t>(width) * static_cast<size_t>(height) * 3),
           texels(offset + Modulation::kTexelSlack);
-      for (std::uint8_t& byte : frame) byte = next();
-      for (std::uint8_t& byte : texels) byte = next();
+      for (std::uint8_t& byte : frame) byte = NextByte();
+      for (std::uint8_t& byte : texels) byte = NextByte();
       std::vector<std::uint8_t> expected = frame;
       std::vector<RowSpan> touched(rows.size(), RowSpan{5, 6}), widened = touched;
       for (size_t k = 0; k < rows.size(); ++k) {
