@@ -166,8 +166,8 @@ void AddKeptRows(benchmark::State& state) {
     Band& band = bands.emplace_back(Band{static_cast<int>(random() % (kHeight / kBandRows)) * kBandRows, {}});
     for (int r = 0; r < kBandRows; ++r) {
       const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
-      const int x = random() % 3 == 0 ? kWidth - count
-                                      : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
+      const int x =
+          random() % 3 == 0 ? kWidth - count : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
       band.rows.push_back({x, x + count - 1, bytes});
       bytes += static_cast<std::uint32_t>(count) * 3;
       pixels += count;

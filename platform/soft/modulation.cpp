@@ -286,7 +286,7 @@ struct IntegerFactors {
 #if defined(__SSE2__)
 // The same in wider lanes, whose 32-bit maxima and minima the search takes one instruction each.
 [[gnu::target("avx2"), gnu::flatten]] void MakeTablesAvx2(const float (&colour)[3], Modulation::Factors& factors,
-                                                         std::uint8_t (&table)[3][256]) {
+                                                          std::uint8_t (&table)[3][256]) {
   MakeTables(colour, factors, table);
 }
 #endif

@@ -189,9 +189,9 @@ class SoftDevice final : public StateKeepingDevice {
   // streak has the colour of the draw before it.
   std::uint32_t ColourIndex(const float (&colour)[3], size_t firstOfDraw) {
     if (colours_.size() == firstOfDraw) {
-      if (colours_.empty() || std::memcmp(colour, lastColour_, sizeof lastColour_) != 0) {
+      if (colours_.empty() || !std::equal(colour, colour + 3, lastColour_)) {
         colours_.emplace_back(colour);
-        std::memcpy(lastColour_, colour, sizeof lastColour_);
+        std::copy(colour, colour + 3, lastColour_);
       }
     }
     return static_cast<std::uint32_t>(colours_.size() - 1);
@@ -274,11 +274,11 @@ class SoftDevice final : public StateKeepingDevice {
   BandWorkers workers_;
   std::vector<Command> queue_;
   std::vector<Modulation> colours_;  // of the queue's kept triangles
-  float lastColour_[3] = {};          // of colours_.back()
-  std::vector<BandStep> steps_;       // the queue's, while it is drawn
+  float lastColour_[3] = {};         // of colours_.back()
+  std::vector<BandStep> steps_;      // the queue's, while it is drawn
   // Each row holds the colour it was last cleared to but for its touched pixels (the frame starts black).
-  std::vector<std::array<std::uint8_t, 3>> clearedTo_ = std::vector<std::array<std::uint8_t, 3>>(
-      static_cast<size_t>(frame_.height));
+  std::vector<std::array<std::uint8_t, 3>> clearedTo_ =
+      std::vector<std::array<std::uint8_t, 3>>(static_cast<size_t>(frame_.height));
   std::vector<RowSpan> touched_ = std::vector<RowSpan>(static_cast<size_t>(frame_.height), kUntouched);
   KeptTriangles kept_;
   std::shared_ptr<SoftTexture> texture_;

@@ -80,8 +80,8 @@ TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
         if (row.last < row.first) continue;
         widened[k] = {std::min(5, row.first), std::max(6, row.last)};
         for (int i = 0; i < (row.last - row.first + 1) * 3; ++i) {
-          std::uint8_t& pixel = expected[(k * static_cast<size_t>(width) + static_cast<size_t>(row.first)) * 3 +
-                                         static_cast<size_t>(i)];
+          std::uint8_t& pixel =
+              expected[(k * static_cast<size_t>(width) + static_cast<size_t>(row.first)) * 3 + static_cast<size_t>(i)];
           const std::uint8_t texel = texels[row.offset + static_cast<size_t>(i)];
           pixel = static_cast<std::uint8_t>(std::min(255, pixel + modulation.Source(texel, i % 3)));
         }

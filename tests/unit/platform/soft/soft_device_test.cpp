@@ -182,8 +182,8 @@ TEST_F(SoftSceneTest, EachClearLeavesTheWholeFrameAsIfNothingHadBeenDrawnBefore)
     D3DCOLOR clear;
     std::optional<float> point;
   };
-  const Frame frames[] = {{0xFF000000u, 0.25f}, {0xFF000000u, {}},   {0xFF000000u, -0.3f}, {0xFF000000u, -0.3f},
-                          {0xFF000000u, 0.5f},  {0xFF404040u, {}},   {0xFF404040u, 0.5f},  {0xFF102030u, {}},
+  const Frame frames[] = {{0xFF000000u, 0.25f}, {0xFF000000u, {}},    {0xFF000000u, -0.3f}, {0xFF000000u, -0.3f},
+                          {0xFF000000u, 0.5f},  {0xFF404040u, {}},    {0xFF404040u, 0.5f},  {0xFF102030u, {}},
                           {0xFF102030u, -0.6f}, {0xFF000000u, 0.25f}, {0xFF000000u, {}}};
   const auto draw = [this](const Frame& frame) {
     if (frame.point) return DrawPointAt(*frame.point, 0, frame.clear);
