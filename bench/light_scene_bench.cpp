@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "core/image_stretch.h"
 #include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
+#include "platform/soft/kept_texels.h"
 #include "platform/soft/modulation.h"
 #include "platform/soft/soft_device.h"
 #include "platform/soft/vector_lanes.h"
@@ -75,6 +77,19 @@ BENCHMARK(SoftFrameOnAllThreads)
     ->Unit(benchmark::kMillisecond)
     ->MeasureProcessCPUTime()
     ->UseRealTime();
+
+// The same frame drawn again and again: every triangle is kept, so what is measured is the clear,
+// the queue and the add of kept texels alone.
+void SoftFrameRedrawn(benchmark::State& state) {
+  const int lastLight = static_cast<int>(state.range(0)) - 1;
+  auto root = veloria::soft::CreateSoftDirectX8({}, 1);
+  veloria::LightFrames scene(*root, 0, SpriteFile(), 7, kNoon);
+  for (int i = 0; i < 40; ++i) scene.Generate();
+  scene.Draw(lastLight);
+  for (auto _ : state) benchmark::DoNotOptimize(scene.Draw(lastLight));
+  state.SetLabel(std::to_string(lastLight + 1) + " trails, 640 x 480, 1 thread, all kept");
+}
+BENCHMARK(SoftFrameRedrawn)->Arg(3)->Arg(15)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same on one thread with the SSE2 lanes, as on a processor without AVX2.
 void SoftFrameSse2(benchmark::State& state) {
@@ -190,34 +205,41 @@ void StretchToImage(benchmark::State& state) {
 }
 BENCHMARK(StretchToImage)->Apply(StretchSizes)->Unit(benchmark::kMillisecond);
 
-// The add of kept texels times a colour onto the frame's rows, over the span lengths of the scene's
-// kept rows (about exponential, 100 pixels on average) and colours as the trails fade.
+// The lanes of the case, where the processor has them (set back to the widest afterwards).
+bool UseLanes(benchmark::State& state, veloria::soft::VectorLanes lanes) {
+  veloria::soft::SetVectorLanes(lanes);
+  if (veloria::soft::ChosenVectorLanes() == lanes) return true;
+  state.SkipWithError("no such lanes here");
+  return false;
+}
+
+// The add of kept texels times a colour onto the frame's rows, sixteen rows a call as a band draws a
+// kept triangle, over the span lengths of the scene's kept rows (about exponential, 100 pixels on
+// average, many at the frame's right edge) and colours as the trails fade.
 void AddKeptRows(benchmark::State& state) {
   const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
-  veloria::soft::SetVectorLanes(lanes);
-  if (veloria::soft::ChosenVectorLanes() != lanes) {
-    state.SkipWithError("no such lanes here");
-    return;
-  }
-  constexpr int kWidth = 640, kHeight = 480;
+  if (!UseLanes(state, lanes)) return;
+  constexpr int kWidth = 640, kHeight = 480, kBandRows = 16;
   std::mt19937 random(3);
   std::exponential_distribution<double> length(1.0 / 100);
-  struct Span {
-    std::uint8_t* pixels;
-    int count, room;
-    size_t texels;
+  struct Band {
+    int y;
+    std::vector<veloria::soft::KeptRow> rows;
   };
-  std::vector<Span> spans;
+  std::vector<Band> bands;
   veloria::Image frame(kWidth, kHeight);
-  size_t bytes = 0;
+  std::uint32_t bytes = 0;
   std::int64_t pixels = 0;
-  for (int i = 0; i < 4096; ++i) {
-    const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
-    const int x = static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
-    const int y = static_cast<int>(random() % kHeight);
-    spans.push_back({frame.at(x, y), count, kWidth - x, bytes});
-    bytes += static_cast<size_t>(count) * 3;
-    pixels += count;
+  for (int i = 0; i < 256; ++i) {
+    Band& band = bands.emplace_back(Band{static_cast<int>(random() % (kHeight / kBandRows)) * kBandRows, {}});
+    for (int r = 0; r < kBandRows; ++r) {
+      const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
+      const int x =
+          random() % 3 == 0 ? kWidth - count : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
+      band.rows.push_back({x, x + count - 1, bytes});
+      bytes += static_cast<std::uint32_t>(count) * 3;
+      pixels += count;
+    }
   }
   std::vector<std::uint8_t> texels(bytes + veloria::soft::Modulation::kTexelSlack);
   for (auto& byte : texels) byte = static_cast<std::uint8_t>(random() >> 26);  // dim, as most of a glow is
@@ -229,8 +251,9 @@ void AddKeptRows(benchmark::State& state) {
   }
   for (auto _ : state) {
     size_t k = 0;
-    for (const Span& span : spans) {
-      colours[k++ % colours.size()].AddOnto(span.pixels, texels.data() + span.texels, span.count, span.room);
+    for (const Band& band : bands) {
+      colours[k++ % colours.size()].AddRows(frame.at(0, band.y), kWidth, band.rows.data(), kBandRows, texels.data(),
+                                            nullptr);
     }
     benchmark::DoNotOptimize(frame.rgb.data());
   }
@@ -239,6 +262,26 @@ void AddKeptRows(benchmark::State& state) {
   state.SetLabel(lanes == veloria::soft::VectorLanes::Avx2 ? "AVX2" : "SSE2");
 }
 BENCHMARK(AddKeptRows)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// A colour's tables and factors, made for every draw of a kept triangle (SSE2, AVX2).
+void ModulationTables(benchmark::State& state) {
+  const auto lanes = static_cast<veloria::soft::VectorLanes>(state.range(0));
+  if (!UseLanes(state, lanes)) return;
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> fade(0.0f, 1.0f);
+  std::vector<std::array<float, 3>> colours(256);
+  for (auto& colour : colours) colour = {fade(random), fade(random), fade(random)};
+  size_t k = 0;
+  for (auto _ : state) {
+    const auto& colour = colours[k++ % colours.size()];
+    const float rgb[3] = {colour[0], colour[1], colour[2]};
+    veloria::soft::Modulation modulation(rgb);
+    benchmark::DoNotOptimize(modulation);
+  }
+  veloria::soft::SetVectorLanes(veloria::soft::WidestVectorLanes());
+  state.SetLabel(lanes == veloria::soft::VectorLanes::Avx2 ? "AVX2" : "SSE2");
+}
+BENCHMARK(ModulationTables)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 void GeneratePass(benchmark::State& state) {
   auto root = veloria::soft::CreateSoftDirectX8({});

@@ -287,14 +287,36 @@ void KeptTexels::Compact() {
   std::vector<KeptRow>().swap(rows);
 }
 
+namespace {
+
+// The cache lines of bytes from..to, asked for ahead of their reads.
+void Prefetch(const std::uint8_t* from, const std::uint8_t* to) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto* line = reinterpret_cast<const std::uint8_t*>(reinterpret_cast<std::uintptr_t>(from) & ~(kLine - 1));
+  for (; line < to; line += kLine) __builtin_prefetch(line);
+}
+
+}  // namespace
+
+KeptBlock KeptTexels::Block() const { return {rgb.data(), minY, minY + keptRows_}; }
+
 void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
-  const KeptRow* const keptRows = std::launder(reinterpret_cast<const KeptRow*>(rgb.data()));
-  for (int y = std::max(band.first, minY); y < std::min(band.end, minY + keptRows_); ++y) {
-    const KeptRow& row = keptRows[y - minY];
-    if (row.last < row.first) continue;
-    modulation.AddOnto(frame.at(row.first, y), rgb.data() + row.offset, row.last - row.first + 1,
-                       frame.width - row.first);
-  }
+  Block().AddOnto(frame, band, modulation, nullptr);
+}
+
+void KeptBlock::PrefetchRows(const Rows& band) const {
+  const int from = std::max(band.first, first), to = std::min(band.end, end);
+  if (from >= to) return;
+  Prefetch(bytes + static_cast<size_t>(from - first) * sizeof(KeptRow),
+           bytes + static_cast<size_t>(to - first) * sizeof(KeptRow));
+}
+
+void KeptBlock::AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const {
+  const int from = std::max(band.first, first), to = std::min(band.end, end);
+  if (from >= to) return;
+  const KeptRow* const rows = std::launder(reinterpret_cast<const KeptRow*>(bytes));
+  modulation.AddRows(frame.at(0, from), frame.width, rows + (from - first), to - from, bytes,
+                     touched ? touched + from : nullptr);
 }
 
 }  // namespace veloria::soft

@@ -90,6 +90,18 @@ struct KeptRow {
   std::uint32_t offset;  // of the first pixel's red byte
 };
 
+// A compacted triangle's kept block: its rows, for the frame's rows first to end - 1, then their
+// texels; all that its add reads, so that the add needs nothing else of the triangle.
+struct KeptBlock {
+  const std::uint8_t* bytes;
+  int first, end;
+  // touched (if not null, one span a frame row): widened to hold the pixels added.
+  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation, RowSpan* touched) const;
+  // The rows that AddOnto reads first in a band, asked for ahead: the texels after them stream in
+  // on their own, but each triangle's rows are a new place in memory.
+  void PrefetchRows(const Rows& band) const;
+};
+
 // The red, green and blue bytes of the texels that one fan triangle's pixels read, from row minY on.
 // The sampler writes them at rgb.data() + rows[y - minY].offset + 3 (x - first). Once compacted,
 // the rows are in the block too, before the texels, and the vector is let go.
@@ -108,6 +120,8 @@ struct KeptTexels {
   void Compact();
   int KeptRowCount() const { return keptRows_; }
   void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const;
+  // Once compacted: what the add reads.
+  KeptBlock Block() const;
   // The room and rows, or once compacted the block.
   size_t Bytes() const { return kept_ ? rgb.size() : roomBytes_ + rows.size() * sizeof(KeptRow); }
 

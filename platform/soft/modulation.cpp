@@ -6,6 +6,7 @@
 #include <cstring>
 #include <optional>
 
+#include "platform/soft/kept_texels.h"
 #include "platform/soft/vector_lanes.h"
 
 #if defined(__SSE2__)
@@ -14,6 +15,27 @@
 
 namespace veloria::soft {
 namespace {
+
+// Rows of a frame and the texels to add onto them (Modulation::AddRows).
+struct RowsToAdd {
+  std::uint8_t* frame;
+  int width;
+  const KeptRow* rows;
+  int count;
+  const std::uint8_t* texels;
+  RowSpan* touched;
+};
+
+void Widen(RowSpan& span, const KeptRow& row) {
+  span.first = std::min(span.first, row.first);
+  span.last = std::max(span.last, row.last);
+}
+
+void AddThroughTable(const std::uint8_t (&table)[3][256], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
+  for (; count > 0; --count, pixels += 3, texels += 3)
+    for (int c = 0; c < 3; ++c)
+      pixels[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixels[c] + table[c][texels[c]]));
+}
 
 #if defined(__SSE2__)
 constexpr int kFewestForAStep = 8;  // fewer pixels are added one by one, unless the row has room for a step
@@ -90,34 +112,66 @@ void AddScaledSse2(const Modulation::Factors& factors, std::uint8_t* pixels, con
   _mm256_storeu_si256(frame, _mm256_adds_epu8(_mm256_loadu_si256(frame), source));
 }
 
-// The same 32 bytes a step: steps of 96 bytes (32 pixels) while there are, then 16 pixels at a
-// time, as a step of 32 bytes and one of 16. Word k of the step at byte 32 x part is for bytes
-// 32 part + 2 k (+ 1): its channel that of pattern word part + k.
-[[gnu::target("avx2")]] void AddScaledAvx2(const Modulation::Factors& factors, std::uint8_t* pixels,
-                                           const std::uint8_t* texels, int count) {
+[[gnu::target("avx2"), gnu::always_inline]] inline void Store256(std::uint8_t* bytes, __m256i words) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes), words);
+}
+
+// Modulation::AddRows in 32 bytes a step, the factors loaded once for all the rows: steps of 96
+// bytes (32 pixels) while there are, then 16 pixels at a time, as a step of 32 bytes and one of 16.
+// Word k of the step at byte 32 x part is for bytes 32 part + 2 k (+ 1): its channel that of
+// pattern word part + k. A last step of fewer pixels adds the span's texels and black after them
+// where the row has room for sixteen; else it adds onto the sixteen pixels that end with the span,
+// the texels moved up to them in a copy and black before them (the row's own pixels either way).
+[[gnu::target("avx2")]] void AddRowsAvx2(const Modulation::Factors& factors, const std::uint8_t (&table)[3][256],
+                                         const RowsToAdd& add) {
   __m256i multipliers[3][2], roundings[3][2];
   for (int part = 0; part < 3; ++part)
     for (int parity = 0; parity < 2; ++parity) {
-      multipliers[part][parity] =
-          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors.multiplier[parity] + part));
-      roundings[part][parity] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(factors.rounding[parity] + part));
+      multipliers[part][parity] = Load256(reinterpret_cast<const std::uint8_t*>(factors.multiplier[parity] + part));
+      roundings[part][parity] = Load256(reinterpret_cast<const std::uint8_t*>(factors.rounding[parity] + part));
     }
-  for (; count >= 32; count -= 32, pixels += 96, texels += 96)
-    for (int part = 0; part < 3; ++part)
-      AddStep(pixels + 32 * part, Load256(texels + 32 * part), multipliers[part], roundings[part]);
-  if (count == 0) return;
   const StepFactors128 last(factors, 4);  // bytes 32 to 47
-  if (count >= 16) {
-    AddStep(pixels, Load256(texels), multipliers[0], roundings[0]);
-    AddSaturated(pixels + 32, last.Scale(Load(texels + 32)));
-    count -= 16;
-    pixels += 48;
-    texels += 48;
+  const size_t stride = static_cast<size_t>(add.width) * 3;
+  std::uint8_t* frameRow = add.frame;
+  for (int k = 0; k < add.count; ++k, frameRow += stride) {
+    const KeptRow& row = add.rows[k];
+    if (row.last < row.first) continue;
+    if (add.touched) Widen(add.touched[k], row);
+    int count = row.last - row.first + 1, x = row.first;
+    const std::uint8_t* texels = add.texels + row.offset;
+    for (; count >= 32; count -= 32, x += 32, texels += 96)
+      for (int part = 0; part < 3; ++part)
+        AddStep(frameRow + x * 3 + 32 * part, Load256(texels + 32 * part), multipliers[part], roundings[part]);
+    if (count >= 16) {
+      AddStep(frameRow + x * 3, Load256(texels), multipliers[0], roundings[0]);
+      AddSaturated(frameRow + x * 3 + 32, last.Scale(Load(texels + 32)));
+      count -= 16;
+      x += 16;
+      texels += 48;
+    }
+    if (count == 0) continue;
+    const std::uint8_t* mask = TailMask(count);
+    const __m256i low = _mm256_and_si256(Load256(texels), Load256(mask));
+    const __m128i high = _mm_and_si128(Load(texels + 32), Load(mask + 32));
+    if (add.width - x >= 16) {
+      AddStep(frameRow + x * 3, low, multipliers[0], roundings[0]);
+      AddSaturated(frameRow + x * 3 + 32, last.Scale(high));
+      continue;
+    }
+    const int start = x + count - 16;  // of the sixteen pixels that end with the span
+    if (start < 0) {
+      AddThroughTable(table, frameRow + x * 3, texels, count);
+      continue;
+    }
+    alignas(32) std::uint8_t moved[96];
+    const int shift = (x - start) * 3;
+    Store256(moved, _mm256_setzero_si256());
+    Store256(moved + 32, _mm256_setzero_si256());
+    Store256(moved + shift, low);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(moved + shift + 32), high);
+    AddStep(frameRow + start * 3, Load256(moved), multipliers[0], roundings[0]);
+    AddSaturated(frameRow + start * 3 + 32, last.Scale(Load(moved + 32)));
   }
-  if (count == 0) return;
-  const std::uint8_t* mask = TailMask(count);
-  AddStep(pixels, _mm256_and_si256(Load256(texels), Load256(mask)), multipliers[0], roundings[0]);
-  AddSaturated(pixels + 32, last.Scale(_mm_and_si128(Load(texels + 32), Load(mask + 32))));
 }
 
 // Modulation::AddOnto in floats, four a step: the same products and roundings as the table's. A
@@ -182,7 +236,8 @@ struct IntegerFactors {
   std::uint16_t multiplier, rounding;
 };
 
-std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256], float colour) {
+[[gnu::always_inline]] inline std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256],
+                                                                             float colour) {
   // The nearest multiplier to colour x 65536 nearly always has roundings; else one close by.
   const int nearest = std::min(static_cast<int>(std::lround(colour * 65536.0f)), 65535);
   for (const int offset : {0, 1, -1, 2, -2, 3, -3, 4, -4}) {
@@ -199,33 +254,64 @@ std::optional<IntegerFactors> IntegerFactorsOf(const std::uint8_t (&table)[256],
   return std::nullopt;
 }
 
-}  // namespace
-
-Modulation::Modulation(const float (&colour)[3]) {
+// The tables of a colour (held to 0 to 1, NaN as 0) and their factors, in plain arithmetic that
+// compiles to either lanes: a colour a draw, and the search goes over every texel.
+[[gnu::always_inline]] inline void MakeTables(const float (&colour)[3], Modulation::Factors& factors,
+                                              std::uint8_t (&table)[3][256]) {
   std::optional<IntegerFactors> integer[3];
   for (int c = 0; c < 3; ++c) {
-    float& channel = factors_.colour[c];
+    float& channel = factors.colour[c];
     channel = colour[c] >= 0.0f ? std::min(colour[c], 1.0f) : 0.0f;  // NaN too
     // Half added in float, then cut: the rounding that the frames' pixels were made with (lround of
     // the product differs where the sum rounds up).
     for (std::uint32_t i = 0; i < 256; ++i)
-      table_[c][i] =
+      table[c][i] =
           static_cast<std::uint8_t>(static_cast<float>(i) * channel + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
-    integer[c] = IntegerFactorsOf(table_[c], channel);
+    integer[c] = IntegerFactorsOf(table[c], channel);
   }
-  factors_.integer = integer[0] && integer[1] && integer[2];
-  for (int parity = 0; parity < 2 && factors_.integer; ++parity)
-    for (int i = 0; i < Factors::kPattern; ++i) {
+  factors.integer = integer[0] && integer[1] && integer[2];
+  for (int parity = 0; parity < 2 && factors.integer; ++parity)
+    for (int i = 0; i < Modulation::Factors::kPattern; ++i) {
       const IntegerFactors& channel = *integer[(2 * i + parity) % 3];
-      factors_.multiplier[parity][i] = channel.multiplier;
-      factors_.rounding[parity][i] = channel.rounding;
+      factors.multiplier[parity][i] = channel.multiplier;
+      factors.rounding[parity][i] = channel.rounding;
     }
+}
+
+[[gnu::flatten]] void MakeTablesSse2(const float (&colour)[3], Modulation::Factors& factors,
+                                     std::uint8_t (&table)[3][256]) {
+  MakeTables(colour, factors, table);
+}
+
+#if defined(__SSE2__)
+// The same in wider lanes, whose 32-bit maxima and minima the search takes one instruction each.
+[[gnu::target("avx2"), gnu::flatten]] void MakeTablesAvx2(const float (&colour)[3], Modulation::Factors& factors,
+                                                          std::uint8_t (&table)[3][256]) {
+  MakeTables(colour, factors, table);
+}
+#endif
+
+}  // namespace
+
+Modulation::Modulation(const float (&colour)[3]) {
+#if defined(__SSE2__)
+  if (ChosenVectorLanes() == VectorLanes::Avx2) {
+    MakeTablesAvx2(colour, factors_, table_);
+    return;
+  }
+#endif
+  MakeTablesSse2(colour, factors_, table_);
 }
 
 void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const {
 #if defined(__SSE2__)
   const bool avx2 = ChosenVectorLanes() == VectorLanes::Avx2;
-  const auto add = factors_.integer ? (avx2 ? AddScaledAvx2 : AddScaledSse2) : (avx2 ? AddFloatsAvx2 : AddFloatsSse2);
+  if (avx2 && factors_.integer) {
+    const KeptRow row{0, count - 1, 0};
+    AddRowsAvx2(factors_, table_, {pixels, room, &row, 1, texels, nullptr});
+    return;
+  }
+  const auto add = factors_.integer ? AddScaledSse2 : (avx2 ? AddFloatsAvx2 : AddFloatsSse2);
   const int rest = count % 16;
   // Lit spans are short: the rest goes through one step too, unless it is only a few pixels or the
   // row ends before a whole step.
@@ -251,9 +337,24 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
     return;
   }
 #endif
-  for (; count > 0; --count, pixels += 3, texels += 3)
-    for (int c = 0; c < 3; ++c)
-      pixels[c] = static_cast<std::uint8_t>(std::min<std::uint32_t>(255, pixels[c] + table_[c][texels[c]]));
+  AddThroughTable(table_, pixels, texels, count);
+}
+
+void Modulation::AddRows(std::uint8_t* frame, int width, const KeptRow* rows, int count, const std::uint8_t* texels,
+                         RowSpan* touched) const {
+#if defined(__SSE2__)
+  if (factors_.integer && ChosenVectorLanes() == VectorLanes::Avx2) {
+    AddRowsAvx2(factors_, table_, {frame, width, rows, count, texels, touched});
+    return;
+  }
+#endif
+  const size_t stride = static_cast<size_t>(width) * 3;
+  for (int k = 0; k < count; ++k, frame += stride) {
+    const KeptRow& row = rows[k];
+    if (row.last < row.first) continue;
+    if (touched) Widen(touched[k], row);
+    AddOnto(frame + row.first * 3, texels + row.offset, row.last - row.first + 1, width - row.first);
+  }
 }
 
 }  // namespace veloria::soft

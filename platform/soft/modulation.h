@@ -5,6 +5,13 @@
 
 namespace veloria::soft {
 
+struct KeptRow;
+
+// Pixels first to last of a row; last < first: none.
+struct RowSpan {
+  int first, last;
+};
+
 // Texel byte x vertex colour, made a byte as the frame holds it: a table for each frame channel
 // (red, green, blue), filled once a draw. The colour is held to 0 to 1, as lighting leaves it.
 class Modulation {
@@ -17,6 +24,12 @@ class Modulation {
   // the last pixels go through a whole step without copies of the frame.
   static constexpr int kTexelSlack = 48;
   void AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int count, int room) const;
+  // The same for count rows of a frame width pixels wide, from the row at frame on: row k adds
+  // rows[k]'s pixels from texels + rows[k].offset on (with the slack after the last row's). The
+  // frame's pixels outside the spans may be read and written again unchanged, each in its own row.
+  // touched (if not null): span k is widened to hold row k's pixels.
+  void AddRows(std::uint8_t* frame, int width, const KeptRow* rows, int count, const std::uint8_t* texels,
+               RowSpan* touched) const;
 
   // What the vector steps multiply by. Where every channel's table is (mulhi(texel x 256,
   // multiplier) + rounding) / 256 in 16-bit lanes, integer: those two for the texels' even bytes

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -65,6 +66,18 @@ struct Command {
   static constexpr std::uint32_t kUnkept = ~0u;
   std::uint32_t colour = kUnkept;
 };
+
+// A command as the bands draw it, with the rows that it reaches, so that a band passes over those
+// that miss it without touching their triangles: a kept triangle is a step for each triangle of its
+// fan whose texels are kept, found once they are compacted.
+struct BandStep {
+  int first, end;
+  const Command* command;
+  KeptBlock kept{};  // none: bytes null
+  const Modulation* colour = nullptr;
+};
+
+constexpr RowSpan kUntouched{std::numeric_limits<int>::max(), -1};
 
 constexpr int kBandRows = 16;  // even: no 2 x 2 block is split
 
@@ -135,9 +148,7 @@ class SoftDevice final : public StateKeepingDevice {
       Command& draw = queue_.emplace_back();
       draw.texture = levels;
       if (Keepable(state) && (draw.triangle = kept_.Find(frame_, triangle, state, levels))) {
-        // One table for the draw's triangles, which share its colour.
-        if (colours_.size() == firstColour) colours_.emplace_back(state.colour);
-        draw.colour = static_cast<std::uint32_t>(firstColour);
+        draw.colour = ColourIndex(state.colour, firstColour);
         continue;
       }
       draw.triangle = std::make_shared<PreparedTriangle>(frame_, triangle, state);
@@ -165,27 +176,79 @@ class SoftDevice final : public StateKeepingDevice {
         for (PreparedTriangle* triangle : batch) triangle->SampleKept(rows);
       });
     });
+    PlanSteps();
     workers_.Run(bands, [this, &rowsOf](int band) {
       const Rows rows = rowsOf(band);
-      for (const Command& command : queue_) {
-        if (command.clear) {
-          Fill(rows, command.rgb);
-        } else if (command.colour != Command::kUnkept) {
-          command.triangle->AddKept(frame_, rows, colours_[command.colour]);
-        } else {
-          command.triangle->Draw(frame_, rows);
-        }
-      }
+      DrawBand(rows);
     });
     queue_.clear();
     colours_.clear();
+    steps_.clear();
     kept_.EndFrame();
   }
 
-  void Fill(const Rows& rows, const std::uint8_t (&rgb)[3]) {
-    const size_t bytes = static_cast<size_t>(frame_.width) * 3;
+  // The colour's table for a draw's triangles, which share it; the draw of the same point's other
+  // streak has the colour of the draw before it.
+  std::uint32_t ColourIndex(const float (&colour)[3], size_t firstOfDraw) {
+    if (colours_.size() == firstOfDraw) {
+      if (colours_.empty() || !std::equal(colour, colour + 3, lastColour_)) {
+        colours_.emplace_back(colour);
+        std::copy(colour, colour + 3, lastColour_);
+      }
+    }
+    return static_cast<std::uint32_t>(colours_.size() - 1);
+  }
+
+  void PlanSteps() {
+    const int all = frame_.height;
+    for (const Command& command : queue_) {
+      if (command.colour == Command::kUnkept) {
+        steps_.push_back({0, all, &command});
+        continue;
+      }
+      for (const KeptTexels& kept : command.triangle->KeptParts())
+        if (const KeptBlock block = kept.Block(); block.end > block.first)
+          steps_.push_back({block.first, block.end, &command, block, &colours_[command.colour]});
+    }
+  }
+
+  // The kept rows of the next step that reaches the band are asked for while a step is drawn.
+  void DrawBand(const Rows& rows) {
+    const size_t count = steps_.size();
+    const auto reaching = [&](size_t from) {
+      while (from < count && (steps_[from].first >= rows.end || steps_[from].end <= rows.first)) ++from;
+      return from;
+    };
+    for (size_t step = reaching(0), next = count; step < count; step = next) {
+      next = reaching(step + 1);
+      if (next < count && steps_[next].kept.bytes) steps_[next].kept.PrefetchRows(rows);
+      Draw(steps_[step], rows);
+    }
+  }
+
+  void Draw(const BandStep& step, const Rows& rows) {
+    if (step.kept.bytes) {
+      step.kept.AddOnto(frame_, rows, *step.colour, touched_.data());
+    } else if (step.command->clear) {
+      Clear(rows, step.command->rgb);
+    } else {
+      step.command->triangle->Draw(frame_, rows);
+      std::fill(touched_.begin() + rows.first, touched_.begin() + rows.end, RowSpan{0, frame_.width - 1});
+    }
+  }
+
+  // Only the pixels that were touched since the row was last cleared to the same colour.
+  void Clear(const Rows& rows, const std::uint8_t (&rgb)[3]) {
     for (int y = rows.first; y < rows.end; ++y) {
-      std::uint8_t* row = frame_.at(0, y);
+      std::array<std::uint8_t, 3>& cleared = clearedTo_[static_cast<size_t>(y)];
+      RowSpan& touched = touched_[static_cast<size_t>(y)];
+      const bool same = std::equal(rgb, rgb + 3, cleared.begin());
+      const RowSpan span = same ? touched : RowSpan{0, frame_.width - 1};
+      touched = kUntouched;
+      std::copy(rgb, rgb + 3, cleared.begin());
+      if (span.last < span.first) continue;
+      std::uint8_t* row = frame_.at(span.first, y);
+      const size_t bytes = static_cast<size_t>(span.last - span.first + 1) * 3;
       if (rgb[0] == rgb[1] && rgb[1] == rgb[2]) {
         std::memset(row, rgb[0], bytes);  // black, as the scene clears
       } else {
@@ -213,6 +276,12 @@ class SoftDevice final : public StateKeepingDevice {
   BandWorkers workers_;
   std::vector<Command> queue_;
   std::vector<Modulation> colours_;  // of the queue's kept triangles
+  float lastColour_[3] = {};         // of colours_.back()
+  std::vector<BandStep> steps_;      // the queue's, while it is drawn
+  // Each row holds the colour it was last cleared to but for its touched pixels (the frame starts black).
+  std::vector<std::array<std::uint8_t, 3>> clearedTo_ =
+      std::vector<std::array<std::uint8_t, 3>>(static_cast<size_t>(frame_.height));
+  std::vector<RowSpan> touched_ = std::vector<RowSpan>(static_cast<size_t>(frame_.height), kUntouched);
   KeptTriangles kept_;
   std::shared_ptr<SoftTexture> texture_;
   std::shared_ptr<const std::vector<std::uint8_t>> stream_;

@@ -875,8 +875,12 @@ void PreparedTriangle::CompactKept() {
 }
 
 void PreparedTriangle::AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const {
-  if (!Kept()) return;
-  for (const KeptTexels& kept : parts_->kept) kept.AddOnto(frame, rows, modulation);
+  for (const KeptTexels& kept : KeptParts()) kept.AddOnto(frame, rows, modulation);
+}
+
+std::span<const KeptTexels> PreparedTriangle::KeptParts() const {
+  if (!Kept()) return {};
+  return parts_->kept;
 }
 
 size_t PreparedTriangle::KeptBytes() const {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "core/image.h"
@@ -46,6 +47,7 @@ struct Rows {
 bool Keepable(const DrawState& state);
 
 class KeptTexelStore;
+struct KeptTexels;
 
 // A triangle clipped, projected, culled and set up once, then drawn into the frame band by band
 // (rows top to bottom, no alpha channel: frame alpha reads as 1). The state's texture must outlive it.
@@ -68,6 +70,8 @@ class PreparedTriangle {
   void SampleKept(const Rows& rows);
   void CompactKept();
   void AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const;
+  // The kept texels of each of its fan's triangles (none if not kept), which AddKept adds.
+  std::span<const KeptTexels> KeptParts() const;
   size_t KeptBytes() const;
 
  private:

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,7 +53,7 @@ class SoftSceneTest : public ::testing::Test {
   }
 
   // One trail of one point, standing still at (c, c): every random value is the same.
-  Image DrawPointAt(float c, float dropPass = 0) {
+  Image DrawPointAt(float c, float dropPass = 0, D3DCOLOR clear = 0xFF000000u) {
     ScriptedRandom random;
     random.values.assign(8, (1.0 - c) / 2);
     NullClock clock;
@@ -62,7 +63,7 @@ class SoftSceneTest : public ::testing::Test {
     EXPECT_FALSE(Failed(trail.Initialize(device_)));
     EXPECT_EQ(trail.Points()[0].x, c);
     device_->dropPassWithStreak = dropPass;
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 0.0f, 0);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, clear, 0.0f, 0);
     device_->BeginScene();
     device_->SetTexture(0, texture_.get());
     EXPECT_FALSE(Failed(trail.Render()));
@@ -170,6 +171,32 @@ TEST(SoftDevice, FramesDrawnOneAfterAnotherMatchTheSameFramesDrawnAfresh) {
       EXPECT_GT(std::count_if(presented.rgb.begin(), presented.rgb.end(), [](std::uint8_t v) { return v > 64; }), 5000);
       EXPECT_EQ(presented.rgb, afresh(step).rgb) << "step " << step << ", " << threads << " threads";
     }
+  }
+}
+
+// Frames cleared to one colour or another, with a point or with nothing drawn (the point where the
+// one before was not, or in the same place again): each one on the device that drew all those
+// before it has the pixels that it has on a device of its own.
+TEST_F(SoftSceneTest, EachClearLeavesTheWholeFrameAsIfNothingHadBeenDrawnBefore) {
+  struct Frame {
+    D3DCOLOR clear;
+    std::optional<float> point;
+  };
+  const Frame frames[] = {{0xFF000000u, 0.25f}, {0xFF000000u, {}},    {0xFF000000u, -0.3f}, {0xFF000000u, -0.3f},
+                          {0xFF000000u, 0.5f},  {0xFF404040u, {}},    {0xFF404040u, 0.5f},  {0xFF102030u, {}},
+                          {0xFF102030u, -0.6f}, {0xFF000000u, 0.25f}, {0xFF000000u, {}}};
+  const auto draw = [this](const Frame& frame) {
+    if (frame.point) return DrawPointAt(*frame.point, 0, frame.clear);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, frame.clear, 0.0f, 0);
+    device_->Present();
+    return frame_;
+  };
+  std::vector<Image> afterOthers;
+  for (const Frame& frame : frames) afterOthers.push_back(draw(frame));
+  for (size_t i = 0; i < std::size(frames); ++i) {
+    SetUp();  // a device of its own
+    EXPECT_EQ(afterOthers[i].rgb, draw(frames[i]).rgb) << "frame " << i;
+    EXPECT_EQ(Lit(afterOthers[i]), frames[i].point || frames[i].clear != 0xFF000000u) << "frame " << i;
   }
 }
 
