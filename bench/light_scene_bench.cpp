@@ -236,7 +236,7 @@ void AddKeptRows(benchmark::State& state) {
       const int count = std::clamp(static_cast<int>(length(random)) + 1, 1, kWidth);
       const int x =
           random() % 3 == 0 ? kWidth - count : static_cast<int>(random() % static_cast<unsigned>(kWidth - count + 1));
-      band.rows.push_back({x, x + count - 1, bytes});
+      band.rows.push_back(veloria::soft::KeptRow::Of(x, x + count - 1, bytes));
       bytes += static_cast<std::uint32_t>(count) * 3;
       pixels += count;
     }

@@ -27,8 +27,8 @@ struct RowsToAdd {
 };
 
 void Widen(RowSpan& span, const KeptRow& row) {
-  span.first = std::min(span.first, row.first);
-  span.last = std::max(span.last, row.last);
+  span.first = std::min<int>(span.first, row.first);
+  span.last = std::max<int>(span.last, row.last);
 }
 
 void AddThroughTable(const std::uint8_t (&table)[3][256], std::uint8_t* pixels, const std::uint8_t* texels, int count) {
@@ -307,7 +307,7 @@ void Modulation::AddOnto(std::uint8_t* pixels, const std::uint8_t* texels, int c
 #if defined(__SSE2__)
   const bool avx2 = ChosenVectorLanes() == VectorLanes::Avx2;
   if (avx2 && factors_.integer) {
-    const KeptRow row{0, count - 1, 0};
+    const KeptRow row = KeptRow::Of(0, count - 1, 0);
     AddRowsAvx2(factors_, table_, {pixels, room, &row, 1, texels, nullptr});
     return;
   }

@@ -65,7 +65,7 @@ TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
       std::uint32_t offset = 0;
       for (int count = 0; count <= std::min(width, 40); ++count)
         for (const int first : {0, (width - count) / 2, width - count}) {
-          rows.push_back({first, first + count - 1, offset});
+          rows.push_back(KeptRow::Of(first, first + count - 1, offset));
           offset += static_cast<std::uint32_t>(count) * 3;
         }
       const int height = static_cast<int>(rows.size());
@@ -78,7 +78,7 @@ TEST_P(ModulationAdd, AddsEachRowsSpanAndWidensWhatTheRowsTouched) {
       for (size_t k = 0; k < rows.size(); ++k) {
         const KeptRow& row = rows[k];
         if (row.last < row.first) continue;
-        widened[k] = {std::min(5, row.first), std::max(6, row.last)};
+        widened[k] = {std::min<int>(5, row.first), std::max<int>(6, row.last)};
         for (int i = 0; i < (row.last - row.first + 1) * 3; ++i) {
           std::uint8_t& pixel =
               expected[(k * static_cast<size_t>(width) + static_cast<size_t>(row.first)) * 3 + static_cast<size_t>(i)];
