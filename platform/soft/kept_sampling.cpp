@@ -78,6 +78,12 @@ using TexelPair = std::uint64_t __attribute__((vector_size(16)));
   return rho2 >= 0.5f ? 0.5f * bounded : Floats8{} - 1.0f;
 }
 
+// Bit k set where lane k of a mask is set, in one instruction.
+[[gnu::target("avx2"), gnu::always_inline]] inline unsigned LaneBits(Ints8 mask) {
+  return static_cast<unsigned>(_mm256_movemask_ps(reinterpret_cast<__m256>(mask)));
+}
+constexpr unsigned kEveryLane = (1u << kBlocksAStep) - 1;
+
 // The levels that trilinear filtering reads at a level of detail (Sampler::Choose): first and
 // second, blended with weight; one level alone is blended with itself at weight 0, which leaves it.
 struct Choice {
@@ -91,53 +97,77 @@ struct Choice {
   const Ints8 alone = magnified | beyond;
   const Ints8 first = magnified ? Ints8{} : beyond ? Ints8{} + (count - 1) : lower;
   const Ints8 weight = __builtin_convertvector((lod - __builtin_convertvector(lower, Floats8)) * 256.0f, Ints8);
-  bool single = true;
-  for (int k = 0; k < kBlocksAStep; ++k) single = single && alone[k] != 0;
-  return {first, alone ? first : lower + 1, alone ? Ints8{} : weight, single};
+  return {first, alone ? first : lower + 1, alone ? Ints8{} : weight, LaneBits(alone) == kEveryLane};
 }
 
-// One level in each lane: its size as a float, the masks of its texels and the stride of its lanes.
+// One level in each lane: its size as a float, the masks of its texels, the shift of a line's texels
+// and where its lanes start, the upper taps and a line of lanes below them; where every lane reads
+// the same level (uniform), one pointer of each stands for all.
+template <bool uniform>
 struct LevelLanes {
+  static constexpr int kStarts = uniform ? 1 : kBlocksAStep;
   Floats8 width, height;
-  Ints8 columns, lines, stride;
+  Ints8 columns, lines, widthLog2;
+  const Texel* upper[kStarts];
+  const Texel* lower[kStarts];
 };
 
-[[gnu::target("avx2"), gnu::always_inline]] inline LevelLanes LevelsOf(const WideLevels& levels, Ints8 level) {
+[[gnu::target("avx2"), gnu::always_inline]] inline bool Uniform(Ints8 level) {
+  return LaneBits(level == level[0]) == kEveryLane;
+}
+
+template <bool uniform>
+[[gnu::target("avx2"), gnu::always_inline]] inline LevelLanes<uniform> LevelsOf(const WideLevels& levels,
+                                                                                Ints8 level) {
   Ints8 widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
   widthLog2 = widthLog2 > 0 ? widthLog2 : Ints8{};
   heightLog2 = heightLog2 > 0 ? heightLog2 : Ints8{};
   const Ints8 width = (Ints8{} + 1) << widthLog2, height = (Ints8{} + 1) << heightLog2;
-  return {reinterpret_cast<Floats8>((widthLog2 + 127) << 23), reinterpret_cast<Floats8>((heightLog2 + 127) << 23),
-          width - 1, height - 1, width + 1};
+  LevelLanes<uniform> sizes;
+  sizes.width = reinterpret_cast<Floats8>((widthLog2 + 127) << 23);
+  sizes.height = reinterpret_cast<Floats8>((heightLog2 + 127) << 23);
+  sizes.columns = width - 1;
+  sizes.lines = height - 1;
+  sizes.widthLog2 = widthLog2;
+  for (int k = 0; k < LevelLanes<uniform>::kStarts; ++k) {
+    sizes.upper[k] = levels.lanes[level[k]];
+    sizes.lower[k] = sizes.upper[k] + width[k] + 1;
+  }
+  return sizes;
 }
 
-// The taps of lanes 4 quarter to 4 quarter + 3 at their texels at, filtered with weights wx, wy.
-template <int quarter>
-[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 FilterQuarter(const WideLevels& levels, Ints8 level,
-                                                                         const LevelLanes& sizes, Ints8 at, Ints8 wx,
-                                                                         Ints8 wy) {
+// The taps of lanes 4 quarter to 4 quarter + 3 at their texels at (in lanes of their level),
+// filtered with weights wx, wy.
+template <int quarter, bool uniform>
+[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 FilterQuarter(const LevelLanes<uniform>& sizes,
+                                                                         const std::int32_t (&at)[kBlocksAStep],
+                                                                         Ints8 wx, Ints8 wy) {
   const Texel* upper[4];
   const Texel* lower[4];
   for (int k = 0; k < 4; ++k) {
-    const int lane = 4 * quarter + k;
-    upper[k] = levels.lanes[level[lane]] + at[lane];
-    lower[k] = upper[k] + sizes.stride[lane];
+    const int lane = 4 * quarter + k, from = uniform ? 0 : lane;
+    upper[k] = sizes.upper[from] + at[lane];
+    lower[k] = sizes.lower[from] + at[lane];
   }
   return Filter4(upper, lower, ScaledWeights<quarter>(wx), ScaledWeights<quarter>(wy));
 }
 
 // LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
 // a time; outside gets the lanes whose coordinates Split does not convert at once.
-[[gnu::target("avx2"), gnu::always_inline]] inline void SampleLevels(const WideLevels& levels, Ints8 level,
-                                                                     const LevelLanes& sizes, Floats8 u, Floats8 v,
-                                                                     Ints8& outside, Texels4 (&texels)[2]) {
+template <bool uniform>
+[[gnu::target("avx2"), gnu::always_inline]] inline void SampleLevel(const LevelLanes<uniform>& sizes, Floats8 u,
+                                                                    Floats8 v, Ints8& outside, Texels4 (&texels)[2]) {
   const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
   outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
   const Ints8 fixedS = __builtin_convertvector(s * 256.0f, Ints8), fixedT = __builtin_convertvector(t * 256.0f, Ints8);
-  const Ints8 at = ((fixedT >> 8) & sizes.lines) * sizes.stride + ((fixedS >> 8) & sizes.columns);
+  // A line holds width + 1 lanes.
+  const Ints8 line = (fixedT >> 8) & sizes.lines;
+  const Ints8 lanes = (line << sizes.widthLog2) + line + ((fixedS >> 8) & sizes.columns);
+  std::int32_t at[kBlocksAStep];
+  std::memcpy(at, &lanes, sizeof at);  // read a lane at a time as scalars
   const Ints8 wx = fixedS & 255, wy = fixedT & 255;
-  texels[0] = FilterQuarter<0>(levels, level, sizes, at, wx, wy);
-  texels[1] = FilterQuarter<1>(levels, level, sizes, at, wx, wy);
+  texels[0] = FilterQuarter<0, uniform>(sizes, at, wx, wy);
+  texels[1] = FilterQuarter<1, uniform>(sizes, at, wx, wy);
 }
 
 // The red, green and blue bytes of eight pixels of a row from the even and the odd ones, in two
@@ -154,6 +184,73 @@ template <int quarter>
   _mm_storel_epi64(reinterpret_cast<__m128i*>(rgb + 16), _mm256_extracti128_si256(packed, 1));
 }
 
+// The coordinates at each corner of the blocks (upper left, upper right, lower left, lower right),
+// the blocks side by side, as Rasterise forms them; the divisions four at a time, the widest doubles.
+struct Corners {
+  Floats8 u[4], v[4];
+};
+
+[[gnu::target("avx2"), gnu::always_inline]] inline Corners CornersOf(const PairPlanes& planes, int bx) {
+  Corners at;
+  for (int c = 0; c < 4; ++c) {
+    const int r = c >> 1;
+    Floats4 us[2], vs[2];
+    for (int half = 0; half < 2; ++half) {
+      const Doubles4 x = Doubles4{0, 2, 4, 6} + static_cast<double>(bx + 8 * half + (c & 1));
+      const Doubles4 w = 1.0 / (planes.q.a * x + planes.q.row[r] + planes.q.c);
+      us[half] = __builtin_convertvector((planes.uq.a * x + planes.uq.row[r] + planes.uq.c) * w, Floats4);
+      vs[half] = __builtin_convertvector((planes.vq.a * x + planes.vq.row[r] + planes.vq.c) * w, Floats4);
+    }
+    at.u[c] = __builtin_shufflevector(us[0], us[1], 0, 1, 2, 3, 4, 5, 6, 7);
+    at.v[c] = __builtin_shufflevector(vs[0], vs[1], 0, 1, 2, 3, 4, 5, 6, 7);
+  }
+  return at;
+}
+
+// Which levels a step's blocks read beside the first: none, one for all, or one a lane.
+enum class Second { None, Uniform, PerLane };
+
+// The count blocks of a step at column bx sampled and written, a row of the pair at a time (its two
+// corners finished and packed before the next row's, so that few vectors stay live); outside gets
+// the lanes to be sampled one point at a time.
+template <bool firstUniform, Second second>
+[[gnu::target("avx2"), gnu::always_inline]] inline void SampleStep(const WideLevels& levels, const Choice& choice,
+                                                                   const Corners& corners, int bx, int count,
+                                                                   const PairTexels& out, Ints8& outside) {
+  constexpr bool secondUniform = second == Second::Uniform;
+  const LevelLanes<firstUniform> first = LevelsOf<firstUniform>(levels, choice.first);
+  LevelLanes<secondUniform> other;
+  Texels4 weights[2];
+  if constexpr (second != Second::None) {
+    other = LevelsOf<secondUniform>(levels, choice.second);
+    weights[0] = ScaledWeights<0>(choice.weight);
+    weights[1] = ScaledWeights<1>(choice.weight);
+  }
+  const int end = bx + 2 * count - 1;
+  for (int r = 0; r < 2; ++r) {
+    Texels4 texels[2][2];  // corner of the row (left, right), quarter
+    for (int side = 0; side < 2; ++side) {
+      const int c = 2 * r + side;
+      SampleLevel(first, corners.u[c], corners.v[c], outside, texels[side]);
+      if constexpr (second != Second::None) {
+        Texels4 blended[2];
+        SampleLevel(other, corners.u[c], corners.v[c], outside, blended);
+        for (int quarter = 0; quarter < 2; ++quarter)
+          texels[side][quarter] = ScaledLerp(texels[side][quarter], blended[quarter], weights[quarter]);
+      }
+    }
+    const int from = std::max(bx, out.first[r]), to = std::min(end, out.last[r]);
+    if (from > to) continue;
+    std::uint8_t* const kept = out.rgb + (out.start[r] + std::ptrdiff_t{from} * 3);  // pixel from's bytes
+    // A whole step straight into the kept bytes, else through a copy of its own.
+    const bool whole = from == bx && to == bx + 2 * kBlocksAStep - 1;
+    std::uint8_t rgb[6 * kBlocksAStep];
+    for (int quarter = 0; quarter < 2; ++quarter)
+      PackRgb((whole ? kept : rgb) + 24 * quarter, texels[0][quarter], texels[1][quarter]);
+    if (!whole) std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
+  }
+}
+
 }  // namespace
 
 [[gnu::target("avx2"), gnu::flatten]] std::uint32_t SampleKeptBlocksAvx2(const WideLevels& levels,
@@ -163,55 +260,25 @@ template <int quarter>
   std::uint32_t oneByOne = 0;
   for (int step = 0; step < blocks; step += kBlocksAStep) {
     const int bx = blockFirst + 2 * step;
-    // At each corner of the blocks (upper left, upper right, lower left, lower right), the blocks
-    // side by side, as Rasterise forms them; the divisions four at a time, the widest doubles.
-    Floats8 u[4], v[4];
-    for (int c = 0; c < 4; ++c) {
-      const int r = c >> 1;
-      Floats4 us[2], vs[2];
-      for (int half = 0; half < 2; ++half) {
-        const Doubles4 x = Doubles4{0, 2, 4, 6} + static_cast<double>(bx + 8 * half + (c & 1));
-        const Doubles4 w = 1.0 / (planes.q.a * x + planes.q.row[r] + planes.q.c);
-        us[half] = __builtin_convertvector((planes.uq.a * x + planes.uq.row[r] + planes.uq.c) * w, Floats4);
-        vs[half] = __builtin_convertvector((planes.vq.a * x + planes.vq.row[r] + planes.vq.c) * w, Floats4);
-      }
-      u[c] = __builtin_shufflevector(us[0], us[1], 0, 1, 2, 3, 4, 5, 6, 7);
-      v[c] = __builtin_shufflevector(vs[0], vs[1], 0, 1, 2, 3, 4, 5, 6, 7);
-    }
-    const Floats8 dudx = (u[1] - u[0]) * texelsX, dvdx = (v[1] - v[0]) * texelsY;
-    const Floats8 dudy = (u[2] - u[0]) * texelsX, dvdy = (v[2] - v[0]) * texelsY;
+    const Corners c = CornersOf(planes, bx);
+    const Floats8 dudx = (c.u[1] - c.u[0]) * texelsX, dvdx = (c.v[1] - c.v[0]) * texelsY;
+    const Floats8 dudy = (c.u[2] - c.u[0]) * texelsX, dvdy = (c.v[2] - c.v[0]) * texelsY;
     const Floats8 across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
     const Choice choice = Choose(LevelOfDetail(across < down ? down : across), levels.count);  // std::max
 
-    Ints8 outside{};
-    Texels4 texels[4][2];  // corner, quarter
-    const LevelLanes first = LevelsOf(levels, choice.first);
-    for (int c = 0; c < 4; ++c) SampleLevels(levels, choice.first, first, u[c], v[c], outside, texels[c]);
-    if (!choice.single) {
-      const LevelLanes second = LevelsOf(levels, choice.second);
-      const Texels4 weights[2] = {ScaledWeights<0>(choice.weight), ScaledWeights<1>(choice.weight)};
-      for (int c = 0; c < 4; ++c) {
-        Texels4 other[2];
-        SampleLevels(levels, choice.second, second, u[c], v[c], outside, other);
-        for (int quarter = 0; quarter < 2; ++quarter)
-          texels[c][quarter] = ScaledLerp(texels[c][quarter], other[quarter], weights[quarter]);
-      }
-    }
-
     const int count = std::min(kBlocksAStep, blocks - step);
-    for (int k = 0; k < count; ++k) oneByOne |= outside[k] ? 1u << (step + k) : 0u;
-    const int end = bx + 2 * count - 1;
-    for (int r = 0; r < 2; ++r) {
-      const int from = std::max(bx, out.first[r]), to = std::min(end, out.last[r]);
-      if (from > to) continue;
-      std::uint8_t* const kept = out.rgb + (out.start[r] + std::ptrdiff_t{from} * 3);  // pixel from's bytes
-      // A whole step straight into the kept bytes, else through a copy of its own.
-      const bool whole = from == bx && to == bx + 2 * kBlocksAStep - 1;
-      std::uint8_t rgb[6 * kBlocksAStep];
-      for (int quarter = 0; quarter < 2; ++quarter)
-        PackRgb((whole ? kept : rgb) + 24 * quarter, texels[2 * r][quarter], texels[2 * r + 1][quarter]);
-      if (!whole) std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
-    }
+    Ints8 outside{};
+    // Steps that mix first levels (rare: where the level of detail crosses a whole level) read
+    // each lane's own pair of levels, a level alone blended with itself at weight 0.
+    if (!Uniform(choice.first))
+      SampleStep<false, Second::PerLane>(levels, choice, c, bx, count, out, outside);
+    else if (choice.single)
+      SampleStep<true, Second::None>(levels, choice, c, bx, count, out, outside);
+    else if (Uniform(choice.second))
+      SampleStep<true, Second::Uniform>(levels, choice, c, bx, count, out, outside);
+    else
+      SampleStep<true, Second::PerLane>(levels, choice, c, bx, count, out, outside);
+    oneByOne |= (LaneBits(outside) & ((1u << count) - 1)) << step;
   }
   return oneByOne;
 }
