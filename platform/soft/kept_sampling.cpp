@@ -25,15 +25,19 @@ constexpr int kBlocksAStep = 8;
   return reinterpret_cast<Texels4>(_mm256_add_epi16(from, step));
 }
 
-// 128 w (w 0 to 255) of the quarter'th four of eight lanes in each lane of a texel, in two shuffles.
+// The eight lanes of a step are filtered four at a time in two quarters: quarter q holds lanes 2q,
+// 2q + 1 in its lower half and 2q + 4, 2q + 5 in its upper one, so that each half of the quarter
+// comes from the same half of the lanes and no shuffle crosses halves.
+template <int quarter>
+constexpr int kQuarterLane[4] = {2 * quarter, 2 * quarter + 1, 2 * quarter + 4, 2 * quarter + 5};
+
+// 128 w (w 0 to 255) of the quarter's lanes in each lane of a texel, in one shuffle within halves.
 template <int quarter>
 [[gnu::target("avx2")]] Texels4 ScaledWeights(Ints8 w) {
-  constexpr int k = 4 * quarter;
-  const __m256i pairs = _mm256_permutevar8x32_epi32(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7),
-                                                    _mm256_setr_epi32(k, k, k + 1, k + 1, k + 2, k + 2, k + 3, k + 3));
-  const __m256i words = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9,  //
-                                         0, 1, 0, 1, 0, 1, 0, 1, 8, 9, 8, 9, 8, 9, 8, 9);
-  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(pairs, words));
+  constexpr char k = 8 * quarter, j = k + 4;
+  const __m256i words = _mm256_setr_epi8(k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1,
+                                         k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1);
+  return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7), words));
 }
 
 using TexelPair = std::uint64_t __attribute__((vector_size(16)));
@@ -136,7 +140,7 @@ template <bool uniform>
   return sizes;
 }
 
-// The taps of lanes 4 quarter to 4 quarter + 3 at their texels at (in lanes of their level),
+// The taps of a quarter's lanes at their texels at (in lanes of their level),
 // filtered with weights wx, wy.
 template <int quarter, bool uniform>
 [[gnu::target("avx2"), gnu::always_inline]] inline Texels4 FilterQuarter(const LevelLanes<uniform>& sizes,
@@ -145,7 +149,7 @@ template <int quarter, bool uniform>
   const Texel* upper[4];
   const Texel* lower[4];
   for (int k = 0; k < 4; ++k) {
-    const int lane = 4 * quarter + k, from = uniform ? 0 : lane;
+    const int lane = kQuarterLane<quarter>[k], from = uniform ? 0 : lane;
     upper[k] = sizes.upper[from] + at[lane];
     lower[k] = sizes.lower[from] + at[lane];
   }
@@ -168,6 +172,13 @@ template <bool uniform>
   const Ints8 wx = fixedS & 255, wy = fixedT & 255;
   texels[0] = FilterQuarter<0, uniform>(sizes, at, wx, wy);
   texels[1] = FilterQuarter<1, uniform>(sizes, at, wx, wy);
+}
+
+// Lanes 4 half to 4 half + 3 of the two quarters, in order.
+[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 InOrder(const Texels4 (&quarters)[2], int half) {
+  const __m256i lower = reinterpret_cast<__m256i>(quarters[0]), upper = reinterpret_cast<__m256i>(quarters[1]);
+  return reinterpret_cast<Texels4>(half == 0 ? _mm256_permute2x128_si256(lower, upper, 0x20)
+                                             : _mm256_permute2x128_si256(lower, upper, 0x31));
 }
 
 // The red, green and blue bytes of eight pixels of a row from the even and the odd ones, in two
@@ -245,8 +256,8 @@ template <bool firstUniform, Second second>
     // A whole step straight into the kept bytes, else through a copy of its own.
     const bool whole = from == bx && to == bx + 2 * kBlocksAStep - 1;
     std::uint8_t rgb[6 * kBlocksAStep];
-    for (int quarter = 0; quarter < 2; ++quarter)
-      PackRgb((whole ? kept : rgb) + 24 * quarter, texels[0][quarter], texels[1][quarter]);
+    for (int half = 0; half < 2; ++half)
+      PackRgb((whole ? kept : rgb) + 24 * half, InOrder(texels[0], half), InOrder(texels[1], half));
     if (!whole) std::memcpy(kept, rgb + 3 * (from - bx), static_cast<size_t>(to - from + 1) * 3);
   }
 }
