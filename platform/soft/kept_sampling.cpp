@@ -40,17 +40,19 @@ template <int quarter>
   return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7), words));
 }
 
-using TexelPair = std::uint64_t __attribute__((vector_size(16)));
+// The texel pairs at lower and upper side by side: the second load goes into the insert itself.
+[[gnu::target("avx2"), gnu::always_inline]] inline Texels4 TwoPairs(const Texel* lower, const Texel* upper) {
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(lower));
+  const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(upper));
+  return reinterpret_cast<Texels4>(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1));
+}
 
 // The texel pairs (left, right) that start at the four pointers, as the left texels and the right
 // ones: pairs 0 and 2, 1 and 3 side by side, then interleaved within each half (one instruction
 // each in AVX2).
 [[gnu::target("avx2"), gnu::always_inline]] inline void LoadPairs(const Texel* const (&at)[4], Texels4& left,
                                                                   Texels4& right) {
-  TexelPair pairs[4];
-  for (int k = 0; k < 4; ++k) std::memcpy(&pairs[k], at[k], sizeof pairs[k]);
-  const Texels4 evens = __builtin_shufflevector(pairs[0], pairs[2], 0, 1, 2, 3),
-                odds = __builtin_shufflevector(pairs[1], pairs[3], 0, 1, 2, 3);
+  const Texels4 evens = TwoPairs(at[0], at[2]), odds = TwoPairs(at[1], at[3]);
   left = __builtin_shufflevector(evens, odds, 0, 4, 2, 6);
   right = __builtin_shufflevector(evens, odds, 1, 5, 3, 7);
 }
@@ -144,7 +146,7 @@ template <bool uniform>
 // filtered with weights wx, wy.
 template <int quarter, bool uniform>
 [[gnu::target("avx2"), gnu::always_inline]] inline Texels4 FilterQuarter(const LevelLanes<uniform>& sizes,
-                                                                         const std::int32_t (&at)[kBlocksAStep],
+                                                                         const std::uint32_t (&at)[kBlocksAStep],
                                                                          Ints8 wx, Ints8 wy) {
   const Texel* upper[4];
   const Texel* lower[4];
@@ -167,8 +169,8 @@ template <bool uniform>
   // A line holds width + 1 lanes.
   const Ints8 line = (fixedT >> 8) & sizes.lines;
   const Ints8 lanes = (line << sizes.widthLog2) + line + ((fixedS >> 8) & sizes.columns);
-  std::int32_t at[kBlocksAStep];
-  std::memcpy(at, &lanes, sizeof at);  // read a lane at a time as scalars
+  std::uint32_t at[kBlocksAStep];
+  std::memcpy(at, &lanes, sizeof at);  // read a lane at a time, unsigned so that no sign is widened
   const Ints8 wx = fixedS & 255, wy = fixedT & 255;
   texels[0] = FilterQuarter<0, uniform>(sizes, at, wx, wy);
   texels[1] = FilterQuarter<1, uniform>(sizes, at, wx, wy);
