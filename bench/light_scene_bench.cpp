@@ -2,8 +2,8 @@
 // device (3 and 15 trails, one and up to four threads, and on one thread with the SSE2 lanes; it
 // samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
-// words, or an image; also without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), and one generation
-// pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
+// words, or an image; also without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), the wide sampling of
+// kept row pairs alone, and one generation pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
 // case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
