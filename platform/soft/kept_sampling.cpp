@@ -159,12 +159,16 @@ template <int quarter, bool uniform>
 }
 
 // LevelView::Sample (linear) of one level a lane at one corner of the eight blocks, filtered four at
-// a time; outside gets the lanes whose coordinates Split does not convert at once.
+// a time; inside keeps only the lanes whose coordinates Split converts at once.
 template <bool uniform>
 [[gnu::target("avx2"), gnu::always_inline]] inline void SampleLevel(const LevelLanes<uniform>& sizes, Floats8 u,
-                                                                    Floats8 v, Ints8& outside, Texels4 (&texels)[2]) {
+                                                                    Floats8 v, Ints8& inside, Texels4 (&texels)[2]) {
   const Floats8 s = u * sizes.width - 0.5f, t = v * sizes.height - 0.5f;
-  outside |= ~((s >= 0.0f) & (s < 4194304.0f) & (t >= 0.0f) & (t < 4194304.0f));
+  // 0 <= s, t < 2^22: s and t are never -0 (each is a difference with 0.5), so that their bits read
+  // as unsigned numbers order them as the floats do, and negative ones and NaNs lie above 2^22.
+  const __m256i most = _mm256_max_epu32(reinterpret_cast<__m256i>(s), reinterpret_cast<__m256i>(t));
+  const __m256i below = _mm256_set1_epi32(0x4A7FFFFF);  // the float just below 4194304.0f
+  inside &= reinterpret_cast<Ints8>(_mm256_cmpeq_epi32(_mm256_min_epu32(most, below), most));
   const Ints8 fixedS = __builtin_convertvector(s * 256.0f, Ints8), fixedT = __builtin_convertvector(t * 256.0f, Ints8);
   // A line holds width + 1 lanes.
   const Ints8 line = (fixedT >> 8) & sizes.lines;
@@ -224,12 +228,12 @@ struct Corners {
 enum class Second { None, Uniform, PerLane };
 
 // The count blocks of a step at column bx sampled and written, a row of the pair at a time (its two
-// corners finished and packed before the next row's, so that few vectors stay live); outside gets
-// the lanes to be sampled one point at a time.
+// corners finished and packed before the next row's, so that few vectors stay live); inside keeps
+// only the lanes that are not to be sampled one point at a time.
 template <bool firstUniform, Second second>
 [[gnu::target("avx2"), gnu::always_inline]] inline void SampleStep(const WideLevels& levels, const Choice& choice,
                                                                    const Corners& corners, int bx, int count,
-                                                                   const PairTexels& out, Ints8& outside) {
+                                                                   const PairTexels& out, Ints8& inside) {
   constexpr bool secondUniform = second == Second::Uniform;
   const LevelLanes<firstUniform> first = LevelsOf<firstUniform>(levels, choice.first);
   LevelLanes<secondUniform> other;
@@ -244,10 +248,10 @@ template <bool firstUniform, Second second>
     Texels4 texels[2][2];  // corner of the row (left, right), quarter
     for (int side = 0; side < 2; ++side) {
       const int c = 2 * r + side;
-      SampleLevel(first, corners.u[c], corners.v[c], outside, texels[side]);
+      SampleLevel(first, corners.u[c], corners.v[c], inside, texels[side]);
       if constexpr (second != Second::None) {
         Texels4 blended[2];
-        SampleLevel(other, corners.u[c], corners.v[c], outside, blended);
+        SampleLevel(other, corners.u[c], corners.v[c], inside, blended);
         for (int quarter = 0; quarter < 2; ++quarter)
           texels[side][quarter] = ScaledLerp(texels[side][quarter], blended[quarter], weights[quarter]);
       }
@@ -280,18 +284,18 @@ template <bool firstUniform, Second second>
     const Choice choice = Choose(LevelOfDetail(across < down ? down : across), levels.count);  // std::max
 
     const int count = std::min(kBlocksAStep, blocks - step);
-    Ints8 outside{};
+    Ints8 inside = Ints8{} - 1;
     // Steps that mix first levels (rare: where the level of detail crosses a whole level) read
     // each lane's own pair of levels, a level alone blended with itself at weight 0.
     if (!Uniform(choice.first))
-      SampleStep<false, Second::PerLane>(levels, choice, c, bx, count, out, outside);
+      SampleStep<false, Second::PerLane>(levels, choice, c, bx, count, out, inside);
     else if (choice.single)
-      SampleStep<true, Second::None>(levels, choice, c, bx, count, out, outside);
+      SampleStep<true, Second::None>(levels, choice, c, bx, count, out, inside);
     else if (Uniform(choice.second))
-      SampleStep<true, Second::Uniform>(levels, choice, c, bx, count, out, outside);
+      SampleStep<true, Second::Uniform>(levels, choice, c, bx, count, out, inside);
     else
-      SampleStep<true, Second::PerLane>(levels, choice, c, bx, count, out, outside);
-    oneByOne |= (LaneBits(outside) & ((1u << count) - 1)) << step;
+      SampleStep<true, Second::PerLane>(levels, choice, c, bx, count, out, inside);
+    oneByOne |= (~LaneBits(inside) & ((1u << count) - 1)) << step;
   }
   return oneByOne;
 }
