@@ -3,8 +3,8 @@
 // samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
 // words, or an image; also without AVX2), the add of kept texels onto a frame's rows (SSE2, AVX2), the wide sampling of
-// kept row pairs alone, and one generation pass over the fifteen trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each
-// case runs three times; the mean, median and spread are reported.
+// kept row pairs alone, and one generation pass over the fifteen trails. The clock stands at noon: no trail point is
+// black then, so no draw is skipped. Each case runs three times; the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,8 +19,8 @@
 
 #include "assets/embedded_assets.h"
 #include "core/image_stretch.h"
-#include "platform/gl/egl_surface.h"
 #include "platform/d3d_common/texture_level.h"
+#include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
 #include "platform/soft/kept_sampling.h"
 #include "platform/soft/modulation.h"
@@ -211,12 +211,12 @@ void SampleKeptBlocks(benchmark::State& state) {
   for (auto _ : state) {
     for (int y = 0; y < kHeight; y += 2) {
       const double y0 = y, y1 = y + 1;
-      const veloria::soft::PairPlanes planes{{qa, 1.0, {0.0, 0.0}}, {uqa, 0.0, {0.0, 0.0}}, {0.0, 0.0, {vqb * y0, vqb * y1}}};
+      const veloria::soft::PairPlanes planes{
+          {qa, 1.0, {0.0, 0.0}}, {uqa, 0.0, {0.0, 0.0}}, {0.0, 0.0, {vqb * y0, vqb * y1}}};
       for (int x = 0; x < kWidth; x += 2 * kBlocksACall) {
         const int last = std::min(kWidth, x + 2 * kBlocksACall) - 1;
         const veloria::soft::PairTexels texels{rgb.data(), {0, kWidth * 3}, {x, x}, {last, last}};
-        benchmark::DoNotOptimize(
-            veloria::soft::SampleKeptBlocksAvx2(levels, planes, x, (last - x) / 2 + 1, texels));
+        benchmark::DoNotOptimize(veloria::soft::SampleKeptBlocksAvx2(levels, planes, x, (last - x) / 2 + 1, texels));
       }
     }
     benchmark::DoNotOptimize(rgb.data());

@@ -35,8 +35,9 @@ constexpr int kQuarterLane[4] = {2 * quarter, 2 * quarter + 1, 2 * quarter + 4, 
 template <int quarter>
 [[gnu::target("avx2")]] Texels4 ScaledWeights(Ints8 w) {
   constexpr char k = 8 * quarter, j = k + 4;
-  const __m256i words = _mm256_setr_epi8(k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1,
-                                         k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1);
+  const __m256i words =
+      _mm256_setr_epi8(k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1,  //
+                       k, k + 1, k, k + 1, k, k + 1, k, k + 1, j, j + 1, j, j + 1, j, j + 1, j, j + 1);
   return reinterpret_cast<Texels4>(_mm256_shuffle_epi8(_mm256_slli_epi32(reinterpret_cast<__m256i>(w), 7), words));
 }
 
@@ -123,8 +124,7 @@ struct LevelLanes {
 }
 
 template <bool uniform>
-[[gnu::target("avx2"), gnu::always_inline]] inline LevelLanes<uniform> LevelsOf(const WideLevels& levels,
-                                                                                Ints8 level) {
+[[gnu::target("avx2"), gnu::always_inline]] inline LevelLanes<uniform> LevelsOf(const WideLevels& levels, Ints8 level) {
   Ints8 widthLog2 = levels.widthLog2 - level, heightLog2 = levels.heightLog2 - level;
   widthLog2 = widthLog2 > 0 ? widthLog2 : Ints8{};
   heightLog2 = heightLog2 > 0 ? heightLog2 : Ints8{};
