@@ -281,11 +281,11 @@ template <bool firstUniform, Second second>
     const Floats8 dudx = (c.u[1] - c.u[0]) * texelsX, dvdx = (c.v[1] - c.v[0]) * texelsY;
     const Floats8 dudy = (c.u[2] - c.u[0]) * texelsX, dvdy = (c.v[2] - c.v[0]) * texelsY;
     const Floats8 across = dudx * dudx + dvdx * dvdx, down = dudy * dudy + dvdy * dvdy;
-    const Floats8 footprint = across < down ? down : across;  // std::max
-    // Where no block's footprint reaches 1/2, every level of detail is -1 (magnified): level 0
-    // alone, without the logarithm.
-    const Choice choice = LaneBits(footprint >= 0.5f) == 0 ? Choice{Ints8{}, Ints8{}, Ints8{}, true}
-                                                           : Choose(LevelOfDetail(footprint), levels.count);
+    const Floats8 squared = across < down ? down : across;  // std::max
+    // Where no block's squared footprint reaches 1/2, every level of detail is -1 (magnified):
+    // level 0 alone, without the logarithm.
+    const Choice choice = LaneBits(squared >= 0.5f) == 0 ? Choice{Ints8{}, Ints8{}, Ints8{}, true}
+                                                         : Choose(LevelOfDetail(squared), levels.count);
 
     const int count = std::min(kBlocksAStep, blocks - step);
     Ints8 inside = Ints8{} - 1;
