@@ -3,8 +3,9 @@
 // samples only the new trail points) and on the GL device (headless, one llvmpipe thread, the
 // frame read back so that it is finished), the stretch of a presented frame to a 1280 x 720 or 1920 x 1080 window (its
 // words, or an image; also without AVX2) and of the scene's frames only where they are lit, the add of kept texels onto
-// a frame's rows (SSE2, AVX2), and one generation pass over the fifteen trails. The clock stands at noon: no trail
-// point is black then, so no draw is skipped. Each case runs three times; the mean, median and spread are reported.
+// a frame's rows (SSE2, AVX2), the wide sampling of kept row pairs alone, and one generation pass over the fifteen
+// trails. The clock stands at noon: no trail point is black then, so no draw is skipped. Each case runs three times;
+// the mean, median and spread are reported.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +21,10 @@
 
 #include "assets/embedded_assets.h"
 #include "core/image_stretch.h"
+#include "platform/d3d_common/texture_level.h"
 #include "platform/gl/egl_surface.h"
 #include "platform/gl/gl_device.h"
+#include "platform/soft/kept_sampling.h"
 #include "platform/soft/kept_texels.h"
 #include "platform/soft/modulation.h"
 #include "platform/soft/soft_device.h"
@@ -290,6 +293,50 @@ void GeneratePass(benchmark::State& state) {
   state.SetLabel("15 trails");
 }
 BENCHMARK(GeneratePass)->Unit(benchmark::kMicrosecond);
+
+// The wide trilinear sampling of a kept triangle's row pairs alone, over a 200 x 240 pixel patch of
+// a 64 x 64 texture's mip chain: magnified everywhere (0.32 texels a pixel), or a perspective
+// streak that goes from magnified to between levels 0 and 1 across each row, as the trails' do.
+void SampleKeptBlocks(benchmark::State& state) {
+  if (veloria::soft::WidestVectorLanes() != veloria::soft::VectorLanes::Avx2) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
+  std::vector<veloria::d3d_common::TextureLevel> chain;
+  std::mt19937 random(5);
+  for (int size = 64; size >= 1; size /= 2) {
+    veloria::d3d_common::TextureLevel level;
+    level.width = level.height = size;
+    level.bgra.resize(static_cast<size_t>(size) * size * 4);
+    for (auto& byte : level.bgra) byte = static_cast<std::uint8_t>(random());
+    veloria::d3d_common::PrepareForFiltering(level);
+    chain.push_back(std::move(level));
+  }
+  veloria::soft::WideLevels levels{{}, static_cast<int>(chain.size()), 6, 6};
+  for (size_t i = 0; i < chain.size(); ++i) levels.lanes[i] = chain[i].lanes.data();
+  constexpr int kWidth = 200, kHeight = 240, kBlocksACall = 32;
+  // 1/w falls from 1 to 1/6 across the streak (u/w and v/w with it), or stays 1.
+  const bool streak = state.range(0) != 0;
+  const double far = streak ? 1.0 / 6 : 1.0;
+  const double qa = (far - 1.0) / kWidth, uqa = far / kWidth, vqb = 1.0 / kHeight;
+  std::vector<std::uint8_t> rgb(2 * kWidth * 3 + 64);
+  for (auto _ : state) {
+    for (int y = 0; y < kHeight; y += 2) {
+      const double y0 = y, y1 = y + 1;
+      const veloria::soft::PairPlanes planes{
+          {qa, 1.0, {0.0, 0.0}}, {uqa, 0.0, {0.0, 0.0}}, {0.0, 0.0, {vqb * y0, vqb * y1}}};
+      for (int x = 0; x < kWidth; x += 2 * kBlocksACall) {
+        const int last = std::min(kWidth, x + 2 * kBlocksACall) - 1;
+        const veloria::soft::PairTexels texels{rgb.data(), {0, kWidth * 3}, {x, x}, {last, last}};
+        benchmark::DoNotOptimize(veloria::soft::SampleKeptBlocksAvx2(levels, planes, x, (last - x) / 2 + 1, texels));
+      }
+    }
+    benchmark::DoNotOptimize(rgb.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+  state.SetLabel(streak ? "perspective streak" : "magnified");
+}
+BENCHMARK(SampleKeptBlocks)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
