@@ -1,5 +1,6 @@
 // veloria: the screensaver command line of Windows on Linux ("/s", "/c", "/p <X window id>"), and
 // XScreenSaver's hack options ("-root", "-window-id ID", $XSCREENSAVER_WINDOW).
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -44,6 +45,9 @@ std::unique_ptr<veloria::WaylandConnection> WaylandForScreensaver(const std::str
 
 int main(int argc, char** argv) {
   using namespace veloria;
+  // A write to an X server, compositor or sound server that has gone fails with EPIPE, which the
+  // connection's own error handling ends the program on quietly; the signal would kill it instead.
+  std::signal(SIGPIPE, SIG_IGN);
   if (argc == 3 && std::string_view(argv[1]) == kReportGlRendererOption) ReportGlRenderer(argv[2]);
   if (argc == 3 && std::string_view(argv[1]) == kReportWaylandGlRendererOption) ReportWaylandGlRenderer(argv[2]);
   const LinuxStart start = ReadLinuxStart(std::vector<std::string>(argv + 1, argv + argc),
