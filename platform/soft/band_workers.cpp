@@ -27,7 +27,8 @@ ThreadPlan NextPlan(ThreadPlan plan, FrameTime frame, nanoseconds budget, int mo
 
 BandWorkers::BandWorkers(int threads, nanoseconds budget) : budget_(budget) {
   for (int i = 1; i < threads; ++i) helpers_.push_back(std::make_unique<Helper>());
-  for (size_t i = 0; i < helpers_.size(); ++i) helpers_[i]->thread = std::thread([this, i] { Work(static_cast<int>(i) + 1); });
+  for (size_t i = 0; i < helpers_.size(); ++i)
+    helpers_[i]->thread = std::thread([this, i] { Work(static_cast<int>(i) + 1); });
   plan_.helpers = static_cast<int>(helpers_.size());  // the first frame, not yet measured, uses them all
 }
 
@@ -61,7 +62,8 @@ void BandWorkers::RunBands(int bands, const std::function<void(int band)>& job) 
     unfinished_ = bands;
     const int threads = helpers + 1;
     stretches_.resize(static_cast<size_t>(threads));
-    for (int i = 0; i < threads; ++i) stretches_[static_cast<size_t>(i)] = {bands * i / threads, bands * (i + 1) / threads};
+    for (int i = 0; i < threads; ++i)
+      stretches_[static_cast<size_t>(i)] = {bands * i / threads, bands * (i + 1) / threads};
     for (int i = 0; i < helpers; ++i) helpers_[static_cast<size_t>(i)]->woken = true;
   }
   for (int i = 0; i < helpers; ++i) helpers_[static_cast<size_t>(i)]->wake.notify_one();

@@ -26,7 +26,7 @@ using std::chrono::nanoseconds;
 // How many helper threads the next frame wakes.
 struct ThreadPlan {
   int helpers = 0;
-  int framesInTime = 0;  // in a row, that fewer threads would have drawn in time
+  int framesInTime = 0;    // in a row, that fewer threads would have drawn in time
   int neededInStreak = 0;  // the most threads that one of those frames needed
 };
 
