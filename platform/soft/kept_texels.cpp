@@ -300,10 +300,6 @@ void Prefetch(const std::uint8_t* from, const std::uint8_t* to) {
 
 KeptBlock KeptTexels::Block() const { return {rgb.data(), minY, minY + keptRows_}; }
 
-void KeptTexels::AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const {
-  Block().AddOnto(frame, band, modulation, nullptr);
-}
-
 void KeptBlock::PrefetchRows(const Rows& band) const {
   const int from = std::max(band.first, first), to = std::min(band.end, end);
   if (from >= to) return;

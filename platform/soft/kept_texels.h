@@ -119,7 +119,6 @@ struct KeptTexels {
   // Only the lit rows and bytes kept, in a kept block of the store, before its scratch is let go.
   void Compact();
   int KeptRowCount() const { return keptRows_; }
-  void AddOnto(Image& frame, const Rows& band, const Modulation& modulation) const;
   // Once compacted: what the add reads.
   KeptBlock Block() const;
   // The room and rows, or once compacted the block.

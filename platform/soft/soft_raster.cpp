@@ -874,10 +874,6 @@ void PreparedTriangle::CompactKept() {
   parts_->sampler.reset();  // every texel it will read is kept
 }
 
-void PreparedTriangle::AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const {
-  for (const KeptTexels& kept : KeptParts()) kept.AddOnto(frame, rows, modulation);
-}
-
 std::span<const KeptTexels> PreparedTriangle::KeptParts() const {
   if (!Kept()) return {};
   return parts_->kept;

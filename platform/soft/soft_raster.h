@@ -63,14 +63,13 @@ class PreparedTriangle {
   void Draw(Image& frame, const Rows& rows) const;
 
   // Kept: RoomForKept once (in the store's scratch), SampleKept once for each band of rows (bands
-  // may run side by side), then CompactKept once before the scratch is let go; AddKept adds the texels of a band's rows
-  // times a colour, the same pixels that Draw gives.
+  // may run side by side), then CompactKept once before the scratch is let go; the blocks of
+  // KeptParts then add the texels of a band's rows times a colour, the same pixels that Draw gives.
   bool Kept() const;
   void RoomForKept();
   void SampleKept(const Rows& rows);
   void CompactKept();
-  void AddKept(Image& frame, const Rows& rows, const Modulation& modulation) const;
-  // The kept texels of each of its fan's triangles (none if not kept), which AddKept adds.
+  // The kept texels of each of its fan's triangles (none if not kept).
   std::span<const KeptTexels> KeptParts() const;
   size_t KeptBytes() const;
 

@@ -109,7 +109,8 @@ size_t SampleAndAdd(PreparedTriangle& kept, KeptTexelStore& store, const DrawSta
   for (int band = 0; band < frame.height; band += 16) kept.SampleKept(Rows{band, band + 16});
   kept.CompactKept();
   store.LetGoScratch();
-  kept.AddKept(frame, Rows{}, Modulation(state.colour));
+  const Modulation colour(state.colour);
+  for (const KeptTexels& part : kept.KeptParts()) part.Block().AddOnto(frame, Rows{}, colour, nullptr);
   return room;
 }
 

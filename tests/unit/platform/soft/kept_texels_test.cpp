@@ -187,7 +187,8 @@ Image Expected(const std::vector<Sampled>& sampled) {
 Image Added(const std::vector<KeptTexels>& kept) {
   Image frame = StartFrame();
   for (size_t k = 0; k < kept.size(); ++k)
-    for (const Rows band : {Rows{0, 16}, Rows{16, 32}, Rows{32, 96}}) kept[k].AddOnto(frame, band, ColourOf(k));
+    for (const Rows band : {Rows{0, 16}, Rows{16, 32}, Rows{32, 96}})
+      kept[k].Block().AddOnto(frame, band, ColourOf(k), nullptr);
   return frame;
 }
 
